@@ -1,0 +1,33 @@
+#include "DocumentState.h"
+
+std::string FullPath(const CTreeNode& node)
+{
+    std::string path;
+    path.reserve(node.m_strPath.size() + 1 + node.m_strName.size());
+    path += node.m_strPath;
+    path += '/';
+    path += node.m_strName;
+    return path;
+}
+
+void DocumentState::ClearNodes()
+{
+    // Iterative on purpose: a list of a million nodes must not recurse.
+    while (m_pHead) {
+        CTreeNode* next = m_pHead->m_pNext;
+        delete m_pHead;
+        m_pHead = next;
+    }
+    m_pCurrent = nullptr;
+}
+
+int DocumentState::SelectNodeByItem(HTREEITEM hItem)
+{
+    for (CTreeNode* node = m_pHead; node; node = node->m_pNext) {
+        if (node->m_hItem == hItem) {
+            m_pCurrent = node;
+            return 1;
+        }
+    }
+    return -1;
+}

@@ -1,0 +1,41 @@
+// A failed file operation: what went wrong (in the categories the user is told
+// about) and the name of the file as the caller passed it.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+enum class FileErrorCause {
+    Generic,
+    FileNotFound,
+    BadPath,
+    TooManyOpenFiles,
+    AccessDenied,
+    InvalidFile,
+    DirectoryFull,
+    HardIO,
+    SharingViolation,
+    LockViolation,
+    DiskFull,
+    EndOfFile,
+};
+
+class FileError : public std::runtime_error {
+public:
+    FileError(FileErrorCause cause, std::string path);
+    // The cause an errno value stands for.
+    static FileError FromErrno(int err, std::string path);
+
+    FileErrorCause cause() const { return m_cause; }
+    // The file's name as the caller gave it: code-page bytes for notes, the OS's
+    // bytes for index files.
+    const std::string& path() const { return m_path; }
+    // The same error, told about another name for the same file.
+    FileError WithPath(std::string path) const { return FileError(m_cause, std::move(path)); }
+
+private:
+    FileErrorCause m_cause;
+    std::string m_path;
+};
+
+FileErrorCause CauseOfErrno(int err);

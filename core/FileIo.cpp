@@ -1,0 +1,173 @@
+#include "FileIo.h"
+
+#include "FileError.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Closes a descriptor on every way out of a scope.
+class Fd {
+public:
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_fd; }
+    // Closes now and reports the result, since close can fail after a write.
+    int release()
+    {
+        int result = ::close(m_fd);
+        m_fd = -1;
+        return result;
+    }
+
+private:
+    int m_fd;
+};
+
+[[noreturn]] void Fail(const std::filesystem::path& path, int err = errno)
+{
+    throw FileError::FromErrno(err, path.string());
+}
+
+// Reads up to limit bytes into out; stops early at the end of the file.
+void ReadUpTo(int fd, const std::filesystem::path& path, std::string& out, std::size_t limit)
+{
+    std::size_t done = out.size();
+    constexpr std::size_t kChunk = 1 << 20;
+    while (done < limit) {
+        std::size_t want = std::min(kChunk, limit - done);
+        out.resize(done + want);
+        ssize_t got = ::read(fd, out.data() + done, want);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            Fail(path);
+        }
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    out.resize(done);
+}
+
+void WriteAll(int fd, const std::filesystem::path& path, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        ssize_t put = ::write(fd, bytes.data(), bytes.size());
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            Fail(path);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(put));
+    }
+}
+
+mode_t NewFileMode()
+{
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+} // namespace
+
+std::string ReadWholeFile(const std::filesystem::path& path)
+{
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0)
+        Fail(path);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0)
+        Fail(path);
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    ReadUpTo(fd.get(), path, bytes, SIZE_MAX);
+    return bytes;
+}
+
+FileHead ReadFileHead(const std::filesystem::path& path, std::size_t limit)
+{
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0)
+        Fail(path);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0)
+        Fail(path);
+    FileHead head{{}, static_cast<std::uint64_t>(st.st_size)};
+    head.bytes.reserve(std::min<std::size_t>(limit, static_cast<std::size_t>(st.st_size)));
+    ReadUpTo(fd.get(), path, head.bytes, limit);
+    return head;
+}
+
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes)
+{
+    std::filesystem::path target = path;
+    struct stat st {};
+    bool exists = ::lstat(path.c_str(), &st) == 0;
+    if (exists && S_ISLNK(st.st_mode)) {
+        char resolved[PATH_MAX];
+        if (!::realpath(path.c_str(), resolved))
+            Fail(path);
+        target = resolved;
+        exists = ::stat(target.c_str(), &st) == 0;
+    }
+    if (exists && S_ISDIR(st.st_mode))
+        Fail(path, EISDIR);
+
+    std::filesystem::path folder = target.parent_path();
+    std::string pattern = (folder.empty() ? std::string() : folder.string() + "/") + "." +
+                          target.filename().string() + std::string(kTempFileMark) + "XXXXXX";
+    Fd fd(::mkostemp(pattern.data(), O_CLOEXEC));
+    if (fd.get() < 0)
+        Fail(path);
+    const std::string temp = pattern;
+    try {
+        if (::fchmod(fd.get(), exists ? (st.st_mode & 07777) : NewFileMode()) != 0)
+            Fail(path);
+        WriteAll(fd.get(), path, bytes);
+        if (::fsync(fd.get()) != 0)
+            Fail(path);
+        if (fd.release() != 0)
+            Fail(path);
+        if (::rename(temp.c_str(), target.c_str()) != 0)
+            Fail(path);
+    } catch (...) {
+        ::unlink(temp.c_str());
+        throw;
+    }
+    // Make the rename itself durable; a folder that cannot be synced is no error.
+    Fd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0)
+        ::fsync(dir.get());
+}
+
+void CreateFileExclusively(const std::filesystem::path& path)
+{
+    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (fd.get() < 0)
+        Fail(path);
+    if (fd.release() != 0)
+        Fail(path);
+}
+
+bool PathExists(const std::filesystem::path& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0)
+        return true;
+    // A name we may not look at could be taken: only a clear "no such file" is free.
+    return errno != ENOENT && errno != ENOTDIR;
+}

@@ -1,0 +1,33 @@
+// Whole-file reads and writes on the OS's file names. Every failure is a FileError
+// naming the path as given. Writes replace files atomically, so a failure or a crash
+// leaves either the old or the new content, never a mix.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+std::string ReadWholeFile(const std::filesystem::path& path);
+
+struct FileHead {
+    std::string bytes;  // at most the limit asked for
+    std::uint64_t size; // the whole file's length
+};
+// Reads at most limit bytes from the start of the file, whatever its size.
+FileHead ReadFileHead(const std::filesystem::path& path, std::size_t limit);
+
+// Writes bytes to a new file beside the target, flushes it to disk and renames it over
+// the target. The target keeps its permissions; a symbolic link is written through.
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+// Creates an empty file; fails (AccessDenied) when anything of that name exists.
+void CreateFileExclusively(const std::filesystem::path& path);
+
+// True when anything (file, folder, dangling link) has this name, or when the name
+// cannot be looked at (it may be taken).
+bool PathExists(const std::filesystem::path& path);
+
+// The mark in the names of the temporary files WriteFileAtomically leaves behind when
+// it is killed half-way: "." + target name + this + six random characters.
+inline constexpr std::string_view kTempFileMark = ".plumaro-";

@@ -1,0 +1,43 @@
+#include "CodePage.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace {
+constexpr const char* kCodePage = "GB18030";
+}
+
+QString FromCodePage(std::string_view bytes)
+{
+    QStringDecoder decoder(kCodePage);
+    return decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+std::string ToCodePage(QStringView text)
+{
+    QStringEncoder encoder(kCodePage);
+    QByteArray bytes = encoder.encode(text);
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+QString NoteTextFromBytes(std::string_view bytes)
+{
+    QString text = FromCodePage(bytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+std::string NoteBytesFromText(QStringView text)
+{
+    QString stored = text.toString();
+    stored.replace(QChar(u'\n'), QStringLiteral("\r\n"));
+    return ToCodePage(stored);
+}
+
+std::filesystem::path OsPath(std::string_view codePagePath)
+{
+    QByteArray name = QFile::encodeName(FromCodePage(codePagePath));
+    return std::filesystem::path(
+        std::string(name.constData(), static_cast<std::size_t>(name.size())));
+}

@@ -1,0 +1,48 @@
+// Every question, message and modal dialog the program shows goes through this
+// interface, so that tests can answer them from a script and check what was asked.
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QDialog;
+class QWidget;
+
+enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class PromptIcon { None, Stop, Exclamation, Warning, Question, Information };
+enum class PromptAnswer { Ok, Cancel, Yes, No };
+
+struct PromptMessage {
+    QString text;
+    QString caption;
+    PromptButtons buttons = PromptButtons::Ok;
+    PromptIcon icon = PromptIcon::None;
+    // The window the box is modal to. Null: no owner, and every window stays usable.
+    QWidget* owner = nullptr;
+};
+
+struct FileDialogRequest {
+    QString caption;
+    QStringList filters;   // "NoteIndex 文件 (*.nid)", ...
+    QString defaultSuffix; // without the dot
+    QString proposedPath;  // file name or path offered at the start
+    QWidget* owner = nullptr;
+};
+
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+
+    // A message box; closing it without a button counts as Cancel (or Ok for a box
+    // with only Ok).
+    virtual PromptAnswer message(const PromptMessage& message) = 0;
+    // The system's file dialogs; no value when cancelled.
+    virtual std::optional<QString> openFileName(const FileDialogRequest& request) = 0;
+    virtual std::optional<QString> saveFileName(const FileDialogRequest& request) = 0;
+    // The system's font dialog, starting at initial; no value when cancelled.
+    virtual std::optional<QFont> chooseFont(const QFont& initial, QWidget* owner) = 0;
+    // Runs one of our own dialogs modally and returns its result code.
+    virtual int exec(QDialog& dialog) = 0;
+};

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and opens the demo notebook. The program works
+# on a copy, so the notebook under examples/ never changes.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+
+build=${PLUMARO_BUILD_DIR:-build}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/plumaro-demo.XXXXXX")
+cp -r examples/demo/. "$work/"
+echo "Demo notebook copied to $work"
+cd "$work"
+exec "$OLDPWD/$build/tools/plumaro-index" tree demo.nid

@@ -1,0 +1,77 @@
+#include "ScriptedPrompts.h"
+
+#include <QDialog>
+
+namespace {
+// Moves the first queued answer into out; false when none is queued.
+template <typename T> bool Take(std::deque<T>& queue, T& out)
+{
+    if (queue.empty())
+        return false;
+    out = std::move(queue.front());
+    queue.pop_front();
+    return true;
+}
+} // namespace
+
+PromptAnswer ScriptedPrompts::message(const PromptMessage& message)
+{
+    m_messages.push_back(message);
+    PromptAnswer answer{};
+    if (Take(m_answers, answer))
+        return answer;
+    m_unexpected << QStringLiteral("message: ") + message.text;
+    return message.buttons == PromptButtons::Ok ? PromptAnswer::Ok : PromptAnswer::Cancel;
+}
+
+std::optional<QString> ScriptedPrompts::openFileName(const FileDialogRequest& request)
+{
+    m_fileRequests.push_back(request);
+    std::optional<QString> answer;
+    if (Take(m_openAnswers, answer))
+        return answer;
+    m_unexpected << QStringLiteral("open dialog: ") + request.caption;
+    return std::nullopt;
+}
+
+std::optional<QString> ScriptedPrompts::saveFileName(const FileDialogRequest& request)
+{
+    m_fileRequests.push_back(request);
+    std::optional<QString> answer;
+    if (Take(m_saveAnswers, answer))
+        return answer;
+    m_unexpected << QStringLiteral("save dialog: ") + request.caption;
+    return std::nullopt;
+}
+
+std::optional<QFont> ScriptedPrompts::chooseFont(const QFont&, QWidget*)
+{
+    ++m_fontRequests;
+    std::optional<QFont> answer;
+    if (Take(m_fontAnswers, answer))
+        return answer;
+    m_unexpected << QStringLiteral("font dialog");
+    return std::nullopt;
+}
+
+int ScriptedPrompts::exec(QDialog& dialog)
+{
+    ++m_dialogsRun;
+    std::function<int(QDialog&)> handler;
+    if (!Take(m_dialogAnswers, handler)) {
+        m_unexpected << QStringLiteral("dialog: ") + dialog.windowTitle();
+        return QDialog::Rejected;
+    }
+    return handler(dialog);
+}
+
+bool ScriptedPrompts::allAnswersUsed() const
+{
+    return m_answers.empty() && m_openAnswers.empty() && m_saveAnswers.empty() &&
+           m_fontAnswers.empty() && m_dialogAnswers.empty();
+}
+
+void ScriptedPrompts::clear()
+{
+    *this = ScriptedPrompts();
+}
