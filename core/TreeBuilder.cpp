@@ -1,0 +1,61 @@
+// Building the tree in one walk over the list: a node's parent is the first node before
+// it whose full path is the node's position, found through a FullPathIndex that holds
+// only the nodes already walked.
+#include "TreeBuilder.h"
+
+#include "FullPathIndex.h"
+
+namespace {
+
+std::size_t CountNodes(const DocumentState& doc)
+{
+    std::size_t count = 0;
+    for (const CTreeNode* node = doc.m_pHead; node; node = node->m_pNext)
+        ++count;
+    return count;
+}
+
+} // namespace
+
+int BuildTree(DocumentState& doc, TreeControl& control)
+{
+    control.DeleteAllItems();
+    FullPathIndex walked(CountNodes(doc));
+    // Counts the nodes since the last orphan; a node placed while it is 0 becomes current.
+    int sinceOrphan = 0;
+    for (CTreeNode* node = doc.m_pHead; node; node = node->m_pNext) {
+        const CTreeNode* parent = walked.FindParentAndAdd(node);
+        if (node->m_strPath.empty()) {
+            node->m_hItem = control.InsertItem(node->m_strName, nullptr);
+        } else {
+            node->m_hParent = parent ? parent->m_hItem : nullptr;
+            if (node->m_hParent)
+                node->m_hItem = control.InsertItem(node->m_strName, node->m_hParent);
+            else
+                sinceOrphan = -1;
+        }
+        if (sinceOrphan == 0)
+            doc.m_pCurrent = node;
+        ++sinceOrphan;
+    }
+    return sinceOrphan;
+}
+
+HTREEITEM FindParentItem(const DocumentState& doc, const CTreeNode* node)
+{
+    for (const CTreeNode* candidate = doc.m_pHead; candidate && candidate != node;
+         candidate = candidate->m_pNext) {
+        if (HasFullPath(*candidate, node->m_strPath))
+            return candidate->m_hItem;
+    }
+    return nullptr;
+}
+
+HTREEITEM FindParentItemAll(const DocumentState& doc, const CTreeNode* node)
+{
+    for (const CTreeNode* candidate = doc.m_pHead; candidate; candidate = candidate->m_pNext) {
+        if (HasFullPath(*candidate, node->m_strPath))
+            return candidate->m_hItem;
+    }
+    return nullptr;
+}

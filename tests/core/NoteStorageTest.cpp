@@ -1,0 +1,416 @@
+// The note storage rules: settings file, free names, show and import limits, saves.
+#include "FileError.h"
+#include "FileIo.h"
+#include "NodeListTesting.h"
+#include "NoteStorage.h"
+#include "TempFolder.h"
+#include "TestNames.h"
+
+#include <csignal>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void WriteBytes(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+fs::path Identity(std::string_view path) { return fs::path(std::string(path)); }
+
+// ---- settings file ----
+
+struct SettingsCase {
+    const char* intent;
+    std::string bytes;
+    std::string prefix;
+};
+
+class SettingsBytes : public ::testing::TestWithParam<SettingsCase> {};
+
+TEST_P(SettingsBytes, GiveTheHomePrefix)
+{
+    EXPECT_EQ(HomePrefixFromBytes(GetParam().bytes), GetParam().prefix);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SettingsBytes,
+    ::testing::Values(
+        SettingsCase{"nominal folder with separator", "/home/li/notes/", "/home/li/notes/"},
+        SettingsCase{"empty file gives empty prefix", "", ""},
+        SettingsCase{"CR LF line end is dropped", "/n/\r\n", "/n/"},
+        SettingsCase{"LF line end is dropped", "/n/\n", "/n/"},
+        SettingsCase{"several line ends are dropped", "/n/\r\n\r\n\n", "/n/"},
+        SettingsCase{"spaces and TABs are kept", " /n/ \t", " /n/ \t"},
+        SettingsCase{"space before line end is kept", "/n/ \r\n", "/n/ "},
+        SettingsCase{"inner line end is kept", "/a\r\nb/", "/a\r\nb/"},
+        SettingsCase{"NUL ends the prefix", std::string("/n/\0/rest", 9), "/n/"},
+        SettingsCase{"line end before NUL is dropped", std::string("/n/\r\n\0x", 7), "/n/"},
+        SettingsCase{"code page bytes are kept", "/\xD6\xD0\xCE\xC4/", "/\xD6\xD0\xCE\xC4/"}),
+    NameByIntent());
+
+class SettingsFile : public ::testing::Test {
+protected:
+    TempFolder m_folder;
+    fs::path m_file = m_folder / "Plumaro.ini";
+};
+
+TEST_F(SettingsFile, AcceptsUpTo4096Bytes)
+{
+    const std::string longest = "/" + std::string(kSettingsLimit - 2, 'x') + "/";
+    WriteBytes(m_file, longest);
+    EXPECT_EQ(ReadHomePrefix(m_file), longest);
+
+    // Line ends count towards the size of the file, not of the prefix.
+    WriteBytes(m_file, longest + "\n");
+    EXPECT_THROW(ReadHomePrefix(m_file), SettingsFileTooLong);
+}
+
+TEST_F(SettingsFile, MissingFileNamesItself)
+{
+    try {
+        ReadHomePrefix(m_file);
+        FAIL() << "a missing settings file was read";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.cause(), FileErrorCause::FileNotFound);
+        EXPECT_EQ(error.path(), m_file.string());
+    }
+}
+
+TEST_F(SettingsFile, FolderInsteadOfFileFails)
+{
+    fs::create_directory(m_file);
+    EXPECT_THROW(ReadHomePrefix(m_file), FileError);
+}
+
+// ---- free names ----
+
+class FreeName : public ::testing::Test {
+protected:
+    FreeName()
+    {
+        m_doc.m_strHome = m_folder.path().string() + "/";
+        fs::create_directory(m_folder / "NoteDAT");
+    }
+    void Touch(const std::string& leaf) { WriteBytes(m_folder / ("NoteDAT/" + leaf), ""); }
+
+    TempFolder m_folder;
+    DocumentState m_doc;
+    NoteStorage m_storage{m_doc, Identity};
+};
+
+TEST_F(FreeName, CountsUpFromTheFirstName)
+{
+    EXPECT_EQ(m_storage.FindFreeFileName(), "NoteDAT/AAAAAAAA.dat");
+    Touch("AAAAAAAA.dat");
+    EXPECT_EQ(m_storage.FindFreeFileName(), "NoteDAT/AAAAAAAB.dat");
+}
+
+TEST_F(FreeName, FillsTheFirstGap)
+{
+    Touch("AAAAAAAB.dat");
+    Touch("AAAAAAAC.dat");
+    EXPECT_EQ(m_storage.FindFreeFileName(), "NoteDAT/AAAAAAAA.dat");
+}
+
+TEST_F(FreeName, LastPositionRunsThroughTheAlphabetWithoutBackslash)
+{
+    // 'A'..'Z', '[', ']', '^', '_', '`', 'a'..'z': 57 characters, then the next position.
+    std::string alphabet;
+    for (char c = 'A'; c <= 'z'; ++c)
+        if (c != '\\')
+            alphabet += c;
+    ASSERT_EQ(alphabet.size(), 57u);
+    for (std::size_t i = 0; i < alphabet.size(); ++i) {
+        EXPECT_EQ(m_storage.FindFreeFileName(),
+                  "NoteDAT/AAAAAAA" + std::string(1, alphabet[i]) + ".dat");
+        Touch("AAAAAAA" + std::string(1, alphabet[i]) + ".dat");
+    }
+    EXPECT_EQ(m_storage.FindFreeFileName(), "NoteDAT/AAAAAABA.dat");
+}
+
+TEST_F(FreeName, NameOfANodeIsTakenEvenWithoutItsFile)
+{
+    ListOf(m_doc, {{"", "a", "NoteDAT/AAAAAAAA.dat"}, {"", "b", ""}, {"", "c", "NoteDAT/AAAAAAAC.dat"}});
+    Touch("AAAAAAAB.dat");
+    EXPECT_EQ(m_storage.FindFreeFileName(), "NoteDAT/AAAAAAAD.dat");
+}
+
+TEST_F(FreeName, FolderOfThatNameIsTaken)
+{
+    fs::create_directory(m_folder / "NoteDAT/AAAAAAAA.dat");
+    EXPECT_EQ(m_storage.FindFreeFileName(), "NoteDAT/AAAAAAAB.dat");
+}
+
+TEST_F(FreeName, DanglingLinkIsTaken)
+{
+    fs::create_symlink(m_folder / "nowhere", m_folder / "NoteDAT/AAAAAAAA.dat");
+    EXPECT_EQ(m_storage.FindFreeFileName(), "NoteDAT/AAAAAAAB.dat");
+}
+
+TEST_F(FreeName, LeftoverTemporaryFilesAreNoNotes)
+{
+    Touch("AAAAAAAA.dat");
+    Touch(".AAAAAAAB.dat.plumaro-x1Y2z3");
+    Touch(".AAAAAAAA.dat.plumaro-abcdef");
+    Touch("AAAAAAAC.dat.plumaro-abcdef");
+    EXPECT_EQ(m_storage.FindFreeFileName(), "NoteDAT/AAAAAAAB.dat");
+}
+
+TEST_F(FreeName, OtherNamesInTheFolderDoNotMatter)
+{
+    Touch("aaaaaaaa.dat");
+    Touch("AAAAAAAA.txt");
+    Touch("AAAAAAAA.dat~");
+    EXPECT_EQ(m_storage.FindFreeFileName(), "NoteDAT/AAAAAAAA.dat");
+}
+
+TEST_F(FreeName, MissingNoteFolderGivesTheFirstNameAndCreationSaysSo)
+{
+    fs::remove(m_folder / "NoteDAT");
+    const std::optional<std::string> name = m_storage.FindFreeFileName();
+    ASSERT_EQ(name, "NoteDAT/AAAAAAAA.dat");
+    try {
+        m_storage.CreateEmpty(*name);
+        FAIL() << "a note was created in a missing folder";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.cause(), FileErrorCause::BadPath);
+        EXPECT_EQ(error.path(), m_doc.m_strHome + *name);
+    }
+}
+
+TEST_F(FreeName, NoteFolderThatIsAFileHoldsNothing)
+{
+    fs::remove(m_folder / "NoteDAT");
+    WriteBytes(m_folder / "NoteDAT", "x");
+    EXPECT_EQ(m_storage.FindFreeFileName(), "NoteDAT/AAAAAAAA.dat");
+}
+
+TEST_F(FreeName, PrefixWithoutSeparatorIsGluedToTheFolder)
+{
+    m_doc.m_strHome = (m_folder / "Notes").string();
+    fs::create_directory(m_folder / "NotesNoteDAT");
+    WriteBytes(m_folder / "NotesNoteDAT/AAAAAAAA.dat", "");
+    EXPECT_EQ(m_storage.FindFreeFileName(), "NoteDAT/AAAAAAAB.dat");
+}
+
+TEST_F(FreeName, PrefixIsTurnedIntoTheOsName)
+{
+    // The storage never opens code-page paths itself.
+    std::vector<std::string> asked;
+    NoteStorage storage(m_doc, [&](std::string_view path) {
+        asked.emplace_back(path);
+        return Identity(path);
+    });
+    storage.FindFreeFileName();
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.front(), m_doc.m_strHome + "NoteDAT");
+}
+
+// ---- creating and reading notes ----
+
+class NoteFiles : public FreeName {
+protected:
+    std::string Note(const std::string& leaf) const { return "NoteDAT/" + leaf; }
+    fs::path OnDisk(const std::string& leaf) const { return m_folder / ("NoteDAT/" + leaf); }
+};
+
+TEST_F(NoteFiles, CreationNeverEmptiesAnExistingFile)
+{
+    WriteBytes(OnDisk("AAAAAAAA.dat"), "kept");
+    EXPECT_THROW(m_storage.CreateEmpty(Note("AAAAAAAA.dat")), FileError);
+    EXPECT_EQ(ReadWholeFile(OnDisk("AAAAAAAA.dat")), "kept");
+
+    m_storage.CreateEmpty(Note("AAAAAAAB.dat"));
+    EXPECT_EQ(fs::file_size(OnDisk("AAAAAAAB.dat")), 0u);
+}
+
+struct HeadCase {
+    const char* intent;
+    std::string bytes;
+    std::size_t shown; // bytes shown from the start
+    bool tooLarge;
+};
+
+class ShownHead : public NoteFiles, public ::testing::WithParamInterface<HeadCase> {};
+
+TEST_P(ShownHead, StopsAtLimitCharacterOrNul)
+{
+    const HeadCase& row = GetParam();
+    WriteBytes(OnDisk("AAAAAAAA.dat"), row.bytes);
+    const NoteHead head = m_storage.ReadHead(Note("AAAAAAAA.dat"));
+    EXPECT_EQ(head.shown, row.bytes.substr(0, row.shown));
+    EXPECT_EQ(head.fileSize, row.bytes.size());
+    EXPECT_EQ(head.TooLarge(), row.tooLarge);
+    EXPECT_EQ(head.CutShort(), row.shown < row.bytes.size());
+}
+
+const std::string kHan = "\xD6\xD0";                 // a double-byte character
+const std::string kFourByte = "\x81\x30\x81\x30";    // a four-byte character
+const std::string kFill(kNoteLimit - 1, 'a');        // one byte short of the limit
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ShownHead,
+    ::testing::Values(
+        HeadCase{"empty note", "", 0, false},
+        HeadCase{"exactly the limit shown whole", std::string(kNoteLimit, 'a'), kNoteLimit, false},
+        HeadCase{"one byte over is cut", std::string(kNoteLimit + 1, 'a'), kNoteLimit, true},
+        HeadCase{"double byte across the limit is left out", kFill + kHan + "b", kNoteLimit - 1,
+                 true},
+        HeadCase{"double byte ending at the limit is kept", kFill.substr(1) + kHan + "b",
+                 kNoteLimit, true},
+        HeadCase{"four byte across the limit is left out", kFill.substr(2) + kFourByte,
+                 kNoteLimit - 3, true},
+        HeadCase{"lone trail byte counts alone", kFill + "\x80" + kHan, kNoteLimit, true},
+        HeadCase{"NUL ends the shown text", std::string("ab\0cd", 5), 2, false},
+        HeadCase{"invalid pair counts as single bytes", "x\x81\x7F", 3, false},
+        HeadCase{"incomplete character at the end is held back", "ab\x81", 2, false}),
+    NameByIntent());
+
+TEST_F(NoteFiles, TailIsReadFromTheOffset)
+{
+    WriteBytes(OnDisk("AAAAAAAA.dat"), "0123456789");
+    EXPECT_EQ(m_storage.ReadTail(Note("AAAAAAAA.dat"), 4), "456789");
+    EXPECT_EQ(m_storage.ReadTail(Note("AAAAAAAA.dat"), 20), "");
+}
+
+TEST_F(NoteFiles, MissingNoteNamesHomeAndFile)
+{
+    try {
+        m_storage.ReadHead(Note("AAAAAAAA.dat"));
+        FAIL() << "a missing note was read";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.cause(), FileErrorCause::FileNotFound);
+        EXPECT_EQ(error.path(), m_doc.m_strHome + "NoteDAT/AAAAAAAA.dat");
+    }
+}
+
+// ---- importing ----
+
+struct ImportCase {
+    const char* intent;
+    std::size_t size;
+    std::size_t copied;
+    bool message;
+};
+
+class Importing : public NoteFiles, public ::testing::WithParamInterface<ImportCase> {};
+
+TEST_P(Importing, CopiesBytesUpToTheLimit)
+{
+    std::string source(GetParam().size, '\0');
+    for (std::size_t i = 0; i < source.size(); ++i)
+        source[i] = static_cast<char>(i * 7 + 0x81); // any bytes, halves of characters too
+    WriteBytes(m_folder / "source.bin", source);
+    m_storage.CreateEmpty(Note("AAAAAAAA.dat"));
+
+    int messages = 0;
+    EXPECT_TRUE(m_storage.Import(m_folder / "source.bin", Note("AAAAAAAA.dat"), [&] { ++messages; }));
+    EXPECT_EQ(ReadWholeFile(OnDisk("AAAAAAAA.dat")), source.substr(0, GetParam().copied));
+    EXPECT_EQ(messages, GetParam().message ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Importing,
+                         ::testing::Values(ImportCase{"empty file", 0, 0, false},
+                                           ImportCase{"exactly the limit", kNoteLimit, kNoteLimit,
+                                                      false},
+                                           ImportCase{"one byte over", kNoteLimit + 1, kNoteLimit,
+                                                      true},
+                                           ImportCase{"far over", 200000, kNoteLimit, true}),
+                         NameByIntent());
+
+TEST_F(NoteFiles, ImportFailsWithoutSourceAndLeavesTheNote)
+{
+    m_storage.CreateEmpty(Note("AAAAAAAA.dat"));
+    EXPECT_FALSE(m_storage.Import(m_folder / "missing", Note("AAAAAAAA.dat"), {}));
+    fs::create_directory(m_folder / "folder");
+    EXPECT_FALSE(m_storage.Import(m_folder / "folder", Note("AAAAAAAA.dat"), {}));
+    EXPECT_EQ(fs::file_size(OnDisk("AAAAAAAA.dat")), 0u);
+}
+
+TEST_F(NoteFiles, ImportFailsWhenTheNoteCannotBeWritten)
+{
+    WriteBytes(m_folder / "source.bin", "text");
+    EXPECT_FALSE(m_storage.Import(m_folder / "source.bin", "Missing/AAAAAAAA.dat", {}));
+}
+
+// ---- saving ----
+
+TEST_F(NoteFiles, WriteReplacesTheWholeNote)
+{
+    WriteBytes(OnDisk("AAAAAAAA.dat"), "a longer old text");
+    m_storage.Write(Note("AAAAAAAA.dat"), "new");
+    EXPECT_EQ(ReadWholeFile(OnDisk("AAAAAAAA.dat")), "new");
+    m_storage.Write(Note("AAAAAAAA.dat"), "");
+    EXPECT_EQ(fs::file_size(OnDisk("AAAAAAAA.dat")), 0u);
+}
+
+TEST_F(NoteFiles, WriteIntoMissingFolderIsABadPath)
+{
+    try {
+        m_storage.Write("Missing/AAAAAAAA.dat", "x");
+        FAIL() << "wrote into a missing folder";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.cause(), FileErrorCause::BadPath);
+        EXPECT_EQ(error.path(), m_doc.m_strHome + "Missing/AAAAAAAA.dat");
+    }
+}
+
+TEST_F(NoteFiles, FailedWriteInReadOnlyFolderLeavesTheOldNote)
+{
+    const std::string old = "old note \xD6\xD0\r\n";
+    WriteBytes(OnDisk("AAAAAAAA.dat"), old);
+    fs::permissions(m_folder.path(), fs::perms::owner_all | fs::perms::others_read |
+                                         fs::perms::others_exec);
+    fs::permissions(m_folder / "NoteDAT", fs::perms::owner_read | fs::perms::owner_exec |
+                                              fs::perms::others_read | fs::perms::others_exec);
+    // The write runs in a child that is not root, since root may write anywhere.
+    EXPECT_EXIT(
+        {
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+                std::_Exit(2);
+            try {
+                m_storage.Write(Note("AAAAAAAA.dat"), "new");
+            } catch (const FileError& error) {
+                std::_Exit(error.cause() == FileErrorCause::AccessDenied ? 0 : 3);
+            }
+            std::_Exit(4);
+        },
+        ::testing::ExitedWithCode(0), "");
+    fs::permissions(m_folder / "NoteDAT", fs::perms::owner_all);
+    EXPECT_EQ(ReadWholeFile(OnDisk("AAAAAAAA.dat")), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_folder / "NoteDAT"), fs::directory_iterator()),
+              1);
+}
+
+TEST_F(NoteFiles, SizeLimitHitMidWriteLeavesTheOldNote)
+{
+    const std::string old(3000, 'o');
+    WriteBytes(OnDisk("AAAAAAAA.dat"), old);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    try {
+        m_storage.Write(Note("AAAAAAAA.dat"), std::string(10000, 'n'));
+        ADD_FAILURE() << "the write went past the size limit";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.cause(), FileErrorCause::DiskFull);
+        EXPECT_EQ(error.path(), m_doc.m_strHome + "NoteDAT/AAAAAAAA.dat");
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, SIG_DFL);
+    EXPECT_EQ(ReadWholeFile(OnDisk("AAAAAAAA.dat")), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_folder / "NoteDAT"), fs::directory_iterator()),
+              1);
+}
+
+} // namespace
