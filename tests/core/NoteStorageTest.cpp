@@ -1,8 +1,9 @@
 // The note storage rules: settings file, free names, show and import limits, saves.
+#include "NoteStorage.h"
+
 #include "FileError.h"
 #include "FileIo.h"
 #include "NodeListTesting.h"
-#include "NoteStorage.h"
 #include "TempFolder.h"
 #include "TestNames.h"
 
@@ -22,7 +23,10 @@ void WriteBytes(const fs::path& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-fs::path Identity(std::string_view path) { return fs::path(std::string(path)); }
+fs::path Identity(std::string_view path)
+{
+    return fs::path(std::string(path));
+}
 
 // ---- settings file ----
 
@@ -137,7 +141,8 @@ TEST_F(FreeName, LastPositionRunsThroughTheAlphabetWithoutBackslash)
 
 TEST_F(FreeName, NameOfANodeIsTakenEvenWithoutItsFile)
 {
-    ListOf(m_doc, {{"", "a", "NoteDAT/AAAAAAAA.dat"}, {"", "b", ""}, {"", "c", "NoteDAT/AAAAAAAC.dat"}});
+    ListOf(m_doc,
+           {{"", "a", "NoteDAT/AAAAAAAA.dat"}, {"", "b", ""}, {"", "c", "NoteDAT/AAAAAAAC.dat"}});
     Touch("AAAAAAAB.dat");
     EXPECT_EQ(m_storage.FindFreeFileName(), "NoteDAT/AAAAAAAD.dat");
 }
@@ -251,9 +256,9 @@ TEST_P(ShownHead, StopsAtLimitCharacterOrNul)
     EXPECT_EQ(head.CutShort(), row.shown < row.bytes.size());
 }
 
-const std::string kHan = "\xD6\xD0";                 // a double-byte character
-const std::string kFourByte = "\x81\x30\x81\x30";    // a four-byte character
-const std::string kFill(kNoteLimit - 1, 'a');        // one byte short of the limit
+const std::string kHan = "\xD6\xD0";              // a double-byte character
+const std::string kFourByte = "\x81\x30\x81\x30"; // a four-byte character
+const std::string kFill(kNoteLimit - 1, 'a');     // one byte short of the limit
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ShownHead,
@@ -311,19 +316,19 @@ TEST_P(Importing, CopiesBytesUpToTheLimit)
     m_storage.CreateEmpty(Note("AAAAAAAA.dat"));
 
     int messages = 0;
-    EXPECT_TRUE(m_storage.Import(m_folder / "source.bin", Note("AAAAAAAA.dat"), [&] { ++messages; }));
+    EXPECT_TRUE(
+        m_storage.Import(m_folder / "source.bin", Note("AAAAAAAA.dat"), [&] { ++messages; }));
     EXPECT_EQ(ReadWholeFile(OnDisk("AAAAAAAA.dat")), source.substr(0, GetParam().copied));
     EXPECT_EQ(messages, GetParam().message ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Importing,
-                         ::testing::Values(ImportCase{"empty file", 0, 0, false},
-                                           ImportCase{"exactly the limit", kNoteLimit, kNoteLimit,
-                                                      false},
-                                           ImportCase{"one byte over", kNoteLimit + 1, kNoteLimit,
-                                                      true},
-                                           ImportCase{"far over", 200000, kNoteLimit, true}),
-                         NameByIntent());
+INSTANTIATE_TEST_SUITE_P(
+    Table, Importing,
+    ::testing::Values(ImportCase{"empty file", 0, 0, false},
+                      ImportCase{"exactly the limit", kNoteLimit, kNoteLimit, false},
+                      ImportCase{"one byte over", kNoteLimit + 1, kNoteLimit, true},
+                      ImportCase{"far over", 200000, kNoteLimit, true}),
+    NameByIntent());
 
 TEST_F(NoteFiles, ImportFailsWithoutSourceAndLeavesTheNote)
 {
@@ -366,8 +371,8 @@ TEST_F(NoteFiles, FailedWriteInReadOnlyFolderLeavesTheOldNote)
 {
     const std::string old = "old note \xD6\xD0\r\n";
     WriteBytes(OnDisk("AAAAAAAA.dat"), old);
-    fs::permissions(m_folder.path(), fs::perms::owner_all | fs::perms::others_read |
-                                         fs::perms::others_exec);
+    fs::permissions(m_folder.path(),
+                    fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
     fs::permissions(m_folder / "NoteDAT", fs::perms::owner_read | fs::perms::owner_exec |
                                               fs::perms::others_read | fs::perms::others_exec);
     // The write runs in a child that is not root, since root may write anywhere.

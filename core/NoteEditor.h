@@ -1,0 +1,20 @@
+// What the note logic needs of the editor pane, in code-page bytes, so that showing and
+// saving notes can be driven and checked without a window system.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class NoteEditor {
+public:
+    virtual ~NoteEditor() = default;
+
+    // The whole text as a note stores it: code-page bytes, line breaks as CR LF.
+    virtual std::string ReadAll() const = 0;
+    // Removes all text, leaving nothing to undo.
+    virtual void Empty() = 0;
+    // Inserts note bytes at the caret, leaves the caret after them and nothing to undo.
+    virtual void InsertAtCaret(std::string_view bytes) = 0;
+    // Takes the document's current note font.
+    virtual void ApplyNoteFont() = 0;
+};

@@ -1,0 +1,51 @@
+// Moves the current node's note between its file and the editor: shows it (or a
+// placeholder) and saves the edited text back, keeping what the editor never held.
+#pragma once
+
+#include "DocumentState.h"
+#include "NoteEditor.h"
+#include "NoteStorage.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+inline constexpr std::string_view kNoSelectText = "NO SELECT!";
+inline constexpr std::string_view kNoFileText = "NO FILE!";
+inline constexpr std::string_view kFileNotFoundText = "File Not Found!";
+
+class NoteKeeper {
+public:
+    NoteKeeper(DocumentState& doc, const NoteStorage& storage);
+
+    // The one editor pane; null while there is none.
+    void SetEditor(NoteEditor* editor) { m_editor = editor; }
+    NoteEditor* Editor() const { return m_editor; }
+
+    // Gives the editor the note font and replaces its text with the current node's note
+    // or a placeholder; m_bNoteModified ends cleared on every path. onTooLarge runs
+    // before a note longer than the limit is shown in part. False after
+    // "File Not Found!". A note that opens but cannot be read leaves the editor empty
+    // and throws FileError.
+    bool ShowCurrentNote(const std::function<void()>& onTooLarge);
+
+    // Writes the editor text into the current node's note file when it was changed:
+    // true when written. A note shown in part gets its unshown bytes back after the text.
+    // FileError leaves the old file whole; the flag is never changed.
+    bool SaveCurrentNote();
+
+private:
+    // The bytes of a note the editor did not get: from offset to the file's end.
+    struct KeptTail {
+        const CTreeNode* node = nullptr;
+        std::string file;
+        std::uint64_t offset = 0;
+    };
+    bool TailApplies(const CTreeNode& node) const;
+
+    DocumentState& m_doc;
+    const NoteStorage& m_storage;
+    NoteEditor* m_editor = nullptr;
+    std::optional<KeptTail> m_tail;
+};
