@@ -1,0 +1,129 @@
+#include "CommandLayout.h"
+
+#include "Resource.h"
+
+namespace {
+
+MenuItem Separator()
+{
+    return MenuItem{};
+}
+
+} // namespace
+
+// The pictures live in a static library, whose bundle is registered only when named.
+// (Outside any namespace, as the registration function is declared where it is used.)
+static void RegisterToolbarPictures()
+{
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(toolbar);
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
+const std::vector<PopupMenu>& MainMenu()
+{
+    static const std::vector<PopupMenu> menu = {
+        {QStringLiteral("树(&T)"),
+         {
+             {ID_FILE_NEW, QStringLiteral("新建(&N)\tCtrl+N")},
+             {ID_FILE_OPEN, QStringLiteral("打开(&O)...\tCtrl+O")},
+             {ID_FILE_SAVE, QStringLiteral("保存(&S)\tCtrl+S")},
+             {ID_FILE_SAVE_AS, QStringLiteral("另存为(&A)...")},
+             Separator(),
+             {ID_FILE_MRU_FILE1, QStringLiteral("最近树"), true},
+             {ID_FILE_MRU_FILE2, {}, true, true},
+             {ID_FILE_MRU_FILE3, {}, true, true},
+             {ID_FILE_MRU_FILE4, {}, true, true},
+             Separator(),
+             {ID_APP_EXIT, QStringLiteral("退出(&X)")},
+         }},
+        {QStringLiteral("节点(&N)"),
+         {
+             {ID_NODE_NEW, QStringLiteral("新建(&W)")},
+             {ID_NODE_SET, QStringLiteral("更改(&M)")},
+             {ID_NODE_SAVE, QStringLiteral("保存(S)")},
+             {ID_NODE_DELETE, QStringLiteral("删除(&D)")},
+         }},
+        {QStringLiteral("编辑(&E)"),
+         {
+             {ID_EDIT_UNDO, QStringLiteral("撤消(&U)\tCtrl+Z")},
+             Separator(),
+             {ID_EDIT_CUT, QStringLiteral("剪切(&T)\tCtrl+X")},
+             {ID_EDIT_COPY, QStringLiteral("复制(&C)\tCtrl+C")},
+             {ID_EDIT_PASTE, QStringLiteral("粘贴(&P)\tCtrl+V")},
+         }},
+        {QStringLiteral("查看(&V)"),
+         {
+             {ID_VIEW_FONT, QStringLiteral("字体(&F)")},
+             {ID_VIEW_TOOLBAR, QStringLiteral("工具栏(&T)")},
+             {ID_VIEW_STATUS_BAR, QStringLiteral("状态栏(&S)")},
+         }},
+        {QStringLiteral("帮助(&H)"),
+         {
+             {ID_APP_ABOUT, QStringLiteral("关于(&A)...")},
+         }},
+    };
+    return menu;
+}
+
+const PopupMenu& NodeContextMenu()
+{
+    static const PopupMenu menu = {QStringLiteral("_POPUP_"),
+                                   {
+                                       {ID_NODE_NEW, QStringLiteral("新建节点")},
+                                       {ID_NODE_SET, QStringLiteral("设置节点")},
+                                       {ID_NODE_DELETE, QStringLiteral("删除节点")},
+                                   }};
+    return menu;
+}
+
+const std::vector<ToolbarSlot>& MainToolbar()
+{
+    RegisterToolbarPictures();
+    static const std::vector<ToolbarSlot> toolbar = {
+        {ID_FILE_NEW, QStringLiteral("新建树"), QStringLiteral(":/toolbar/new-tree.png")},
+        {ID_FILE_OPEN, QStringLiteral("打开树"), QStringLiteral(":/toolbar/open-tree.png")},
+        {ID_FILE_SAVE, QStringLiteral("保存树"), QStringLiteral(":/toolbar/save-tree.png")},
+        {},
+        {ID_NODE_SAVE, QStringLiteral("保存点"), QStringLiteral(":/toolbar/save-node.png")},
+        {ID_EDIT_CUT, QStringLiteral("剪切"), QStringLiteral(":/toolbar/cut.png")},
+        {ID_EDIT_COPY, QStringLiteral("复制"), QStringLiteral(":/toolbar/copy.png")},
+        {},
+        {ID_APP_ABOUT, QStringLiteral("关于"), QStringLiteral(":/toolbar/about.png")},
+        {},
+        {ID_APP_EXIT, QStringLiteral("退出"), QStringLiteral(":/toolbar/exit.png")},
+    };
+    return toolbar;
+}
+
+const std::vector<Accelerator>& Accelerators()
+{
+    static const std::vector<Accelerator> table = {
+        {QKeySequence(Qt::CTRL | Qt::Key_N), ID_FILE_NEW},
+        {QKeySequence(Qt::CTRL | Qt::Key_O), ID_FILE_OPEN},
+        {QKeySequence(Qt::CTRL | Qt::Key_S), ID_FILE_SAVE},
+        {QKeySequence(Qt::CTRL | Qt::Key_P), ID_FILE_PRINT},
+        {QKeySequence(Qt::CTRL | Qt::Key_Z), ID_EDIT_UNDO},
+        {QKeySequence(Qt::CTRL | Qt::Key_X), ID_EDIT_CUT},
+        {QKeySequence(Qt::CTRL | Qt::Key_C), ID_EDIT_COPY},
+        {QKeySequence(Qt::CTRL | Qt::Key_V), ID_EDIT_PASTE},
+        {QKeySequence(Qt::ALT | Qt::Key_Backspace), ID_EDIT_UNDO},
+        {QKeySequence(Qt::SHIFT | Qt::Key_Delete), ID_EDIT_CUT},
+        {QKeySequence(Qt::CTRL | Qt::Key_Insert), ID_EDIT_COPY},
+        {QKeySequence(Qt::SHIFT | Qt::Key_Insert), ID_EDIT_PASTE},
+        {QKeySequence(Qt::Key_F6), ID_NEXT_PANE},
+        {QKeySequence(Qt::SHIFT | Qt::Key_F6), ID_PREV_PANE},
+    };
+    return table;
+}
+
+QList<QKeySequence> ShortcutsOf(int commandId)
+{
+    QList<QKeySequence> keys;
+    for (const Accelerator& accelerator : Accelerators())
+        if (accelerator.id == commandId)
+            keys << accelerator.key;
+    return keys;
+}
