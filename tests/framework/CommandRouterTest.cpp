@@ -1,0 +1,324 @@
+// Command routing: which target along pane -> document -> frame -> application runs a
+// command, how the route enables it, the actions bound to it, and file errors escaping
+// a command shown as the stop box.
+#include "CommandRouter.h"
+
+#include "CodePage.h"
+#include "FileError.h"
+#include "Resource.h"
+#include "ScriptedPrompts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QTest>
+
+namespace {
+
+// One target of the route that records which of its handlers ran.
+struct RecordingTarget {
+    CommandMap map;
+    QStringList* log = nullptr;
+    QString name;
+
+    void handle(int id)
+    {
+        map.onCommand(id, [this] { *log << name; });
+    }
+};
+
+// The four targets of a route and the log they share.
+struct Route {
+    QStringList log;
+    RecordingTarget pane{{}, &log, QStringLiteral("pane")};
+    RecordingTarget document{{}, &log, QStringLiteral("document")};
+    RecordingTarget frame{{}, &log, QStringLiteral("frame")};
+    RecordingTarget application{{}, &log, QStringLiteral("application")};
+    bool paneActive = true;
+
+    CommandRoute targets()
+    {
+        return {paneActive ? &pane.map : nullptr, &document.map, &frame.map, &application.map};
+    }
+    RecordingTarget& byName(QChar letter)
+    {
+        switch (letter.unicode()) {
+        case 'P':
+            return pane;
+        case 'D':
+            return document;
+        case 'F':
+            return frame;
+        default:
+            return application;
+        }
+    }
+};
+
+} // namespace
+
+class CommandRouterTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void firstHandlerOnTheRouteRuns_data();
+    void firstHandlerOnTheRouteRuns();
+    void updateHandlersDecideTheState();
+    void fileErrorIsShownAsStopBox_data();
+    void fileErrorIsShownAsStopBox();
+    void actionsCarryTheCommandsSymbolAndTexts();
+    void triggeringAnActionRoutesItsCommand();
+    void menuRefreshesItsActionsBeforeOpening();
+    void refreshSoonUpdatesOnceIdle();
+    void acceleratorOfDisabledCommandDoesNothing();
+};
+
+void CommandRouterTest::firstHandlerOnTheRouteRuns_data()
+{
+    QTest::addColumn<QString>("handlers"); // letters of the targets with a handler
+    QTest::addColumn<bool>("paneActive");
+    QTest::addColumn<QString>("runner"); // empty: nobody runs it
+
+    QTest::newRow("nominal: the pane wins over document, frame and application")
+        << "PDFA" << true << "pane";
+    QTest::newRow("nominal: the document wins over frame and application")
+        << "DFA" << true << "document";
+    QTest::newRow("nominal: the frame wins over the application") << "FA" << true << "frame";
+    QTest::newRow("nominal: the application last") << "A" << true << "application";
+    QTest::newRow("nominal: a pane command without an active pane is nobody's")
+        << "P" << false << "";
+    QTest::newRow("nominal: without an active pane the document is first")
+        << "PD" << false << "document";
+    QTest::newRow("robustness: nobody on the route handles it") << "" << true << "";
+}
+
+void CommandRouterTest::firstHandlerOnTheRouteRuns()
+{
+    QFETCH(QString, handlers);
+    QFETCH(bool, paneActive);
+    QFETCH(QString, runner);
+
+    Route route;
+    route.paneActive = paneActive;
+    for (QChar letter : handlers)
+        route.byName(letter).handle(ID_NODE_NEW);
+
+    QCOMPARE(RouteCommandState(ID_NODE_NEW, route.targets()).enabled, !runner.isEmpty());
+    QCOMPARE(RouteCommand(ID_NODE_NEW, route.targets()), !runner.isEmpty());
+    QCOMPARE(route.log, runner.isEmpty() ? QStringList() : QStringList{runner});
+}
+
+void CommandRouterTest::updateHandlersDecideTheState()
+{
+    Route route;
+    // Handler without update handler: enabled, not a check item.
+    route.document.handle(ID_NODE_SAVE);
+    QCOMPARE(RouteCommandState(ID_NODE_SAVE, route.targets()), CommandState{});
+
+    // An update handler that disables: the command is disabled and does not run.
+    bool canUndo = false;
+    route.pane.handle(ID_EDIT_UNDO);
+    route.pane.map.onUpdate(ID_EDIT_UNDO, [&](CommandState& state) { state.enabled = canUndo; });
+    QVERIFY(!RouteCommandState(ID_EDIT_UNDO, route.targets()).enabled);
+    QVERIFY(!RouteCommand(ID_EDIT_UNDO, route.targets()));
+    QVERIFY(route.log.isEmpty());
+    canUndo = true;
+    QVERIFY(RouteCommand(ID_EDIT_UNDO, route.targets()));
+    QCOMPARE(route.log, QStringList{"pane"});
+
+    // The target that would run the command decides, not a later one's update handler.
+    route.frame.map.onUpdate(ID_NODE_SAVE, [](CommandState& state) { state.enabled = false; });
+    QVERIFY(RouteCommandState(ID_NODE_SAVE, route.targets()).enabled);
+
+    // Check mark and text come from the update handler.
+    route.frame.handle(ID_VIEW_TOOLBAR);
+    route.frame.map.onUpdate(ID_VIEW_TOOLBAR, [](CommandState& state) {
+        state.checked = true;
+        state.text = QStringLiteral("shown");
+    });
+    const CommandState toolbar = RouteCommandState(ID_VIEW_TOOLBAR, route.targets());
+    QVERIFY(toolbar.enabled);
+    QCOMPARE(toolbar.checked, std::optional<bool>(true));
+    QCOMPARE(toolbar.text, std::optional<QString>(QStringLiteral("shown")));
+
+    // Nobody on the route: disabled.
+    QVERIFY(!RouteCommandState(ID_FILE_PRINT, route.targets()).enabled);
+}
+
+void CommandRouterTest::fileErrorIsShownAsStopBox_data()
+{
+    QTest::addColumn<int>("cause");
+    QTest::addColumn<QString>("text");
+
+    const QString path = QStringLiteral("/家/NoteDAT/AAAAAAAA.dat");
+    QTest::newRow("nominal: access denied")
+        << int(FileErrorCause::AccessDenied) << "对 " + path + " 的存取被拒绝。";
+    QTest::newRow("nominal: invalid path")
+        << int(FileErrorCause::BadPath) << path + " 中包含无效的路径。";
+    QTest::newRow("nominal: disk full")
+        << int(FileErrorCause::DiskFull) << "在存取 " + path + " 时磁盘已满。";
+    QTest::newRow("nominal: any other cause")
+        << int(FileErrorCause::Generic) << "在对 " + path + " 进行访问时发生了一个不明错误。";
+}
+
+void CommandRouterTest::fileErrorIsShownAsStopBox()
+{
+    QFETCH(int, cause);
+    QFETCH(QString, text);
+
+    Route route;
+    // Note paths are code-page bytes: the box decodes them.
+    const std::string notePath = ToCodePage(u"/家/NoteDAT/AAAAAAAA.dat");
+    route.document.map.onCommand(
+        ID_NODE_SAVE, [&] { throw FileError(static_cast<FileErrorCause>(cause), notePath); });
+    route.document.handle(ID_VIEW_FONT);
+    ScriptedPrompts prompts;
+    QMainWindow owner;
+    CommandRouter router(prompts, [&] { return route.targets(); });
+    router.setBoxOwner(&owner);
+
+    QVERIFY(router.execute(ID_NODE_SAVE));
+    QCOMPARE(prompts.messages().size(), 1u);
+    const PromptMessage& box = prompts.messages().front();
+    QCOMPARE(box.text, text);
+    QCOMPARE(box.caption, QStringLiteral("Plumaro"));
+    QCOMPARE(box.buttons, PromptButtons::Ok);
+    QCOMPARE(box.icon, PromptIcon::Stop);
+    QCOMPARE(box.owner, &owner);
+
+    // The program goes on: the next command runs as usual.
+    QVERIFY(router.execute(ID_VIEW_FONT));
+    QCOMPARE(route.log, QStringList{"document"});
+}
+
+void CommandRouterTest::actionsCarryTheCommandsSymbolAndTexts()
+{
+    Route route;
+    ScriptedPrompts prompts;
+    CommandRouter router(prompts, [&] { return route.targets(); });
+    QObject owner;
+
+    const QAction* fileNew = router.createAction(ID_FILE_NEW, QStringLiteral("新建(&N)"), &owner);
+    QCOMPARE(fileNew->objectName(), QStringLiteral("ID_FILE_NEW"));
+    QCOMPARE(fileNew->statusTip(), QStringLiteral("建立新文档"));
+    QCOMPARE(fileNew->toolTip(), QStringLiteral("新建"));
+
+    QAction* nodeNew = router.createAction(ID_NODE_NEW, QStringLiteral("新建(&W)"), &owner);
+    QCOMPARE(nodeNew->objectName(), QStringLiteral("ID_NODE_NEW"));
+    QCOMPARE(nodeNew->statusTip(), QString());
+
+    QAction* contextNew = router.createAction(ID_NODE_NEW, QStringLiteral("新建节点"), &owner);
+    QCOMPARE(router.actions(ID_NODE_NEW), (QList<QAction*>{nodeNew, contextNew}));
+    delete contextNew;
+    QCOMPARE(router.actions(ID_NODE_NEW).size(), 1);
+}
+
+void CommandRouterTest::triggeringAnActionRoutesItsCommand()
+{
+    Route route;
+    route.pane.handle(ID_NODE_DELETE);
+    ScriptedPrompts prompts;
+    CommandRouter router(prompts, [&] { return route.targets(); });
+    QObject owner;
+    QAction* action = router.createAction(ID_NODE_DELETE, QStringLiteral("删除(&D)"), &owner);
+
+    router.refresh();
+    QVERIFY(action->isEnabled());
+    action->trigger();
+    QCOMPARE(route.log, QStringList{"pane"});
+
+    // The pane lost its activity and nothing refreshed yet: the stale action still
+    // looks enabled, but the route no longer has a handler, so nothing happens.
+    route.paneActive = false;
+    action->trigger();
+    QCOMPARE(route.log, QStringList{"pane"});
+    router.refresh();
+    QVERIFY(!action->isEnabled());
+}
+
+void CommandRouterTest::menuRefreshesItsActionsBeforeOpening()
+{
+    Route route;
+    bool canPaste = false;
+    route.pane.handle(ID_EDIT_PASTE);
+    route.pane.map.onUpdate(ID_EDIT_PASTE, [&](CommandState& state) { state.enabled = canPaste; });
+    route.frame.handle(ID_VIEW_STATUS_BAR);
+    bool barShown = true;
+    route.frame.map.onUpdate(ID_VIEW_STATUS_BAR,
+                             [&](CommandState& state) { state.checked = barShown; });
+    ScriptedPrompts prompts;
+    CommandRouter router(prompts, [&] { return route.targets(); });
+    QMenu menu;
+    router.bindMenu(&menu);
+    QAction* paste = router.createAction(ID_EDIT_PASTE, QStringLiteral("粘贴(&P)"), &menu);
+    QAction* statusBar =
+        router.createAction(ID_VIEW_STATUS_BAR, QStringLiteral("状态栏(&S)"), &menu);
+    menu.addAction(paste);
+    menu.addAction(statusBar);
+
+    canPaste = true;
+    barShown = false;
+    menu.popup(QPoint(0, 0));
+    QVERIFY(paste->isEnabled());
+    QVERIFY(statusBar->isCheckable());
+    QVERIFY(!statusBar->isChecked());
+    menu.hide();
+
+    canPaste = false;
+    barShown = true;
+    menu.popup(QPoint(0, 0));
+    QVERIFY(!paste->isEnabled());
+    QVERIFY(statusBar->isChecked());
+    menu.hide();
+}
+
+void CommandRouterTest::refreshSoonUpdatesOnceIdle()
+{
+    Route route;
+    bool selection = false;
+    route.pane.handle(ID_EDIT_COPY);
+    route.pane.map.onUpdate(ID_EDIT_COPY, [&](CommandState& state) { state.enabled = selection; });
+    ScriptedPrompts prompts;
+    CommandRouter router(prompts, [&] { return route.targets(); });
+    QObject owner;
+    QAction* copy = router.createAction(ID_EDIT_COPY, QStringLiteral("复制(&C)"), &owner);
+    router.refresh();
+    QVERIFY(!copy->isEnabled());
+
+    selection = true;
+    router.refreshSoon();
+    router.refreshSoon();
+    QVERIFY(!copy->isEnabled()); // not before the event loop is idle
+    QTRY_VERIFY(copy->isEnabled());
+}
+
+void CommandRouterTest::acceleratorOfDisabledCommandDoesNothing()
+{
+    Route route;
+    bool treeHasFocus = true;
+    route.pane.handle(ID_NODE_NEW);
+    route.pane.map.onUpdate(ID_NODE_NEW,
+                            [&](CommandState& state) { state.enabled = treeHasFocus; });
+    ScriptedPrompts prompts;
+    CommandRouter router(prompts, [&] { return route.targets(); });
+    QMainWindow window;
+    QAction* action = router.createAction(ID_NODE_NEW, QStringLiteral("新建(&W)"), &window);
+    action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    window.addAction(action);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    treeHasFocus = false;
+    router.refresh();
+    QTest::keyClick(&window, Qt::Key_W, Qt::ControlModifier);
+    QVERIFY(route.log.isEmpty());
+
+    treeHasFocus = true;
+    router.refresh();
+    QTest::keyClick(&window, Qt::Key_W, Qt::ControlModifier);
+    QCOMPARE(route.log, QStringList{"pane"});
+}
+
+QTEST_MAIN(CommandRouterTest)
+#include "CommandRouterTest.moc"
