@@ -4,9 +4,8 @@
 #include "NodeListTesting.h"
 #include "TestNames.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <optional>
 
 namespace {
