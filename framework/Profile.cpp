@@ -1,0 +1,76 @@
+#include "Profile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString kRecentSection = QStringLiteral("Recent File List");
+const QString kNoteFontKey = QStringLiteral("Settings/NoteFont");
+
+QString RecentKey(int index)
+{
+    return QStringLiteral("File%1").arg(index + 1);
+}
+
+} // namespace
+
+Profile::Profile()
+    : m_settings(QStringLiteral("Local AppWizard-Generated Applications"),
+                 QStringLiteral("Plumaro"))
+{}
+
+QStringList Profile::recentFiles() const
+{
+    QStringList files;
+    for (int index = 0; index < kMaxRecentFiles; ++index) {
+        const QString file = m_settings.value(kRecentSection + u'/' + RecentKey(index)).toString();
+        if (!file.isEmpty())
+            files << file;
+    }
+    return files;
+}
+
+void Profile::setRecentFiles(const QStringList& files)
+{
+    m_settings.remove(kRecentSection);
+    const int count = std::min<int>(files.size(), kMaxRecentFiles);
+    for (int index = 0; index < count; ++index)
+        m_settings.setValue(kRecentSection + u'/' + RecentKey(index), files.at(index));
+}
+
+std::optional<QFont> Profile::noteFont() const
+{
+    const QString stored = m_settings.value(kNoteFontKey).toString();
+    QFont font;
+    if (stored.isEmpty() || !font.fromString(stored))
+        return std::nullopt;
+    return font;
+}
+
+void Profile::setNoteFont(const QFont& font)
+{
+    m_settings.setValue(kNoteFontKey, font.toString());
+}
+
+bool Profile::sync()
+{
+    m_settings.sync();
+    return m_settings.status() == QSettings::NoError;
+}
+
+bool Profile::remove()
+{
+    m_settings.clear();
+    m_settings.sync();
+    const QString file = m_settings.fileName();
+    const QFileInfo info(file);
+    if (info.exists() || info.isSymLink()) {
+        if (!QFile::remove(file))
+            return false;
+    }
+    // The organisation's folder holds nothing else of ours; it goes when left empty.
+    QDir().rmdir(info.absolutePath());
+    return true;
+}

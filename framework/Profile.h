@@ -1,0 +1,40 @@
+// The user's profile: what the program keeps between runs (the recent files, the note
+// font), under the organisation and application names it has always used. On Linux it
+// is the file "$XDG_CONFIG_HOME/Local AppWizard-Generated Applications/Plumaro.conf".
+#pragma once
+
+#include <QFont>
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+inline constexpr int kMaxRecentFiles = 4;
+
+class Profile {
+    Q_DISABLE_COPY_MOVE(Profile)
+
+public:
+    Profile();
+
+    // Section "Recent File List", values "File1" to "File4", most recent first; empty
+    // values are passed over.
+    QStringList recentFiles() const;
+    // Replaces the whole section by these files (at most four are kept).
+    void setRecentFiles(const QStringList& files);
+
+    // "Settings/NoteFont": the note font the user chose; none when never chosen or
+    // unreadable.
+    std::optional<QFont> noteFont() const;
+    void setNoteFont(const QFont& font);
+
+    // Writes what was changed; false when the profile cannot be written.
+    bool sync();
+    // Removes every setting and the profile's file; false when something is left.
+    bool remove();
+
+    QString fileName() const { return m_settings.fileName(); }
+
+private:
+    QSettings m_settings;
+};
