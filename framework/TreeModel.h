@@ -1,0 +1,99 @@
+// The tree pane's items: a light item model that behaves as the platform's tree
+// control did (item handles, items appended last, a synchronous selection report).
+#pragma once
+
+#include "TreeControl.h"
+
+#include <QAbstractItemModel>
+#include <QItemSelectionModel>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TreeModel : public QAbstractItemModel, public TreeControl {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TreeModel)
+
+public:
+    explicit TreeModel(QObject* parent = nullptr);
+    ~TreeModel() override;
+
+    // Fills in bulk: while one is alive, changes are not announced one by one; the
+    // views see one reset when the last one ends, with nothing selected.
+    class BulkFill {
+    public:
+        explicit BulkFill(TreeModel& model);
+        ~BulkFill();
+        BulkFill(const BulkFill&) = delete;
+        BulkFill& operator=(const BulkFill&) = delete;
+
+    private:
+        TreeModel& m_model;
+    };
+
+    // TreeControl. A selected item that goes away is reported as a change to none.
+    void DeleteAllItems() override;
+    // Text is code-page bytes; a parent that was removed makes no item (null).
+    HTREEITEM InsertItem(const std::string& text, HTREEITEM parent) override;
+
+    // Removes the item with everything below it. When the selected item is among
+    // them, the selection first moves to the next sibling, else the previous one,
+    // else the parent (none at the top level), and that change is reported.
+    void DeleteItem(HTREEITEM item);
+    void SetItemText(HTREEITEM item, const std::string& text);
+    std::string GetItemText(HTREEITEM item) const;
+    HTREEITEM GetParentItem(HTREEITEM item) const;
+    std::vector<HTREEITEM> GetChildItems(HTREEITEM parent) const; // null: top level
+
+    // The selected item (the view's current item); null when there is none.
+    HTREEITEM GetSelectedItem() const;
+    // Selects the item (null: none); a change is reported through selectedItemChanged.
+    // Ignored during a bulk fill that has changed items.
+    void Select(HTREEITEM item);
+    QItemSelectionModel* selectionModel() { return &m_selection; }
+
+    QModelIndex indexOf(HTREEITEM item) const; // invalid for null or a removed item
+    HTREEITEM itemAt(const QModelIndex& index) const;
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    bool hasChildren(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+signals:
+    // Emitted from inside the call that changed the selected item: a click or key in
+    // a view, Select, DeleteItem, DeleteAllItems.
+    void selectedItemChanged();
+
+private:
+    struct Item {
+        Item* parent = nullptr; // null only for the hidden root and for removed items
+        int row = 0;            // position among the parent's children
+        bool alive = false;
+        std::string text; // code-page bytes, decoded only when a view asks
+        std::vector<Item*> children;
+    };
+
+    Item* newItem();
+    Item* live(HTREEITEM handle) const;
+    static HTREEITEM handleOf(Item* item);
+    Item* itemOf(const QModelIndex& index) const;
+    QModelIndex indexOfItem(const Item* item) const;
+    bool isWithin(const Item* item, const Item* ancestor) const;
+    void moveSelectionOffSubtree(const Item* doomed);
+    void openResetIfFilling();
+
+    // Items live in chunks that never move, so a handle stays a valid address until
+    // the next DeleteAllItems; removed items are not reused before then, which keeps
+    // a stale handle from naming a newer item.
+    static constexpr std::size_t kChunkSize = 4096;
+    std::vector<std::unique_ptr<Item[]>> m_chunks;
+    std::size_t m_usedInLastChunk = kChunkSize;
+    Item m_root;
+    QItemSelectionModel m_selection;
+    int m_fillDepth = 0;
+    bool m_resetOpen = false;
+};
