@@ -1,0 +1,237 @@
+// The resources: command symbols, the string table's prompts and tooltips, the menus,
+// the toolbar with its pictures and the accelerator table.
+#include "CommandLayout.h"
+#include "Resource.h"
+#include "StringTable.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QSet>
+#include <QTest>
+
+class ResourcesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void symbolsNameTheirIds();
+    void commandStrings_data();
+    void commandStrings();
+    void frameworkStrings();
+    void mainMenuInOrder();
+    void contextMenu();
+    void menuKeyHintsMatchTheAccelerators();
+    void everyOfferedCommandHasASymbol();
+    void toolbarSlotsAndPictures();
+    void accelerators();
+};
+
+void ResourcesTest::symbolsNameTheirIds()
+{
+    for (int id : kNamedIds) {
+        const std::string_view symbol = SymbolOfId(id);
+        QVERIFY2(symbol.starts_with("ID_"), qPrintable(QString::number(id)));
+        QCOMPARE(IdOfSymbol(symbol), id);
+    }
+    QCOMPARE(SymbolOfId(ID_NODE_NEW), std::string_view("ID_NODE_NEW"));
+    QCOMPARE(SymbolOfId(IDR_MAINFRAME), std::string_view());
+    QCOMPARE(IdOfSymbol("ID_NOT_A_COMMAND"), ID_SEPARATOR);
+}
+
+void ResourcesTest::commandStrings_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("prompt");
+    QTest::addColumn<QString>("tooltip");
+
+    QTest::newRow("nominal: prompt and tooltip") << ID_FILE_NEW << "建立新文档"
+                                                 << "新建";
+    QTest::newRow("nominal: exit") << ID_APP_EXIT << "退出应用程序；提示保存文档"
+                                   << "退出";
+    QTest::newRow("nominal: status bar") << ID_VIEW_STATUS_BAR << "显示或隐藏状态栏"
+                                         << "显隐状态栏";
+    QTest::newRow("nominal: previous pane") << ID_PREV_PANE << "切换回前一个窗格"
+                                            << "前一窗格";
+    QTest::newRow("edge: save node has a prompt and no tooltip")
+        << ID_NODE_SAVE << "保存编辑的节点文件"
+        << "";
+    QTest::newRow("edge: set node has a prompt and no tooltip")
+        << ID_NODE_SET << "为没有文件的节点设置新文件"
+        << "";
+    QTest::newRow("edge: a recent file has a prompt and no tooltip")
+        << ID_FILE_MRU_FILE3 << "打开该文档"
+        << "";
+    QTest::newRow("edge: new node has no string") << ID_NODE_NEW << ""
+                                                  << "";
+    QTest::newRow("edge: direct print has no string") << ID_FILE_PRINT_DIRECT << ""
+                                                      << "";
+}
+
+void ResourcesTest::commandStrings()
+{
+    QFETCH(int, id);
+    QFETCH(QString, prompt);
+    QFETCH(QString, tooltip);
+
+    QCOMPARE(CommandPrompt(id), prompt);
+    QCOMPARE(CommandTooltip(id), tooltip);
+}
+
+void ResourcesTest::frameworkStrings()
+{
+    QCOMPARE(LoadString(IDS_APP_TITLE), QStringLiteral("Plumaro"));
+    QCOMPARE(LoadString(IDS_IDLE_MESSAGE), QStringLiteral("就绪"));
+    QCOMPARE(LoadString(ID_INDICATOR_CAPS), QStringLiteral("大写"));
+    QCOMPARE(LoadString(ID_INDICATOR_NUM), QStringLiteral("数字"));
+    QCOMPARE(LoadString(ID_INDICATOR_SCRL), QStringLiteral("滚动"));
+    QCOMPARE(LoadString(IDS_OPEN_TITLE), QStringLiteral("打开"));
+    QCOMPARE(LoadString(IDS_SAVE_AS_TITLE), QStringLiteral("保存为"));
+    QCOMPARE(LoadString(IDS_ALL_FILES_FILTER), QStringLiteral("所有文件 (*.*)"));
+    QCOMPARE(LoadString(IDS_UNTITLED), QStringLiteral("无标题"));
+    QCOMPARE(LoadString(IDS_FAILED_TO_CREATE_DOC), QStringLiteral("建立空文档失败。"));
+    QCOMPARE(LoadString(IDS_SC_CLOSE), QStringLiteral("关闭活动的窗口并提示保存所有文档"));
+    QCOMPARE(LoadString(4711), QString());
+
+    QCOMPARE(DocumentString(DocumentField::WindowTitle), QStringLiteral("Plumaro"));
+    QCOMPARE(DocumentString(DocumentField::DocumentName), QString());
+    QCOMPARE(DocumentString(DocumentField::FileNewName), QStringLiteral("NoteIndex"));
+    QCOMPARE(DocumentString(DocumentField::FilterName), QStringLiteral("NoteIndex 文件 (*.nid)"));
+    QCOMPARE(DocumentString(DocumentField::FilterExtension), QStringLiteral(".nid"));
+    QCOMPARE(DocumentString(DocumentField::RegistryTypeId), QStringLiteral("Plumaro.Document"));
+    QCOMPARE(DocumentString(DocumentField::RegistryTypeName),
+             QStringLiteral("Plumaro Index Document"));
+}
+
+void ResourcesTest::mainMenuInOrder()
+{
+    const std::vector<PopupMenu>& menu = MainMenu();
+    QStringList titles;
+    for (const PopupMenu& popup : menu)
+        titles << popup.title;
+    QCOMPARE(titles, (QStringList{"树(&T)", "节点(&N)", "编辑(&E)", "查看(&V)", "帮助(&H)"}));
+
+    QList<int> treeIds;
+    for (const MenuItem& item : menu.front().items)
+        treeIds << item.id;
+    QCOMPARE(treeIds,
+             (QList<int>{ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_SEPARATOR,
+                         ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE2, ID_FILE_MRU_FILE3, ID_FILE_MRU_FILE4,
+                         ID_SEPARATOR, ID_APP_EXIT}));
+    const MenuItem& recent = menu.front().items.at(5);
+    QCOMPARE(recent.text, QStringLiteral("最近树"));
+    QVERIFY(recent.grayed);
+    QVERIFY(!recent.hidden);
+    QVERIFY(menu.front().items.at(6).hidden);
+
+    const MenuItem& nodeSave = menu.at(1).items.at(2);
+    QCOMPARE(nodeSave.id, ID_NODE_SAVE);
+    QCOMPARE(nodeSave.text, QStringLiteral("保存(S)"));
+    QCOMPARE(menu.at(2).items.at(1).id, ID_SEPARATOR);
+    QCOMPARE(menu.at(4).items.front().text, QStringLiteral("关于(&A)..."));
+}
+
+void ResourcesTest::contextMenu()
+{
+    const PopupMenu& menu = NodeContextMenu();
+    QCOMPARE(menu.items.size(), 3u);
+    QCOMPARE(menu.items.at(0).id, ID_NODE_NEW);
+    QCOMPARE(menu.items.at(0).text, QStringLiteral("新建节点"));
+    QCOMPARE(menu.items.at(1).id, ID_NODE_SET);
+    QCOMPARE(menu.items.at(1).text, QStringLiteral("设置节点"));
+    QCOMPARE(menu.items.at(2).id, ID_NODE_DELETE);
+    QCOMPARE(menu.items.at(2).text, QStringLiteral("删除节点"));
+}
+
+void ResourcesTest::menuKeyHintsMatchTheAccelerators()
+{
+    int hints = 0;
+    for (const PopupMenu& popup : MainMenu()) {
+        for (const MenuItem& item : popup.items) {
+            const qsizetype tab = item.text.indexOf(u'\t');
+            if (tab < 0)
+                continue;
+            ++hints;
+            const QList<QKeySequence> keys = ShortcutsOf(item.id);
+            QVERIFY2(!keys.isEmpty(), qPrintable(item.text));
+            QCOMPARE(item.text.mid(tab + 1), keys.front().toString(QKeySequence::PortableText));
+        }
+    }
+    QCOMPARE(hints, 7);
+}
+
+void ResourcesTest::everyOfferedCommandHasASymbol()
+{
+    QList<int> offered;
+    for (const PopupMenu& popup : MainMenu())
+        for (const MenuItem& item : popup.items)
+            offered << item.id;
+    for (const MenuItem& item : NodeContextMenu().items)
+        offered << item.id;
+    for (const ToolbarSlot& slot : MainToolbar())
+        offered << slot.id;
+    for (const Accelerator& accelerator : Accelerators())
+        offered << accelerator.id;
+    for (int id : offered)
+        if (id != ID_SEPARATOR)
+            QVERIFY2(!SymbolOfId(id).empty(), qPrintable(QString::number(id)));
+}
+
+void ResourcesTest::toolbarSlotsAndPictures()
+{
+    const std::vector<ToolbarSlot>& toolbar = MainToolbar();
+    QList<int> ids;
+    QStringList labels;
+    for (const ToolbarSlot& slot : toolbar) {
+        ids << slot.id;
+        labels << slot.label;
+        if (slot.id == ID_SEPARATOR) {
+            QVERIFY(slot.picture.isEmpty());
+            continue;
+        }
+        const QImage picture(slot.picture);
+        QVERIFY2(!picture.isNull(), qPrintable(slot.picture));
+        QCOMPARE(picture.size(), QSize(kToolbarPictureWidth, kToolbarPictureHeight));
+        QVERIFY(picture.hasAlphaChannel());
+        QCOMPARE(picture.pixelColor(0, 0).alpha(), 0); // the button face shows around it
+        int drawn = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                drawn += picture.pixelColor(x, y).alpha() == 255 ? 1 : 0;
+        QVERIFY2(drawn > 50, qPrintable(slot.picture));
+    }
+    QCOMPARE(ids, (QList<int>{ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_SEPARATOR, ID_NODE_SAVE,
+                              ID_EDIT_CUT, ID_EDIT_COPY, ID_SEPARATOR, ID_APP_ABOUT, ID_SEPARATOR,
+                              ID_APP_EXIT}));
+    QCOMPARE(labels, (QStringList{"新建树", "打开树", "保存树", "", "保存点", "剪切", "复制", "",
+                                  "关于", "", "退出"}));
+}
+
+void ResourcesTest::accelerators()
+{
+    QCOMPARE(Accelerators().size(), 14u);
+    QCOMPARE(ShortcutsOf(ID_EDIT_UNDO),
+             (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Z")),
+                                  QKeySequence(QStringLiteral("Alt+Backspace"))}));
+    QCOMPARE(ShortcutsOf(ID_EDIT_CUT),
+             (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+X")),
+                                  QKeySequence(QStringLiteral("Shift+Del"))}));
+    QCOMPARE(ShortcutsOf(ID_EDIT_COPY),
+             (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+C")),
+                                  QKeySequence(QStringLiteral("Ctrl+Ins"))}));
+    QCOMPARE(ShortcutsOf(ID_EDIT_PASTE),
+             (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+V")),
+                                  QKeySequence(QStringLiteral("Shift+Ins"))}));
+    QCOMPARE(ShortcutsOf(ID_FILE_PRINT),
+             QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+P"))});
+    QCOMPARE(ShortcutsOf(ID_NEXT_PANE), QList<QKeySequence>{QKeySequence(QStringLiteral("F6"))});
+    QCOMPARE(ShortcutsOf(ID_PREV_PANE),
+             QList<QKeySequence>{QKeySequence(QStringLiteral("Shift+F6"))});
+    QVERIFY(ShortcutsOf(ID_NODE_NEW).isEmpty());
+
+    QSet<QKeySequence> keys;
+    for (const Accelerator& accelerator : Accelerators())
+        keys.insert(accelerator.key);
+    QCOMPARE(keys.size(), 14); // no key stands for two commands
+}
+
+QTEST_MAIN(ResourcesTest)
+#include "ResourcesTest.moc"
