@@ -3,74 +3,14 @@
 // hashed once.
 #include "FullPathIndex.h"
 
+#include "PieceHash.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
 
 namespace {
-
-// A hash of a byte sequence that may arrive in pieces; the result depends only on the
-// bytes, not on how they were split.
-class PieceHash {
-public:
-    void Add(std::string_view bytes)
-    {
-        m_length += bytes.size();
-        std::size_t i = 0;
-        while (m_filled != 0 && i < bytes.size())
-            AddByte(bytes[i++]);
-        for (; i + 8 <= bytes.size(); i += 8)
-            Mix(LoadWord(bytes.data() + i));
-        while (i < bytes.size())
-            AddByte(bytes[i++]);
-    }
-    void Add(char byte)
-    {
-        ++m_length;
-        AddByte(byte);
-    }
-    std::uint64_t Value() const
-    {
-        PieceHash last = *this;
-        if (last.m_filled != 0)
-            last.Mix(last.m_word);
-        std::uint64_t h = last.m_state ^ m_length;
-        // The finaliser of MurmurHash3: every input bit reaches every output bit.
-        h ^= h >> 33;
-        h *= 0xff51afd7ed558ccdULL;
-        h ^= h >> 33;
-        h *= 0xc4ceb9fe1a85ec53ULL;
-        h ^= h >> 33;
-        return h;
-    }
-
-private:
-    static std::uint64_t LoadWord(const char* p)
-    {
-        std::uint64_t word = 0;
-        for (int i = 0; i < 8; ++i)
-            word |= std::uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
-        return word;
-    }
-    void AddByte(char byte)
-    {
-        m_word |= std::uint64_t(static_cast<unsigned char>(byte)) << (8 * m_filled);
-        if (++m_filled == 8)
-            Mix(m_word);
-    }
-    void Mix(std::uint64_t word)
-    {
-        m_state = std::rotl((m_state ^ word) * 0x9E3779B97F4A7C15ULL, 31);
-        m_word = 0;
-        m_filled = 0;
-    }
-
-    std::uint64_t m_state = 0x243F6A8885A308D3ULL;
-    std::uint64_t m_word = 0;
-    unsigned m_filled = 0;
-    std::uint64_t m_length = 0;
-};
 
 using Pieces = std::array<std::string_view, 3>;
 
@@ -119,27 +59,45 @@ FullPathIndex::FullPathIndex(std::size_t expectedNodes)
 
 CTreeNode* FullPathIndex::FindParentAndAdd(CTreeNode* node)
 {
-    PieceHash hash;
-    hash.Add(node->m_strPath);
+    // In a notebook most nodes follow a sibling or their parent; the node before then
+    // answers without a search. No node between matters: a sibling's own full path is
+    // longer than the position they share.
+    PieceHash position;
     CTreeNode* parent = nullptr;
-    // A full path always holds a "/", so an empty position names no node.
-    if (!node->m_strPath.empty()) {
-        const std::uint64_t positionHash = hash.Value();
-        const std::size_t mask = m_slots.size() - 1;
-        for (std::size_t i = positionHash & mask; m_slots[i].node; i = (i + 1) & mask) {
-            if (m_slots[i].hash == positionHash && HasFullPath(*m_slots[i].node, node->m_strPath)) {
-                parent = m_slots[i].node;
-                break;
-            }
-        }
+    if (m_previous && node->m_strPath == m_previous->m_strPath) {
+        position = m_previousPosition;
+        parent = m_previousParent;
+    } else if (m_previous && m_previousWasFirst && HasFullPath(*m_previous, node->m_strPath)) {
+        position = m_previousFullPath;
+        parent = m_previous;
+    } else {
+        position.Add(node->m_strPath);
+        // A full path always holds a "/", so an empty position names no node.
+        if (!node->m_strPath.empty())
+            parent = Find(position.Value(), node->m_strPath);
     }
-    hash.Add('/');
-    hash.Add(node->m_strName);
-    Add(node, hash.Value());
+    PieceHash fullPath = position;
+    fullPath.Add('/');
+    fullPath.Add(node->m_strName);
+    m_previousWasFirst = Add(node, fullPath.Value());
+    m_previous = node;
+    m_previousParent = parent;
+    m_previousPosition = position;
+    m_previousFullPath = fullPath;
     return parent;
 }
 
-void FullPathIndex::Add(CTreeNode* node, std::uint64_t hash)
+CTreeNode* FullPathIndex::Find(std::uint64_t hash, std::string_view fullPath) const
+{
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t i = hash & mask; m_slots[i].node; i = (i + 1) & mask) {
+        if (m_slots[i].hash == hash && HasFullPath(*m_slots[i].node, fullPath))
+            return m_slots[i].node;
+    }
+    return nullptr;
+}
+
+bool FullPathIndex::Add(CTreeNode* node, std::uint64_t hash)
 {
     if ((m_used + 1) * 2 > m_slots.size())
         Grow();
@@ -148,10 +106,11 @@ void FullPathIndex::Add(CTreeNode* node, std::uint64_t hash)
     for (; m_slots[i].node; i = (i + 1) & mask) {
         if (m_slots[i].hash == hash &&
             SameBytes(FullPathPieces(*m_slots[i].node), FullPathPieces(*node)))
-            return; // the first node of this full path stays
+            return false; // the first node of this full path stays
     }
     m_slots[i] = {hash, node};
     ++m_used;
+    return true;
 }
 
 void FullPathIndex::Grow()

@@ -2,6 +2,7 @@
 // that parents are found in constant time without composing any full path.
 #pragma once
 
+#include "PieceHash.h"
 #include "TreeNode.h"
 
 #include <cstdint>
@@ -18,6 +19,7 @@ public:
 
     // The first node added so far whose full path is node's position (null when there
     // is none); then adds node unless a node of the same full path is there already.
+    // Nodes are added in list order.
     CTreeNode* FindParentAndAdd(CTreeNode* node);
 
 private:
@@ -26,9 +28,17 @@ private:
         CTreeNode* node = nullptr; // null: empty slot
     };
 
-    void Add(CTreeNode* node, std::uint64_t hash);
+    CTreeNode* Find(std::uint64_t hash, std::string_view fullPath) const;
+    // False when a node of the same full path was there already.
+    bool Add(CTreeNode* node, std::uint64_t hash);
     void Grow();
 
     std::vector<Slot> m_slots;
     std::size_t m_used = 0;
+    // The node added last, what it found, and the hashes of its position and full path.
+    CTreeNode* m_previous = nullptr;
+    CTreeNode* m_previousParent = nullptr;
+    bool m_previousWasFirst = false;
+    PieceHash m_previousPosition;
+    PieceHash m_previousFullPath;
 };

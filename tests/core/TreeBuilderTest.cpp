@@ -222,12 +222,18 @@ std::vector<NodeFields> RandomList(std::mt19937& random)
     for (int i = 0; i < count; ++i) {
         const std::string name =
             names[std::uniform_int_distribution<std::size_t>(0, names.size() - 1)(random)];
+        // Mostly siblings and children of the node before, as in a notebook, but also
+        // any earlier node, a name with a "/" in it, or nothing at all.
         std::string position;
-        const int kind = std::uniform_int_distribution(0, 9)(random);
-        if (kind < 7)
+        const int kind = std::uniform_int_distribution(0, 11)(random);
+        if (kind < 3 && !list.empty())
+            position = list.back().path;
+        else if (kind < 5)
+            position = fullPaths.back();
+        else if (kind < 9)
             position = fullPaths[std::uniform_int_distribution<std::size_t>(0, fullPaths.size() -
                                                                                    1)(random)];
-        else if (kind < 9)
+        else if (kind < 11)
             position = "/" + names[std::uniform_int_distribution<std::size_t>(0, 2)(random)];
         else
             position = "/nowhere";
