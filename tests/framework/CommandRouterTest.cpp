@@ -5,6 +5,7 @@
 
 #include "CodePage.h"
 #include "FileError.h"
+#include "FileErrorText.h"
 #include "Resource.h"
 #include "ScriptedPrompts.h"
 
@@ -67,6 +68,7 @@ private slots:
     void updateHandlersDecideTheState();
     void fileErrorIsShownAsStopBox_data();
     void fileErrorIsShownAsStopBox();
+    void fileNameIsInsertedAsItIs();
     void actionsCarryTheCommandsSymbolAndTexts();
     void triggeringAnActionRoutesItsCommand();
     void menuRefreshesItsActionsBeforeOpening();
@@ -158,6 +160,22 @@ void CommandRouterTest::fileErrorIsShownAsStopBox_data()
         << int(FileErrorCause::BadPath) << path + " 中包含无效的路径。";
     QTest::newRow("nominal: disk full")
         << int(FileErrorCause::DiskFull) << "在存取 " + path + " 时磁盘已满。";
+    QTest::newRow("nominal: file not found")
+        << int(FileErrorCause::FileNotFound) << "没有找到 " + path + "。";
+    QTest::newRow("nominal: too many open files")
+        << int(FileErrorCause::TooManyOpenFiles) << "无法打开 " + path + " 因为太多文件已被打开。";
+    QTest::newRow("nominal: invalid file handle")
+        << int(FileErrorCause::InvalidFile) << "一个无效的文件柄与 " + path + " 相关联。";
+    QTest::newRow("nominal: directory full")
+        << int(FileErrorCause::DirectoryFull) << "该目录已满，无法创建 " + path + "。";
+    QTest::newRow("nominal: hardware error")
+        << int(FileErrorCause::HardIO) << "在存取 " + path + " 时一个硬件输入/输出错误被报告。";
+    QTest::newRow("nominal: sharing violation")
+        << int(FileErrorCause::SharingViolation) << "在存取 " + path + " 时发生共享违例。";
+    QTest::newRow("nominal: lock violation")
+        << int(FileErrorCause::LockViolation) << "在存取 " + path + " 时发生锁违例。";
+    QTest::newRow("nominal: beyond the end")
+        << int(FileErrorCause::EndOfFile) << "试图越过其尾端对 " + path + " 进行读写。";
     QTest::newRow("nominal: any other cause")
         << int(FileErrorCause::Generic) << "在对 " + path + " 进行访问时发生了一个不明错误。";
 }
@@ -190,6 +208,12 @@ void CommandRouterTest::fileErrorIsShownAsStopBox()
     // The program goes on: the next command runs as usual.
     QVERIFY(router.execute(ID_VIEW_FONT));
     QCOMPARE(route.log, QStringList{"document"});
+}
+
+void CommandRouterTest::fileNameIsInsertedAsItIs()
+{
+    QCOMPARE(FileErrorMessage(FileErrorCause::FileNotFound, QStringLiteral("/n/50%1 %2.dat")),
+             QStringLiteral("没有找到 /n/50%1 %2.dat。"));
 }
 
 void CommandRouterTest::actionsCarryTheCommandsSymbolAndTexts()
