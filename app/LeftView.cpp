@@ -1,0 +1,185 @@
+#include "LeftView.h"
+
+#include "CommandLayout.h"
+#include "NodeDelete.h"
+#include "PlumaroDoc.h"
+#include "Prompts.h"
+#include "Resource.h"
+#include "StringTable.h"
+#include "TreeBuilder.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScopedValueRollback>
+
+namespace {
+
+const QString kNoteChangedText = QStringLiteral("节点文件已经改变，是否保存？");
+const QString kNoteChangedCaption = QStringLiteral("保存文件");
+const QString kDeleteFailedCaption = QStringLiteral("删除失败");
+const QString kNoCurrentNodeText = QStringLiteral("当前节点不存在，无法删除!");
+const QString kRootNodeText = QStringLiteral("根节点不能删除!");
+const QString kConfirmDeleteText = QStringLiteral("删除后不可恢复哦，你真的要删除吗?");
+const QString kConfirmDeleteCaption = QStringLiteral("确认删除");
+
+// Where a context menu asked for from the keyboard opens, from the client area's corner.
+constexpr QPoint kKeyboardMenuOffset(5, 5);
+
+} // namespace
+
+CLeftView::CLeftView(CPlumaroDoc& doc, Prompts& prompts, QWidget* parent)
+    : QTreeView(parent), m_doc(&doc), m_prompts(prompts), m_tree(new TreeModel(this))
+{
+    setHeaderHidden(true);
+    setUniformRowHeights(true); // rows are never measured one by one, whatever the size
+    setEditTriggers(NoEditTriggers);
+    setSelectionMode(SingleSelection);
+    setRootIsDecorated(true);
+
+    setModel(m_tree);
+    QItemSelectionModel* madeBySetModel = selectionModel();
+    setSelectionModel(m_tree->selectionModel());
+    delete madeBySetModel;
+    connect(m_tree, &TreeModel::selectedItemChanged, this, &CLeftView::OnSelchanged);
+
+    BuildContextMenu();
+    onCommand(ID_NODE_NEW, [this] { OnNodeNew(); });
+    onCommand(ID_NODE_SET, [this] { OnNodeSet(); });
+    onCommand(ID_NODE_DELETE, [this] { OnNodeDelete(); });
+}
+
+void CLeftView::BuildContextMenu()
+{
+    m_contextMenu = new QMenu(this);
+    for (const MenuItem& item : NodeContextMenu().items) {
+        QAction* action = m_contextMenu->addAction(item.text);
+        action->setObjectName(QString::fromLatin1(SymbolOfId(item.id)));
+        action->setStatusTip(CommandPrompt(item.id));
+        const int id = item.id;
+        connect(action, &QAction::triggered, this, [this, id] { emit commandChosen(id); });
+    }
+}
+
+void CLeftView::OnInitialUpdate()
+{
+    if (!m_doc)
+        return;
+    // Rebuilding drops the old selection. The road is not taken for that: the nodes
+    // it would offer to save into are gone, and the editor is refilled right after.
+    QScopedValueRollback quiet(m_bQuietSelection, true);
+    TreeModel::BulkFill fill(*m_tree);
+    BuildTree(*m_doc, *m_tree);
+}
+
+void CLeftView::OnSelchanged()
+{
+    if (m_bQuietSelection || !m_doc)
+        return;
+    CPlumaroDoc& doc = *m_doc;
+    if (doc.m_bNoteModified) {
+        const PromptAnswer answer = m_prompts.message(PromptMessage{
+            kNoteChangedText, kNoteChangedCaption, PromptButtons::YesNo, PromptIcon::None, this});
+        if (answer == PromptAnswer::Yes) {
+            try {
+                doc.SaveCurrentNote();
+            } catch (const FileError& error) {
+                doc.ReportFileError(error);
+                // The edits now live only in the editor: keep them with their node, and
+                // show that node as selected again (a node being deleted is let go).
+                if (!m_bDeleting)
+                    SelectQuietly(doc.m_pCurrent ? doc.m_pCurrent->m_hItem : nullptr);
+                return;
+            }
+        }
+    }
+    doc.m_bNoteModified = false;
+    doc.SelectNodeByItem(m_tree->GetSelectedItem());
+    doc.ShowCurrentNote();
+}
+
+void CLeftView::OnNodeNew() {}
+
+void CLeftView::OnNodeSet() {}
+
+void CLeftView::OnNodeDelete()
+{
+    if (!m_doc)
+        return;
+    CPlumaroDoc& doc = *m_doc;
+    CTreeNode* node = doc.m_pCurrent;
+    if (!node) {
+        m_prompts.message(PromptMessage{kNoCurrentNodeText, kDeleteFailedCaption, PromptButtons::Ok,
+                                        PromptIcon::None, this});
+        return;
+    }
+    if (!node->m_hParent) {
+        m_prompts.message(PromptMessage{kRootNodeText, kDeleteFailedCaption, PromptButtons::Ok,
+                                        PromptIcon::None, this});
+        return;
+    }
+    if (!AskToDelete())
+        return;
+
+    {
+        QScopedValueRollback deleting(m_bDeleting, true);
+        DeleteNode(doc, node, [this](HTREEITEM item) { m_tree->DeleteItem(item); });
+    }
+    doc.ShowCurrentNote();
+    // The tree shows as selected the node the editor shows, or nothing when that node
+    // has no item, so that a click on any item is a change and loads its note.
+    SelectQuietly(doc.m_pCurrent ? doc.m_pCurrent->m_hItem : nullptr);
+}
+
+bool CLeftView::AskToDelete()
+{
+    return m_prompts.message(PromptMessage{kConfirmDeleteText, kConfirmDeleteCaption,
+                                           PromptButtons::YesNo, PromptIcon::None, this}) ==
+           PromptAnswer::Yes;
+}
+
+void CLeftView::SelectQuietly(HTREEITEM item)
+{
+    QScopedValueRollback quiet(m_bQuietSelection, true);
+    m_tree->Select(item);
+}
+
+void CLeftView::mousePressEvent(QMouseEvent* event)
+{
+    emit activated();
+    // A right press opens the context menu (the context-menu event that follows it) and
+    // must not move the selection: the node commands act on the current node.
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QTreeView::mousePressEvent(event);
+}
+
+void CLeftView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QTreeView::mouseReleaseEvent(event);
+}
+
+void CLeftView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        mousePressEvent(event);
+        return;
+    }
+    QTreeView::mouseDoubleClickEvent(event);
+}
+
+void CLeftView::contextMenuEvent(QContextMenuEvent* event)
+{
+    emit activated();
+    const QPoint at = event->reason() == QContextMenuEvent::Keyboard
+                          ? viewport()->mapToGlobal(kKeyboardMenuOffset)
+                          : event->globalPos();
+    m_contextMenu->popup(at);
+    event->accept();
+}

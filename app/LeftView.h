@@ -1,0 +1,67 @@
+// The tree pane: shows the document's nodes as a tree, keeps the current node in step
+// with the selection, offers the node context menu and handles the node commands.
+#pragma once
+
+#include "CommandTarget.h"
+#include "TreeModel.h"
+
+#include <QPointer>
+#include <QTreeView>
+
+class CPlumaroDoc;
+class Prompts;
+class QMenu;
+
+class CLeftView : public QTreeView, public CommandMap {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CLeftView)
+
+public:
+    // Handles ID_NODE_NEW, ID_NODE_SET and ID_NODE_DELETE when the frame routes them here.
+    CLeftView(CPlumaroDoc& doc, Prompts& prompts, QWidget* parent = nullptr);
+
+    CPlumaroDoc* GetDocument() const { return m_doc; }
+    // The items, as the node commands insert, rename, select and remove them.
+    TreeModel& GetTreeCtrl() { return *m_tree; }
+    // The context menu; its actions are named by their command symbols.
+    QMenu* contextMenu() const { return m_contextMenu; }
+
+    // After every new or opened document: fills the tree from the node list. Nothing
+    // is selected and no note is loaded here.
+    void OnInitialUpdate();
+
+public slots:
+    // The selection road: offers to save a changed note, then makes the selected
+    // item's node current and shows its note.
+    void OnSelchanged();
+    void OnNodeNew();
+    void OnNodeSet();
+    void OnNodeDelete();
+
+signals:
+    // A mouse button went down in the pane, or its context menu was asked for: the
+    // frame makes it the active pane.
+    void activated();
+    // A command chosen from the context menu, for the frame to route (its actions are
+    // bound to nothing else).
+    void commandChosen(int id);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void BuildContextMenu();
+    // Moves the tree's selection without running the selection road.
+    void SelectQuietly(HTREEITEM item);
+    bool AskToDelete();
+
+    QPointer<CPlumaroDoc> m_doc;
+    Prompts& m_prompts;
+    TreeModel* m_tree = nullptr; // a child, so that it outlives the view's own teardown
+    QMenu* m_contextMenu = nullptr;
+    bool m_bQuietSelection = false; // selection changes of our own making: no road
+    bool m_bDeleting = false;
+};
