@@ -3,6 +3,7 @@
 #include "FileError.h"
 #include "FileIo.h"
 #include "MimeAppsList.h"
+#include "Profile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QIcon>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QStandardPaths>
 #include <algorithm>
 #include <filesystem>
@@ -146,21 +146,6 @@ void RunQuietly(const QString& tool, const QStringList& arguments)
     process.start(program, arguments);
     if (process.waitForStarted() && !process.waitForFinished(10000))
         process.kill();
-}
-
-// The profile's settings, and its file with them.
-bool RemoveProfile()
-{
-    QSettings profile(QStringLiteral("Local AppWizard-Generated Applications"),
-                      QStringLiteral("Plumaro"));
-    profile.clear();
-    profile.sync();
-    const QString file = profile.fileName();
-    bool removed = false;
-    if (!RemoveIfPresent(file, removed))
-        return false;
-    QDir().rmdir(QFileInfo(file).absolutePath()); // the organisation's folder, if now empty
-    return profile.status() == QSettings::NoError;
 }
 
 } // namespace
@@ -308,10 +293,10 @@ void DesktopRegistration::refresh(const Cache& changed) const
                   {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("-f"), theme});
 }
 
-bool UnregisterProgram(DesktopRegistration& registration)
+bool UnregisterProgram(DesktopRegistration& registration, Profile& profile)
 {
     const bool registrationGone = registration.unregisterForUser();
-    const bool profileGone = RemoveProfile();
+    const bool profileGone = profile.remove();
     return registrationGone && profileGone;
 }
 

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <functional>
 
+class Profile;
+
 // The XDG base folders the registration reads and writes.
 struct DesktopFolders {
     QString dataHome;     // $XDG_DATA_HOME, else ~/.local/share
@@ -72,7 +74,8 @@ private:
 QIcon ProgramIcon();
 
 // /Unregister: removes the desktop registration and the program's profile (its settings
-// file included). False when something could not be removed.
-bool UnregisterProgram(DesktopRegistration& registration);
+// file included). False when something could not be removed. The profile must not be
+// written again afterwards.
+bool UnregisterProgram(DesktopRegistration& registration, Profile& profile);
 // What the user is told after UnregisterProgram.
 QString UnregisterReport(bool complete);

@@ -3,13 +3,13 @@
 #include "DesktopRegistration.h"
 
 #include "MimeAppsList.h"
+#include "Profile.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QIcon>
 #include <QImage>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,6 +56,7 @@ private slots:
     void defaultApplicationEdits();
     void writeFailuresAreSkipped();
     void unregisterRemovesExactlyOurs();
+    void unregisterReportsWhatStays_data();
     void unregisterReportsWhatStays();
     void programIconHasEverySize();
 
@@ -340,10 +341,9 @@ void DesktopRegistrationTest::writeFailuresAreSkipped()
 
 void DesktopRegistrationTest::unregisterRemovesExactlyOurs()
 {
-    QSettings profile(QStringLiteral("Local AppWizard-Generated Applications"),
-                      QStringLiteral("Plumaro"));
-    profile.setValue("Recent File List/File1", "/home/me/notes.nid");
-    profile.sync();
+    Profile profile;
+    profile.setRecentFiles({"/home/me/notes.nid"});
+    QVERIFY(profile.sync());
     const QString profileFile = profile.fileName();
     QVERIFY(QFile::exists(profileFile));
 
@@ -358,7 +358,7 @@ void DesktopRegistrationTest::unregisterRemovesExactlyOurs()
     m_tools.clear();
 
     DesktopRegistration ours = registration();
-    QVERIFY(UnregisterProgram(ours));
+    QVERIFY(UnregisterProgram(ours, profile));
     QCOMPARE(UnregisterReport(true),
              QStringLiteral("系统注册项已被移除并且相应的 INI 文件（假如存在）也被删除。"));
 
@@ -375,27 +375,43 @@ void DesktopRegistrationTest::unregisterRemovesExactlyOurs()
 
     // Nothing left to remove is no failure.
     m_tools.clear();
-    QVERIFY(UnregisterProgram(ours));
+    QVERIFY(UnregisterProgram(ours, profile));
     QCOMPARE(m_tools, QStringList());
+}
+
+void DesktopRegistrationTest::unregisterReportsWhatStays_data()
+{
+    QTest::addColumn<QString>("stuck"); // relative to the data folder; empty: the profile
+
+    QTest::newRow("the desktop entry") << "applications/plumaro.desktop";
+    QTest::newRow("an icon") << "icons/hicolor/16x16/apps/plumaro.png";
+    QTest::newRow("the profile's file") << "";
 }
 
 void DesktopRegistrationTest::unregisterReportsWhatStays()
 {
+    QFETCH(QString, stuck);
     registration().registerForUser();
-    // Something that cannot be removed stands where our desktop entry was (a folder with
-    // content resists removal even for root, for whom permissions would not).
-    QVERIFY(QFile::remove(data("applications/plumaro.desktop")));
-    Write(data("applications/plumaro.desktop/inside"), "x");
+    Profile profile;
+    const QString path = stuck.isEmpty() ? profile.fileName() : data(stuck);
+    // A folder with content stands where the file was: it resists removal even for root,
+    // for whom permissions would not.
+    QFile::remove(path);
+    Write(path + "/inside", "x");
 
     DesktopRegistration ours = registration();
-    QVERIFY(!UnregisterProgram(ours));
+    QVERIFY(!UnregisterProgram(ours, profile));
     QCOMPARE(UnregisterReport(false),
              QStringLiteral("不是所有的系统注册项（或 INI 文件）都被移除。"));
     // The rest went all the same.
-    QVERIFY(!QFile::exists(data("mime/packages/plumaro.xml")));
-    for (const QString& icon : iconFiles())
-        QVERIFY(!QFile::exists(icon));
+    const QStringList ourFiles = iconFiles() << data("mime/packages/plumaro.xml")
+                                             << data("applications/plumaro.desktop");
+    for (const QString& file : ourFiles) {
+        if (file != path)
+            QVERIFY2(!QFile::exists(file), qPrintable(file));
+    }
     QVERIFY(!Read(mimeApps()).contains(kOurDefault));
+    QVERIFY(QDir(path).removeRecursively());
 }
 
 void DesktopRegistrationTest::programIconHasEverySize()
