@@ -7,8 +7,10 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QToolBar>
 
 namespace {
 
@@ -90,6 +92,25 @@ void CommandRouter::bind(QAction* action)
 void CommandRouter::bindMenu(QMenu* menu)
 {
     connect(menu, &QMenu::aboutToShow, this, &CommandRouter::refresh);
+}
+
+void CommandRouter::bindToolBar(QToolBar* toolbar)
+{
+    for (QAction* action : toolbar->actions()) {
+        const int id = CommandIdOf(action);
+        if (id == ID_SEPARATOR || !CommandTooltip(id).isEmpty())
+            continue;
+        if (QWidget* button = toolbar->widgetForAction(action))
+            button->installEventFilter(this);
+    }
+}
+
+bool CommandRouter::eventFilter(QObject* watched, QEvent* event)
+{
+    // Only the buttons of commands without a tooltip are watched.
+    if (event->type() == QEvent::ToolTip)
+        return true;
+    return QObject::eventFilter(watched, event);
 }
 
 QList<QAction*> CommandRouter::actions(int id) const

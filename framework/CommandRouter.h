@@ -14,6 +14,7 @@
 
 class QAction;
 class QMenu;
+class QToolBar;
 class Prompts;
 
 class CommandRouter : public QObject {
@@ -46,6 +47,9 @@ public:
     void bind(QAction* action);
     // Refreshes the actions each time just before the menu opens.
     void bindMenu(QMenu* menu);
+    // Call once the toolbar is filled: the buttons of commands without a tooltip show
+    // none, where Qt would show the action's text.
+    void bindToolBar(QToolBar* toolbar);
     // The bound actions of a command, in the order they were bound.
     QList<QAction*> actions(int id) const;
 
@@ -55,6 +59,9 @@ public:
     // Call it after anything that changes the route or a state: the active pane, the
     // selection, the undo state. Focus and clipboard changes request it by themselves.
     void refreshSoon();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     Prompts& m_prompts;

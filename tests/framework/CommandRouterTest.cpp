@@ -14,6 +14,8 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QTest>
+#include <QToolBar>
+#include <QToolTip>
 
 namespace {
 
@@ -70,6 +72,7 @@ private slots:
     void fileErrorIsShownAsStopBox();
     void fileNameIsInsertedAsItIs();
     void actionsCarryTheCommandsSymbolAndTexts();
+    void toolbarButtonsWithoutTooltipShowNone();
     void triggeringAnActionRoutesItsCommand();
     void menuRefreshesItsActionsBeforeOpening();
     void refreshSoonUpdatesOnceIdle();
@@ -236,6 +239,30 @@ void CommandRouterTest::actionsCarryTheCommandsSymbolAndTexts()
     QCOMPARE(router.actions(ID_NODE_NEW), (QList<QAction*>{nodeNew, contextNew}));
     delete contextNew;
     QCOMPARE(router.actions(ID_NODE_NEW).size(), 1);
+}
+
+void CommandRouterTest::toolbarButtonsWithoutTooltipShowNone()
+{
+    Route route;
+    ScriptedPrompts prompts;
+    CommandRouter router(prompts, [&] { return route.targets(); });
+    QMainWindow window;
+    QToolBar* toolbar = window.addToolBar(QStringLiteral("toolbar"));
+    toolbar->addAction(router.createAction(ID_FILE_NEW, QStringLiteral("新建(&N)"), &window));
+    toolbar->addAction(router.createAction(ID_NODE_SAVE, QStringLiteral("保存(S)"), &window));
+    router.bindToolBar(toolbar);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    const auto tooltipOver = [&](int id) {
+        QWidget* button = toolbar->widgetForAction(router.actions(id).front());
+        QHelpEvent hover(QEvent::ToolTip, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
+        QCoreApplication::sendEvent(button, &hover);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    // Without the filter Qt would show the action's text, "保存(S)".
+    QCOMPARE(tooltipOver(ID_NODE_SAVE), QString());
+    QCOMPARE(tooltipOver(ID_FILE_NEW), QStringLiteral("新建"));
 }
 
 void CommandRouterTest::triggeringAnActionRoutesItsCommand()
