@@ -5,25 +5,15 @@
 
 #include "FullPathIndex.h"
 
-namespace {
-
-std::size_t CountNodes(const DocumentState& doc)
-{
-    std::size_t count = 0;
-    for (const CTreeNode* node = doc.m_pHead; node; node = node->m_pNext)
-        ++count;
-    return count;
-}
-
-} // namespace
-
 int BuildTree(DocumentState& doc, TreeControl& control)
 {
     control.DeleteAllItems();
-    FullPathIndex walked(CountNodes(doc));
+    FullPathIndex walked;
     // Counts the nodes since the last orphan; a node placed while it is 0 becomes current.
     int sinceOrphan = 0;
     for (CTreeNode* node = doc.m_pHead; node; node = node->m_pNext) {
+        // The walk is bound by memory: start fetching the next node early.
+        __builtin_prefetch(node->m_pNext);
         const CTreeNode* parent = walked.FindParentAndAdd(node);
         if (node->m_strPath.empty()) {
             node->m_hItem = control.InsertItem(node->m_strName, nullptr);
