@@ -1,0 +1,77 @@
+// The new-node dialog: asks for a node's name, its position (the full path of its parent)
+// and its content (none, a new empty note, or a file to import).
+#pragma once
+
+#include <QDialog>
+#include <QHash>
+#include <QString>
+
+class Prompts;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+class CNewNode : public QDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CNewNode)
+
+public:
+    // The dialog's controls, by the ids the commands and tests know them by.
+    enum ControlId : int {
+        IdOk = 1,
+        IdCancel = 2,
+        IdNodeName = 1000,
+        IdNodePath = 1001,
+        IdContentNone = 1002,
+        IdContentNew = 1003,
+        IdBrowse = 1004,
+        IdContentImport = 1005,
+        IdNodeFile = 1006,
+    };
+
+    // The text of the file field that asks for a new, empty note.
+    static inline const QString kNewNoteFile = QStringLiteral("new");
+
+    CNewNode(Prompts& prompts, const QString& offeredPath, QWidget* parent = nullptr);
+
+    // Before the dialog runs: what its fields show.
+    void setNodeName(const QString& name);
+    void setNodePath(const QString& path);
+    void setNodeFile(const QString& file);
+    // Selects the content radio button with that id; 0 selects none.
+    void checkRadioButton(int id);
+
+    // After it ended with Accepted: the fields as they stood on OK. The content is
+    // decided by nodeFile(): empty for no note file, kNewNoteFile for a new empty one,
+    // anything else the path of a file to import.
+    QString nodeName() const { return m_strNodeName; }
+    QString nodePath() const { return m_strNodePath; }
+    QString nodeFile() const { return m_strNodeFile; }
+
+    // The first content radio button that is on, in id order, or 0.
+    int checkedRadioButton() const;
+    QWidget* control(int id) const { return m_controls.value(id); }
+
+    // Enter and the "添加" button come here: validates, then ends with Accepted.
+    void accept() override;
+
+public slots:
+    void OnOK();
+    void OnBrowse();
+
+private:
+    void createControls();
+    void DoDataExchange(bool saveAndValidate);
+    void complain(const QString& text);
+
+    Prompts& m_prompts;
+    QPushButton* m_btnBrowse = nullptr;
+    QString m_strNodeName;
+    QString m_strNodePath;
+    QString m_strNodeFile;
+
+    QLineEdit* m_editName = nullptr;
+    QLineEdit* m_editPath = nullptr;
+    QLineEdit* m_editFile = nullptr;
+    QHash<int, QWidget*> m_controls;
+};
