@@ -128,8 +128,11 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
         Fail(path, EISDIR);
 
     std::filesystem::path folder = target.parent_path();
-    std::string pattern = (folder.empty() ? std::string() : folder.string() + "/") + "." +
-                          target.filename().string() + std::string(kTempFileMark) + "XXXXXX";
+    // The temporary name must fit in a folder entry even beside the longest target names.
+    std::string name = target.filename().string();
+    name.resize(std::min(name.size(), std::size_t{NAME_MAX} - 1 - kTempFileMark.size() - 6));
+    std::string pattern = (folder.empty() ? std::string() : folder.string() + "/") + "." + name +
+                          std::string(kTempFileMark) + "XXXXXX";
     Fd fd(::mkostemp(pattern.data(), O_CLOEXEC));
     if (fd.get() < 0)
         Fail(path);

@@ -29,5 +29,6 @@ void CreateFileExclusively(const std::filesystem::path& path);
 bool PathExists(const std::filesystem::path& path);
 
 // The mark in the names of the temporary files WriteFileAtomically leaves behind when
-// it is killed half-way: "." + target name + this + six random characters.
+// it is killed half-way: "." + target name (cut to fit the folder's name limit) + this +
+// six random characters.
 inline constexpr std::string_view kTempFileMark = ".plumaro-";

@@ -5,8 +5,10 @@
 #include "NodeListTesting.h"
 #include "TempFolder.h"
 
+#include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -17,6 +19,29 @@ void WriteBytes(const fs::path& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
 }
+
+// Lowers the largest file size this process may write, for the scope's length.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit lowered{bytes, m_saved.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_savedHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_saved{};
+    void (*m_savedHandler)(int) = nullptr;
+};
 
 class IndexFileOnDisk : public ::testing::Test {
 protected:
@@ -68,23 +93,35 @@ TEST_F(IndexFileOnDisk, UnreadableFileKeepsTheList)
     EXPECT_EQ(Fields(m_doc), m_old);
 }
 
-TEST_F(IndexFileOnDisk, FailedStoreKeepsOldFileAndFlag)
+TEST_F(IndexFileOnDisk, FailedWriteKeepsOldFileAndFlag)
 {
-    // The longest name a folder takes: the temporary file beside it cannot be made.
-    const fs::path file = m_folder / (std::string(250, 'n') + ".nid");
+    const fs::path file = m_folder / "book.nid";
     WriteBytes(file, m_oldBytes);
-    ListOf(m_doc, {{"", "new", ""}});
+    ListOf(m_doc, {{"", std::string(200, 'n'), ""}});
     m_doc.m_bTreeModified = true;
-    try {
-        StoreIndexFile(m_doc, file);
-        FAIL() << "the store succeeded";
-    } catch (const FileError& error) {
-        EXPECT_EQ(error.cause(), FileErrorCause::BadPath);
-        EXPECT_EQ(error.path(), file.string());
+    {
+        // A file size limit makes the write fail as a full disk would, even for root.
+        FileSizeLimit limit(16);
+        try {
+            StoreIndexFile(m_doc, file);
+            FAIL() << "the store succeeded";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.cause(), FileErrorCause::DiskFull);
+            EXPECT_EQ(error.path(), file.string());
+        }
     }
     EXPECT_TRUE(m_doc.m_bTreeModified);
     EXPECT_EQ(ReadWholeFile(file), m_oldBytes);
     EXPECT_EQ(std::distance(fs::directory_iterator(m_folder.path()), {}), 1) << "a file was left";
+}
+
+TEST_F(IndexFileOnDisk, StoresUnderTheLongestName)
+{
+    const fs::path file = m_folder / (std::string(251, 'n') + ".nid");
+    WriteBytes(file, "");
+    ListOf(m_doc, m_old);
+    StoreIndexFile(m_doc, file);
+    EXPECT_EQ(ReadWholeFile(file), m_oldBytes);
 }
 
 TEST_F(IndexFileOnDisk, StoreIntoMissingFolderFails)
