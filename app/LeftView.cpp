@@ -9,6 +9,7 @@
 #include "TreeBuilder.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
@@ -182,4 +183,17 @@ void CLeftView::contextMenuEvent(QContextMenuEvent* event)
                           : event->globalPos();
     m_contextMenu->popup(at);
     event->accept();
+}
+
+void CLeftView::keyPressEvent(QKeyEvent* event)
+{
+    // Shift+F10 asks for the context menu as the Menu key does, as on other desktops.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(), QPoint(),
+                                  event->modifiers());
+        contextMenuEvent(&request);
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
 }
