@@ -5,7 +5,6 @@
 #include "MimeAppsList.h"
 #include "Profile.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,7 +28,6 @@ static void InitDesktopFiles()
 namespace {
 
 const QString kProgramIcon = QStringLiteral("plumaro");
-const QString kMimeIcon = QStringLiteral("application-x-plumaro-index");
 const QString kNidGlob = QStringLiteral("*.nid");
 
 std::filesystem::path FsPath(const QString& path)
