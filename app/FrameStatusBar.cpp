@@ -1,0 +1,90 @@
+#include "FrameStatusBar.h"
+
+#include "KeyLocks.h"
+#include "Resource.h"
+#include "StringTable.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+
+namespace {
+
+// The lock keys can change while another program has the keyboard, and the window
+// system sends no event for that, so their panes look again this often.
+constexpr int kKeyPollMilliseconds = 300;
+
+} // namespace
+
+FrameStatusBar::FrameStatusBar(QWidget* parent) : QStatusBar(parent)
+{
+    setObjectName(QStringLiteral("AFX_IDW_STATUS_BAR"));
+    m_message = new QLabel(this);
+    m_message->setObjectName(QStringLiteral("ID_SEPARATOR"));
+    m_message->setMinimumWidth(1);
+    addWidget(m_message, 1);
+    m_caps = addKeyPane(LoadString(ID_INDICATOR_CAPS), "ID_INDICATOR_CAPS");
+    m_num = addKeyPane(LoadString(ID_INDICATOR_NUM), "ID_INDICATOR_NUM");
+    m_scroll = addKeyPane(LoadString(ID_INDICATOR_SCRL), "ID_INDICATOR_SCRL");
+    showIdleMessage();
+
+    updateKeyPanes();
+    if (ReadKeyLocks()) {
+        connect(&m_keyPoll, &QTimer::timeout, this, &FrameStatusBar::updateKeyPanes);
+        m_keyPoll.start(kKeyPollMilliseconds);
+    }
+}
+
+QLabel* FrameStatusBar::addKeyPane(const QString& text, const char* name)
+{
+    auto* pane = new QLabel(this);
+    pane->setObjectName(QString::fromLatin1(name));
+    pane->setAlignment(Qt::AlignCenter);
+    pane->setFrameShape(QFrame::Panel);
+    pane->setFrameShadow(QFrame::Sunken);
+    // Wide enough for its text whether shown or not, so the panes never move.
+    pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(text) + 12);
+    pane->setProperty("indicatorText", text);
+    addPermanentWidget(pane);
+    return pane;
+}
+
+void FrameStatusBar::setMessage(const QString& text)
+{
+    m_message->setText(text);
+}
+
+void FrameStatusBar::showIdleMessage()
+{
+    m_message->setText(LoadString(IDS_IDLE_MESSAGE));
+}
+
+QString FrameStatusBar::message() const
+{
+    return m_message->text();
+}
+
+QString FrameStatusBar::capsText() const
+{
+    return m_caps->text();
+}
+
+QString FrameStatusBar::numText() const
+{
+    return m_num->text();
+}
+
+QString FrameStatusBar::scrollText() const
+{
+    return m_scroll->text();
+}
+
+void FrameStatusBar::updateKeyPanes()
+{
+    const KeyLocks locks = ReadKeyLocks().value_or(KeyLocks{});
+    const auto show = [](QLabel* pane, bool on) {
+        pane->setText(on ? pane->property("indicatorText").toString() : QString());
+    };
+    show(m_caps, locks.caps);
+    show(m_num, locks.num);
+    show(m_scroll, locks.scroll);
+}

@@ -1,0 +1,39 @@
+// The main window's status bar: the message pane ("就绪" when idle, else the prompt of
+// the command under the pointer) and the three lock-key panes.
+#pragma once
+
+#include <QStatusBar>
+#include <QTimer>
+
+class QLabel;
+
+class FrameStatusBar : public QStatusBar {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FrameStatusBar)
+
+public:
+    explicit FrameStatusBar(QWidget* parent = nullptr);
+
+    // What the message pane shows now; a command without a prompt shows nothing.
+    void setMessage(const QString& text);
+    void showIdleMessage();
+    QString message() const;
+
+    // The texts of the lock-key panes, left to right; blank while the lock is off or
+    // the window system does not tell.
+    QString capsText() const;
+    QString numText() const;
+    QString scrollText() const;
+
+    // Reads the lock keys' states again.
+    void updateKeyPanes();
+
+private:
+    QLabel* addKeyPane(const QString& text, const char* name);
+
+    QLabel* m_message = nullptr;
+    QLabel* m_caps = nullptr;
+    QLabel* m_num = nullptr;
+    QLabel* m_scroll = nullptr;
+    QTimer m_keyPoll;
+};

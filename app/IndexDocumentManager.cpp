@@ -1,0 +1,241 @@
+#include "IndexDocumentManager.h"
+
+#include "FileErrorText.h"
+#include "FileIo.h"
+#include "IndexFile.h"
+#include "PlumaroDoc.h"
+#include "Prompts.h"
+#include "Resource.h"
+#include "StringTable.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kNoteChangedText = QStringLiteral("节点文件已经改变，是否保存？");
+const QString kNoteChangedCaption = QStringLiteral("保存文件");
+
+std::filesystem::path OsName(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    return std::string(name.constData(), static_cast<std::size_t>(name.size()));
+}
+
+// Why the file cannot be opened as an index, or nothing when it can. Only a regular
+// file is read: a folder, a device or a pipe would fail late or never end.
+std::optional<FileError> OpenProblem(const std::filesystem::path& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return FileError::FromErrno(errno, path.string());
+    struct stat st {};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(fd);
+    if (!regular)
+        return FileError(FileErrorCause::AccessDenied, path.string());
+    return std::nullopt;
+}
+
+// The framework's file dialogs offer index files first, then every file.
+QStringList IndexFilters()
+{
+    return {DocumentString(DocumentField::FilterName), LoadString(IDS_ALL_FILES_FILTER)};
+}
+
+QString ReplaceFirst(QString text, const QString& value)
+{
+    const qsizetype at = text.indexOf(QLatin1String("%1"));
+    return at < 0 ? text : text.replace(at, 2, value);
+}
+
+} // namespace
+
+IndexDocumentManager::IndexDocumentManager(CPlumaroDoc& document, Prompts& prompts, QObject* parent)
+    : QObject(parent), m_document(document), m_prompts(prompts)
+{
+    onCommand(ID_FILE_SAVE, [this] { OnFileSave(); });
+    onCommand(ID_FILE_SAVE_AS, [this] { OnFileSaveAs(); });
+}
+
+QString IndexDocumentManager::title() const
+{
+    return m_pathName.isEmpty() ? LoadString(IDS_UNTITLED) : QFileInfo(m_pathName).fileName();
+}
+
+bool IndexDocumentManager::OnFileNew()
+{
+    if (!SaveModified())
+        return false;
+    m_document.OnNewDocument();
+    SetPathName(QString());
+    emit documentReplaced();
+    return true;
+}
+
+bool IndexDocumentManager::OnFileOpen()
+{
+    const std::optional<QString> path = m_prompts.openFileName(FileDialogRequest{
+        .caption = LoadString(IDS_OPEN_TITLE),
+        .filters = IndexFilters(),
+        .defaultSuffix = {},
+        .proposedPath = {},
+        .owner = m_owner,
+    });
+    return path && OpenDocumentFile(*path) == OpenResult::Opened;
+}
+
+IndexDocumentManager::OpenResult IndexDocumentManager::OpenDocumentFile(const QString& path)
+{
+    if (!SaveModified())
+        return OpenResult::Declined;
+
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const std::filesystem::path osName = OsName(absolute);
+    // A file that cannot be opened leaves the document as it was.
+    if (const std::optional<FileError> problem = OpenProblem(osName)) {
+        ReportLoadSaveFailure(FileErrorMessage(problem->cause(), absolute));
+        return OpenResult::Failed;
+    }
+    try {
+        LoadIndexFile(m_document, osName);
+    } catch (const std::exception& error) {
+        const auto* fileError = dynamic_cast<const FileError*>(&error);
+        ReportLoadSaveFailure(fileError ? FileErrorMessage(fileError->cause(), absolute)
+                                        : LoadString(IDS_FAILED_TO_OPEN_DOC));
+        // The file was opened but not read through: the document starts anew, and the
+        // panes show that rather than the tree that was there before.
+        m_document.OnNewDocument();
+        SetPathName(QString());
+        emit documentReplaced();
+        return OpenResult::Failed;
+    }
+    SetPathName(absolute);
+    emit fileUsed(absolute);
+    emit documentReplaced();
+    return OpenResult::Opened;
+}
+
+bool IndexDocumentManager::OnFileSave()
+{
+    // A file that has gone or may not be written is saved under a name asked for.
+    const QFileInfo file(m_pathName);
+    const bool writable = !m_pathName.isEmpty() && file.isFile() && file.isWritable();
+    return DoSave(writable ? m_pathName : QString());
+}
+
+bool IndexDocumentManager::OnFileSaveAs()
+{
+    return DoSave(QString());
+}
+
+bool IndexDocumentManager::SaveModified()
+{
+    return SaveModifiedNote() && SaveModifiedTree();
+}
+
+bool IndexDocumentManager::SaveModifiedNote()
+{
+    if (!m_document.m_bNoteModified)
+        return true;
+    const PromptAnswer answer =
+        m_prompts.message(PromptMessage{kNoteChangedText, kNoteChangedCaption,
+                                        PromptButtons::YesNoCancel, PromptIcon::None, m_owner});
+    if (answer == PromptAnswer::No)
+        return true;
+    if (answer != PromptAnswer::Yes)
+        return false;
+    try {
+        m_document.SaveCurrentNote();
+    } catch (const FileError& error) {
+        m_document.ReportFileError(error);
+        return false;
+    }
+    m_document.m_bNoteModified = false;
+    return true;
+}
+
+bool IndexDocumentManager::SaveModifiedTree()
+{
+    if (!m_document.m_bTreeModified)
+        return true;
+    const PromptAnswer answer = m_prompts.message(
+        PromptMessage{ReplaceFirst(LoadString(IDS_ASK_TO_SAVE), title()), LoadString(IDS_APP_TITLE),
+                      PromptButtons::YesNoCancel, PromptIcon::Question, m_owner});
+    if (answer == PromptAnswer::No)
+        return true;
+    return answer == PromptAnswer::Yes && OnFileSave();
+}
+
+bool IndexDocumentManager::DoSave(const QString& path)
+{
+    QString target = path;
+    if (target.isEmpty()) {
+        const std::optional<QString> chosen = m_prompts.saveFileName(FileDialogRequest{
+            .caption = LoadString(IDS_SAVE_AS_TITLE),
+            .filters = IndexFilters(),
+            .defaultSuffix = DocumentString(DocumentField::FilterExtension).mid(1),
+            .proposedPath = ProposedSaveName(),
+            .owner = m_owner,
+        });
+        if (!chosen)
+            return false;
+        target = QFileInfo(*chosen).absoluteFilePath();
+    }
+
+    const bool existedBefore = PathExists(OsName(target));
+    if (!OnSaveDocument(target)) {
+        // A file this save created is taken away again; one that was there stays.
+        if (path.isEmpty() && !existedBefore)
+            QFile::remove(target);
+        return false;
+    }
+    SetPathName(target);
+    emit fileUsed(target);
+    return true;
+}
+
+bool IndexDocumentManager::OnSaveDocument(const QString& path)
+{
+    try {
+        StoreIndexFile(m_document, OsName(path));
+    } catch (const FileError& error) {
+        ReportLoadSaveFailure(FileErrorMessage(error.cause(), path));
+        return false;
+    } catch (const std::exception&) {
+        ReportLoadSaveFailure(LoadString(IDS_FAILED_TO_SAVE_DOC));
+        return false;
+    }
+    return true;
+}
+
+QString IndexDocumentManager::ProposedSaveName() const
+{
+    if (!m_pathName.isEmpty())
+        return m_pathName;
+    // The title up to the first character a file name should not start trouble with.
+    QString name = title();
+    const qsizetype cut = name.indexOf(QRegularExpression(QStringLiteral("[ #%;/\\\\]")));
+    if (cut >= 0)
+        name.truncate(cut);
+    return name + DocumentString(DocumentField::FilterExtension);
+}
+
+void IndexDocumentManager::SetPathName(const QString& path)
+{
+    m_pathName = path;
+    emit titleChanged(title());
+}
+
+void IndexDocumentManager::ReportLoadSaveFailure(const QString& text)
+{
+    m_prompts.message(PromptMessage{text, LoadString(IDS_APP_TITLE), PromptButtons::Ok,
+                                    PromptIcon::Exclamation, m_owner});
+}

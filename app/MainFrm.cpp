@@ -1,0 +1,236 @@
+#include "MainFrm.h"
+
+#include "CommandLayout.h"
+#include "FrameStatusBar.h"
+#include "IndexDocumentManager.h"
+#include "LeftView.h"
+#include "PlumaroDoc.h"
+#include "PlumaroView.h"
+#include "Prompts.h"
+#include "Resource.h"
+#include "StringTable.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStatusTipEvent>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+const QString kExitText = QStringLiteral("This exit way couldn`t check wheather the document has "
+                                         "changed!\n\t\tDo you want to countinue?");
+const QString kExitCaption = QStringLiteral("EXITMESSAGE");
+
+} // namespace
+
+CMainFrame::CMainFrame(CPlumaroDoc& document, IndexDocumentManager& documents, Prompts& prompts,
+                       PrintPrompt& printPrompt, QWidget* parent)
+    : QMainWindow(parent), m_document(document), m_documents(documents), m_prompts(prompts),
+      m_printer(printPrompt), m_router(prompts, [this] { return Route(); }),
+      m_treeCommands(m_printer)
+{
+    setObjectName(QStringLiteral("IDR_MAINFRAME"));
+    OnCreateClient();
+    CreateFrameCommands();
+    CreateMenus();
+    CreateToolBar();
+    CreateAccelerators();
+    m_statusBar = new FrameStatusBar(this);
+    setStatusBar(m_statusBar);
+
+    m_document.SetMainWindow(this);
+    m_documents.setOwner(this);
+    m_printer.setOwner(this);
+    m_router.setBoxOwner(this);
+    connect(&m_documents, &IndexDocumentManager::titleChanged, this, &CMainFrame::UpdateCaption);
+    connect(&m_documents, &IndexDocumentManager::documentReplaced, this,
+            &CMainFrame::InitialUpdate);
+    UpdateCaption(m_documents.title());
+
+    // The tree pane is the active one at start.
+    SetActivePane(m_leftView);
+}
+
+CMainFrame::~CMainFrame() = default;
+
+void CMainFrame::OnCreateClient()
+{
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setObjectName(QStringLiteral("AFX_IDW_PANE_FIRST"));
+    m_splitter->setChildrenCollapsible(false);
+    m_leftView = new CLeftView(m_document, m_prompts, m_splitter);
+    m_leftView->setObjectName(QStringLiteral("CLeftView"));
+    m_editView = new CPlumaroView(m_document, m_splitter);
+    m_editView->setObjectName(QStringLiteral("CPlumaroView"));
+    m_splitter->addWidget(m_leftView);
+    m_splitter->addWidget(m_editView);
+    // The tree pane keeps its width when the window is resized; the editor takes the rest.
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({kTreePaneWidth, kTreePaneWidth});
+    setCentralWidget(m_splitter);
+    m_editorCommands = std::make_unique<EditorPaneCommands>(*m_editView, m_printer);
+
+    // A press of any mouse button makes a pane the active one.
+    connect(m_leftView, &CLeftView::activated, this, [this] { SetActivePane(m_leftView); });
+    m_editView->viewport()->installEventFilter(this);
+    // The context menu belongs to the tree pane: its commands go there.
+    connect(m_leftView, &CLeftView::commandChosen, this, [this](int id) {
+        SetActivePane(m_leftView);
+        m_router.execute(id);
+    });
+    // The edit commands follow the undo state and the selection.
+    connect(m_editView, &QPlainTextEdit::undoAvailable, &m_router, &CommandRouter::refreshSoon);
+    connect(m_editView, &QPlainTextEdit::selectionChanged, &m_router, &CommandRouter::refreshSoon);
+}
+
+void CMainFrame::CreateFrameCommands()
+{
+    onCommand(ID_VIEW_TOOLBAR, [this] { m_toolBar->setVisible(m_toolBar->isHidden()); });
+    onUpdate(ID_VIEW_TOOLBAR,
+             [this](CommandState& state) { state.checked = !m_toolBar->isHidden(); });
+    onCommand(ID_VIEW_STATUS_BAR, [this] { m_statusBar->setVisible(m_statusBar->isHidden()); });
+    onUpdate(ID_VIEW_STATUS_BAR,
+             [this](CommandState& state) { state.checked = !m_statusBar->isHidden(); });
+    // With two panes side by side, either key moves to the other one.
+    onCommand(ID_NEXT_PANE, [this] { ActivateOtherPane(); });
+    onCommand(ID_PREV_PANE, [this] { ActivateOtherPane(); });
+}
+
+void CMainFrame::CreateMenus()
+{
+    for (const PopupMenu& popup : MainMenu()) {
+        QMenu* menu = menuBar()->addMenu(popup.title);
+        m_router.bindMenu(menu);
+        // Leaving a menu brings back the idle text; a hovered item's prompt replaced it.
+        connect(menu, &QMenu::aboutToHide, this,
+                [this] { QTimer::singleShot(0, m_statusBar, &FrameStatusBar::showIdleMessage); });
+        for (const MenuItem& item : popup.items) {
+            if (item.id == ID_SEPARATOR) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction* action = m_router.createAction(item.id, item.text, menu);
+            action->setShortcuts(ShortcutsOf(item.id));
+            action->setEnabled(!item.grayed);
+            action->setVisible(!item.hidden);
+            menu->addAction(action);
+        }
+    }
+}
+
+void CMainFrame::CreateToolBar()
+{
+    m_toolBar = new QToolBar(QStringLiteral("工具栏"), this);
+    m_toolBar->setObjectName(QStringLiteral("AFX_IDW_TOOLBAR"));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolBar->setIconSize(QSize(kToolbarPictureWidth, kToolbarPictureHeight));
+    m_toolBar->setMovable(true);
+    m_toolBar->setFloatable(true);
+    m_toolBar->setAllowedAreas(Qt::AllToolBarAreas);
+    for (const ToolbarSlot& slot : MainToolbar()) {
+        if (slot.id == ID_SEPARATOR) {
+            m_toolBar->addSeparator();
+            continue;
+        }
+        QAction* action = m_router.createAction(slot.id, slot.label, m_toolBar);
+        action->setIcon(QIcon(slot.picture));
+        m_toolBar->addAction(action);
+        m_toolBar->widgetForAction(action)->setFixedSize(kToolbarButtonWidth, kToolbarButtonHeight);
+    }
+    m_router.bindToolBar(m_toolBar);
+    addToolBar(Qt::TopToolBarArea, m_toolBar);
+}
+
+void CMainFrame::CreateAccelerators()
+{
+    // Keys of commands that have no menu item; the others sit on their menu items.
+    for (const int id : {ID_FILE_PRINT, ID_NEXT_PANE, ID_PREV_PANE}) {
+        QAction* action = m_router.createAction(id, QString(), this);
+        action->setShortcuts(ShortcutsOf(id));
+        addAction(action);
+    }
+}
+
+void CMainFrame::SetActivePane(QWidget* pane)
+{
+    if (pane != m_leftView && pane != m_editView)
+        return;
+    m_activePane = pane;
+    if (!pane->hasFocus())
+        pane->setFocus(Qt::OtherFocusReason);
+    m_router.refreshSoon();
+}
+
+void CMainFrame::ActivateOtherPane()
+{
+    SetActivePane(m_activePane == m_leftView ? static_cast<QWidget*>(m_editView) : m_leftView);
+}
+
+void CMainFrame::InitialUpdate()
+{
+    m_leftView->OnInitialUpdate();
+    m_editView->OnInitialUpdate();
+    m_router.refreshSoon();
+}
+
+CommandRoute CMainFrame::Route()
+{
+    CommandRoute route;
+    if (m_activePane == m_leftView)
+        route = {m_leftView, &m_treeCommands};
+    else if (m_activePane == m_editView)
+        route = {m_editorCommands.get()};
+    route.insert(route.end(), {&m_document, &m_documents, this, m_application});
+    return route;
+}
+
+void CMainFrame::UpdateCaption(const QString& documentTitle)
+{
+    setWindowTitle(documentTitle + QStringLiteral(" - ") +
+                   DocumentString(DocumentField::WindowTitle));
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    // Closing never checks the document's changes; the Exit command does that.
+    event->ignore();
+    const PromptAnswer answer = m_prompts.message(
+        PromptMessage{kExitText, kExitCaption, PromptButtons::OkCancel, PromptIcon::None, this});
+    if (answer == PromptAnswer::Ok)
+        emit quitRequested(1);
+}
+
+bool CMainFrame::event(QEvent* event)
+{
+    if (event->type() == QEvent::StatusTip) {
+        ShowStatusTip(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void CMainFrame::ShowStatusTip(const QString& tip)
+{
+    // An empty tip comes both for an item without a prompt and for leaving an item:
+    // inside an open menu it is the former, and the message pane stays empty.
+    const auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!tip.isEmpty() || (menu && menu->activeAction()))
+        m_statusBar->setMessage(tip);
+    else
+        m_statusBar->showIdleMessage();
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress && watched == m_editView->viewport())
+        SetActivePane(m_editView);
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,88 @@
+// The main window: the tree pane and the editor side by side, the menus, the labelled
+// toolbar and the status bar. It routes every command to the active pane, the
+// document, itself and the application, and asks once before it closes.
+#pragma once
+
+#include "CommandRouter.h"
+#include "CommandTarget.h"
+#include "PaneCommands.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+class CLeftView;
+class CPlumaroDoc;
+class CPlumaroView;
+class FrameStatusBar;
+class IndexDocumentManager;
+class PrintPrompt;
+class Prompts;
+class QSplitter;
+class QToolBar;
+
+class CMainFrame : public QMainWindow, public CommandMap {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CMainFrame)
+
+public:
+    // Width the tree pane starts with.
+    static constexpr int kTreePaneWidth = 200;
+
+    CMainFrame(CPlumaroDoc& document, IndexDocumentManager& documents, Prompts& prompts,
+               PrintPrompt& printPrompt, QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    // The last stop of every command's route (New, Open, recent files, About).
+    void setApplication(CommandTarget* application) { m_application = application; }
+
+    CLeftView* leftView() const { return m_leftView; }
+    CPlumaroView* editView() const { return m_editView; }
+    QSplitter* splitter() const { return m_splitter; }
+    QToolBar* toolBar() const { return m_toolBar; }
+    FrameStatusBar* frameStatusBar() const { return m_statusBar; }
+    CommandRouter& router() { return m_router; }
+
+    // The pane commands go to: the one last clicked or moved to with F6 or Shift+F6.
+    QWidget* activePane() const { return m_activePane; }
+    void SetActivePane(QWidget* pane);
+
+    // After each new or opened document: the tree pane, then the editor.
+    void InitialUpdate();
+
+signals:
+    // The user agreed to close: the program is to end with this code.
+    void quitRequested(int exitCode);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void OnCreateClient();
+    void CreateMenus();
+    void CreateToolBar();
+    void CreateAccelerators();
+    void CreateFrameCommands();
+    void UpdateCaption(const QString& documentTitle);
+    void ShowStatusTip(const QString& tip);
+    void ActivateOtherPane();
+    CommandRoute Route();
+
+    CPlumaroDoc& m_document;
+    IndexDocumentManager& m_documents;
+    Prompts& m_prompts;
+    PanePrinter m_printer;
+    CommandRouter m_router;
+    CommandTarget* m_application = nullptr;
+
+    QSplitter* m_splitter = nullptr;
+    CLeftView* m_leftView = nullptr;
+    CPlumaroView* m_editView = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    FrameStatusBar* m_statusBar = nullptr;
+    QPointer<QWidget> m_activePane;
+
+    TreePaneCommands m_treeCommands;
+    std::unique_ptr<EditorPaneCommands> m_editorCommands;
+};

@@ -1,0 +1,136 @@
+// The whole program started in a notebook folder: the application object with its
+// document, main window and recent files, scripted prompts, and printing into PDF
+// files. Also a few index files to open.
+#pragma once
+
+#include "IndexDocumentManager.h"
+#include "LeftView.h"
+#include "MainFrm.h"
+#include "NotebookFolder.h"
+#include "PlumaroApp.h"
+#include "PlumaroDoc.h"
+#include "PlumaroView.h"
+#include "PrintPrompt.h"
+#include "Profile.h"
+#include "Resource.h"
+#include "ScriptedPrompts.h"
+
+#include <QFile>
+#include <QPrinter>
+#include <QTest>
+#include <memory>
+#include <string>
+
+// Prints into a PDF file instead of asking for a printer.
+class PdfPrintPrompt : public PrintPrompt {
+public:
+    bool choosePrinter(QPrinter& printer, QWidget* owner) override
+    {
+        ++m_asked;
+        m_owner = owner;
+        if (!m_accept)
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(m_fileName);
+        return true;
+    }
+
+    void setFileName(const QString& fileName) { m_fileName = fileName; }
+    void setAccept(bool accept) { m_accept = accept; }
+    int asked() const { return m_asked; }
+    QWidget* owner() const { return m_owner; }
+
+private:
+    QString m_fileName;
+    bool m_accept = true;
+    int m_asked = 0;
+    QWidget* m_owner = nullptr;
+};
+
+// The pages of a PDF file Qt wrote: one "/Type /Page" line each; -1 when unreadable.
+inline int PdfPageCount(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    return static_cast<int>(file.readAll().count("/Type /Page\n"));
+}
+
+class ProgramFixture {
+public:
+    // The profile of the previous test is wiped, so every test starts with no recent files.
+    ProgramFixture()
+    {
+        Profile().remove();
+        m_app = std::make_unique<CPlumaroApp>(m_prompts, m_print);
+        m_print.setFileName(m_folder.path() + QStringLiteral("/printed.pdf"));
+    }
+
+    // Starts as the program would with these arguments; the window is shown.
+    bool start(const QStringList& arguments = {})
+    {
+        if (!m_app->InitInstance(arguments))
+            return false;
+        frame().resize(800, 500);
+        return QTest::qWaitForWindowExposed(&frame());
+    }
+
+    CPlumaroApp& app() { return *m_app; }
+    CMainFrame& frame() { return *m_app->mainFrame(); }
+    CPlumaroDoc& doc() { return *m_app->document(); }
+    IndexDocumentManager& documents() { return *m_app->documents(); }
+    CLeftView& tree() { return *frame().leftView(); }
+    CPlumaroView& editor() { return *frame().editView(); }
+    ScriptedPrompts& prompts() { return m_prompts; }
+    PdfPrintPrompt& print() { return m_print; }
+    const NotebookFolder& folder() const { return m_folder; }
+
+    // An index file in the notebook folder; returns its absolute path.
+    QString writeIndex(const QString& name, const std::string& bytes) const
+    {
+        const QString path = m_folder.path() + u'/' + name;
+        NotebookFolder::write(path, bytes);
+        return path;
+    }
+    static std::string readFile(const QString& path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return "<unreadable>";
+        const QByteArray bytes = file.readAll();
+        return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    }
+
+    // Node names in list order, "|"-separated.
+    std::string listNames() const
+    {
+        std::string names;
+        for (const CTreeNode* node = m_app->document()->m_pHead; node; node = node->m_pNext)
+            names += (names.empty() ? "" : "|") + node->m_strName;
+        return names;
+    }
+    int shownTopItems() { return tree().model()->rowCount(); }
+
+    // Gives the command through its first bound action, as a click on it would.
+    void trigger(int id)
+    {
+        const QList<QAction*> actions = frame().router().actions(id);
+        QVERIFY2(!actions.isEmpty(), SymbolOfId(id).data());
+        frame().router().refresh();
+        actions.constFirst()->trigger();
+    }
+    bool enabled(int id)
+    {
+        frame().router().refresh();
+        return frame().router().actions(id).constFirst()->isEnabled();
+    }
+
+private:
+    NotebookFolder m_folder;
+    ScriptedPrompts m_prompts;
+    PdfPrintPrompt m_print;
+    std::unique_ptr<CPlumaroApp> m_app;
+};
+
+// Two top-level nodes A and B with notes, and A's child C without one.
+inline const std::string kSmallIndex = "\tA\tNoteDAT/A.dat\r\n\tB\tNoteDAT/B.dat\r\n/A\tC\t\r\n";
