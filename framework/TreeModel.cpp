@@ -2,6 +2,8 @@
 
 #include "CodePage.h"
 
+#include <algorithm>
+
 TreeModel::TreeModel(QObject* parent) : QAbstractItemModel(parent), m_selection(this)
 {
     m_root.alive = true;
@@ -47,6 +49,9 @@ void TreeModel::DeleteAllItems()
     m_root.children.clear();
     m_chunks.clear();
     m_usedInLastChunk = kChunkSize;
+    m_textBlocks.clear();
+    m_textCursor = nullptr;
+    m_textFree = 0;
     if (announce)
         endResetModel();
 }
@@ -60,6 +65,21 @@ TreeModel::Item* TreeModel::newItem()
     Item* item = &m_chunks.back()[m_usedInLastChunk++];
     item->alive = true;
     return item;
+}
+
+void TreeModel::storeText(Item& item, std::string_view text)
+{
+    if (text.size() > m_textFree) {
+        // A text longer than a block gets a block of its own.
+        const std::size_t size = std::max(kTextBlockSize, text.size());
+        m_textBlocks.push_back(std::make_unique_for_overwrite<char[]>(size));
+        m_textCursor = m_textBlocks.back().get();
+        m_textFree = size;
+    }
+    item.text = m_textCursor;
+    item.textSize = static_cast<std::uint32_t>(text.size());
+    m_textCursor = std::copy(text.begin(), text.end(), m_textCursor);
+    m_textFree -= text.size();
 }
 
 HTREEITEM TreeModel::InsertItem(const std::string& text, HTREEITEM parent)
@@ -77,7 +97,7 @@ HTREEITEM TreeModel::InsertItem(const std::string& text, HTREEITEM parent)
     Item* item = newItem();
     item->parent = parentItem;
     item->row = row;
-    item->text = text;
+    storeText(*item, text);
     parentItem->children.push_back(item);
     if (announce)
         endInsertRows();
@@ -112,7 +132,8 @@ void TreeModel::DeleteItem(HTREEITEM handle)
         dead->alive = false;
         dead->parent = nullptr;
         dead->children = {};
-        dead->text = {};
+        dead->text = nullptr;
+        dead->textSize = 0;
     }
     if (announce)
         endRemoveRows();
@@ -141,7 +162,7 @@ void TreeModel::SetItemText(HTREEITEM handle, const std::string& text)
     Item* item = live(handle);
     if (!item)
         return;
-    item->text = text;
+    storeText(*item, text);
     if (m_fillDepth == 0) {
         const QModelIndex index = indexOfItem(item);
         emit dataChanged(index, index, {Qt::DisplayRole});
@@ -151,7 +172,7 @@ void TreeModel::SetItemText(HTREEITEM handle, const std::string& text)
 std::string TreeModel::GetItemText(HTREEITEM handle) const
 {
     const Item* item = live(handle);
-    return item ? item->text : std::string();
+    return item ? std::string(item->textView()) : std::string();
 }
 
 HTREEITEM TreeModel::GetParentItem(HTREEITEM handle) const
@@ -275,7 +296,7 @@ QVariant TreeModel::data(const QModelIndex& index, int role) const
     const Item* item = itemOf(index);
     if (!item || role != Qt::DisplayRole)
         return {};
-    return FromCodePage(item->text);
+    return FromCodePage(item->textView());
 }
 
 Qt::ItemFlags TreeModel::flags(const QModelIndex& index) const

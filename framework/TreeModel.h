@@ -6,8 +6,10 @@
 
 #include <QAbstractItemModel>
 #include <QItemSelectionModel>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TreeModel : public QAbstractItemModel, public TreeControl {
@@ -71,10 +73,13 @@ signals:
 private:
     struct Item {
         Item* parent = nullptr; // null only for the hidden root and for removed items
-        int row = 0;            // position among the parent's children
-        bool alive = false;
-        std::string text; // code-page bytes, decoded only when a view asks
         std::vector<Item*> children;
+        const char* text = nullptr; // code-page bytes in m_texts, decoded only when a
+        std::uint32_t textSize = 0; // view asks for them
+        int row = 0;                // position among the parent's children
+        bool alive = false;
+
+        std::string_view textView() const { return {text, textSize}; }
     };
 
     Item* newItem();
@@ -85,6 +90,7 @@ private:
     bool isWithin(const Item* item, const Item* ancestor) const;
     void moveSelectionOffSubtree(const Item* doomed);
     void openResetIfFilling();
+    void storeText(Item& item, std::string_view text);
 
     // Items live in chunks that never move, so a handle stays a valid address until
     // the next DeleteAllItems; removed items are not reused before then, which keeps
@@ -92,6 +98,12 @@ private:
     static constexpr std::size_t kChunkSize = 4096;
     std::vector<std::unique_ptr<Item[]>> m_chunks;
     std::size_t m_usedInLastChunk = kChunkSize;
+    // Item texts, packed into blocks instead of one allocation each; a renamed item's
+    // old text stays until the next DeleteAllItems.
+    static constexpr std::size_t kTextBlockSize = 1 << 20;
+    std::vector<std::unique_ptr<char[]>> m_textBlocks;
+    char* m_textCursor = nullptr; // where the next text goes in the last block
+    std::size_t m_textFree = 0;
     Item m_root;
     QItemSelectionModel m_selection;
     int m_fillDepth = 0;

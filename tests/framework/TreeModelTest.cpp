@@ -41,6 +41,7 @@ private slots:
     void deleteAllItemsReportsNoSelection();
     void deletingAnUnselectedItemReportsNothing();
     void setItemTextDecodesTheCodePage();
+    void textsOfEverySizeAreKept();
     void aClickInTheViewIsReportedAsItHappens();
 };
 
@@ -242,6 +243,24 @@ void TreeModelTest::setItemTextDecodesTheCodePage()
     QCOMPARE(changes.count(), 1);
     QCOMPARE(model.GetItemText(a), std::string("new"));
     QCOMPARE(model.data(model.indexOf(a)).toString(), QStringLiteral("new"));
+}
+
+void TreeModelTest::textsOfEverySizeAreKept()
+{
+    TreeModel model;
+    std::vector<std::pair<HTREEITEM, std::string>> made;
+    // Enough short texts to fill several blocks, with a huge one and empty ones between.
+    for (int i = 0; i < 150'000; ++i) {
+        std::string text = i % 50'000 == 7 ? std::string(3'000'000, 'x')
+                           : i % 1000 == 0 ? std::string()
+                                           : "node " + std::to_string(i);
+        made.emplace_back(model.InsertItem(text, nullptr), std::move(text));
+    }
+    model.SetItemText(made[1].first, "renamed");
+    made[1].second = "renamed";
+
+    for (const auto& [item, text] : made)
+        QCOMPARE(model.GetItemText(item), text);
 }
 
 void TreeModelTest::aClickInTheViewIsReportedAsItHappens()
