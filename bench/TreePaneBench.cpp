@@ -1,0 +1,253 @@
+// The tree pane on large notebooks: filling its model through BuildTree, the pane's
+// initial update until the tree is painted, and a selection change.
+// Peak memory is the process's: run one size at a time (--benchmark_filter=.../100000)
+// for a figure per size.
+#include "CodePage.h"
+#include "IndexFile.h"
+#include "LeftView.h"
+#include "NotebookGenerator.h"
+#include "PlumaroDoc.h"
+#include "PlumaroView.h"
+#include "QtPrompts.h"
+#include "TreeBuilder.h"
+#include "TreeModel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+const std::string& IndexOf(std::size_t nodes)
+{
+    static std::map<std::size_t, std::string> made;
+    auto [entry, added] = made.try_emplace(nodes);
+    if (added)
+        entry->second = NotebookIndexBytes(GenerateNotebook({.nodes = nodes}));
+    return entry->second;
+}
+
+double PeakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+double ResidentMegabytes()
+{
+    long pages = 0;
+    long resident = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
+           (1024.0 * 1024.0);
+}
+
+void ReportMemory(benchmark::State& state)
+{
+    state.counters["peak_rss_MB"] = PeakMegabytes();
+}
+
+// A notebook folder made current (the document reads Plumaro.ini from it), a document,
+// and the two panes in a shown window.
+class PaneBench {
+public:
+    PaneBench() : m_previous(QDir::currentPath())
+    {
+        QDir().mkpath(m_dir.path() + "/NoteDAT");
+        QDir::setCurrent(m_dir.path());
+        QFile settings(m_dir.path() + "/Plumaro.ini");
+        if (settings.open(QIODevice::WriteOnly))
+            settings.write(QFile::encodeName(m_dir.path() + '/'));
+        settings.close();
+        m_doc = std::make_unique<CPlumaroDoc>(m_prompts);
+        auto* layout = new QHBoxLayout(&m_window);
+        m_pane = new CLeftView(*m_doc, m_prompts);
+        m_editor = new CPlumaroView(*m_doc);
+        layout->addWidget(m_pane);
+        layout->addWidget(m_editor);
+        m_window.resize(800, 600);
+        m_window.show();
+        QApplication::processEvents();
+    }
+    ~PaneBench() { QDir::setCurrent(m_previous); }
+    PaneBench(const PaneBench&) = delete;
+    PaneBench& operator=(const PaneBench&) = delete;
+
+    CPlumaroDoc& doc() { return *m_doc; }
+    CLeftView& pane() { return *m_pane; }
+
+    // The initial update of both panes, then one paint of each, as after an open.
+    void Show()
+    {
+        m_pane->OnInitialUpdate();
+        m_editor->OnInitialUpdate();
+        Paint();
+    }
+    void Paint()
+    {
+        m_pane->viewport()->repaint();
+        m_editor->viewport()->repaint();
+    }
+    void WriteNote(const std::string& file, const std::string& bytes)
+    {
+        QFile note(m_dir.path() + '/' + QString::fromStdString(file));
+        if (note.open(QIODevice::WriteOnly))
+            note.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+
+private:
+    QString m_previous;
+    QTemporaryDir m_dir;
+    QtPrompts m_prompts;
+    std::unique_ptr<CPlumaroDoc> m_doc;
+    QWidget m_window;
+    CLeftView* m_pane = nullptr;
+    CPlumaroView* m_editor = nullptr;
+};
+
+// BuildTree into the model alone, in one bulk fill.
+void BM_FillModel(benchmark::State& state)
+{
+    DocumentState doc;
+    LoadIndex(doc, IndexOf(static_cast<std::size_t>(state.range(0))));
+    TreeModel model;
+    const double before = ResidentMegabytes();
+    double filled = before;
+    for (auto _ : state) {
+        TreeModel::BulkFill fill(model);
+        BuildTree(doc, model);
+        filled = ResidentMegabytes();
+    }
+    state.counters["model_MB"] = filled - before;
+    ReportMemory(state);
+}
+BENCHMARK(BM_FillModel)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// Open to tree shown: the index read from memory into the list, the panes' initial
+// update, and the first paint.
+void BM_OpenToTreeShown(benchmark::State& state)
+{
+    const std::string& bytes = IndexOf(static_cast<std::size_t>(state.range(0)));
+    PaneBench bench;
+    for (auto _ : state) {
+        LoadIndex(bench.doc(), bytes);
+        bench.Show();
+    }
+    ReportMemory(state);
+}
+BENCHMARK(BM_OpenToTreeShown)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// The pane's part of it alone: emptying and refilling the tree, and painting it.
+void BM_PaneInitialUpdate(benchmark::State& state)
+{
+    PaneBench bench;
+    LoadIndex(bench.doc(), IndexOf(static_cast<std::size_t>(state.range(0))));
+    for (auto _ : state)
+        bench.Show();
+    ReportMemory(state);
+}
+BENCHMARK(BM_PaneInitialUpdate)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// The last two placed nodes of the list, whose look-up walks the whole list.
+std::pair<CTreeNode*, CTreeNode*> LastTwoPlaced(DocumentState& doc)
+{
+    CTreeNode* last = nullptr;
+    CTreeNode* before = nullptr;
+    for (CTreeNode* node = doc.m_pHead; node; node = node->m_pNext) {
+        if (node->m_hItem) {
+            before = last;
+            last = node;
+        }
+    }
+    return {before, last};
+}
+
+// Clicking between two nodes near the end of the list: the road without a question
+// (look-up, note shown in the editor) and the repaint of both panes.
+void BM_SelectionChange(benchmark::State& state)
+{
+    PaneBench bench;
+    LoadIndex(bench.doc(), IndexOf(static_cast<std::size_t>(state.range(0))));
+    bench.Show();
+    auto [first, second] = LastTwoPlaced(bench.doc());
+    for (CTreeNode* node : {first, second}) {
+        node->m_strFile = node == first ? "NoteDAT/BENCH001.dat" : "NoteDAT/BENCH002.dat";
+        std::string note;
+        for (int line = 0; line < 100; ++line)
+            note += "A line of the note, as a user writes it.\r\n";
+        bench.WriteNote(node->m_strFile, note);
+    }
+    TreeModel& tree = bench.pane().GetTreeCtrl();
+    bool toFirst = true;
+    for (auto _ : state) {
+        tree.Select((toFirst ? first : second)->m_hItem);
+        bench.Paint();
+        toFirst = !toFirst;
+    }
+    if (bench.doc().m_pCurrent != (toFirst ? second : first))
+        state.SkipWithError("the selection did not reach the document");
+    ReportMemory(state);
+}
+BENCHMARK(BM_SelectionChange)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// The look-up alone: SelectNodeByItem for the last node's item.
+void BM_SelectNodeByItem(benchmark::State& state)
+{
+    DocumentState doc;
+    LoadIndex(doc, IndexOf(static_cast<std::size_t>(state.range(0))));
+    TreeModel model;
+    BuildTree(doc, model);
+    const HTREEITEM last = LastTwoPlaced(doc).second->m_hItem;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(doc.SelectNodeByItem(last));
+}
+BENCHMARK(BM_SelectNodeByItem)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+
+// What a model holding decoded text would pay on every fill: decoding every name.
+// The model keeps the code-page bytes and decodes only the rows a view paints.
+void BM_DecodeEveryName(benchmark::State& state)
+{
+    DocumentState doc;
+    LoadIndex(doc, IndexOf(static_cast<std::size_t>(state.range(0))));
+    for (auto _ : state)
+        for (const CTreeNode* node = doc.m_pHead; node; node = node->m_pNext)
+            benchmark::DoNotOptimize(FromCodePage(node->m_strName));
+}
+BENCHMARK(BM_DecodeEveryName)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
