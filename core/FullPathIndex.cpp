@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 
 namespace {
@@ -46,16 +45,17 @@ bool SameBytes(const Pieces& a, const Pieces& b)
     }
 }
 
+std::uint32_t Tag(const PieceHash& hash)
+{
+    return static_cast<std::uint32_t>(hash.Value() >> 32);
+}
+
 } // namespace
 
 bool HasFullPath(const CTreeNode& node, std::string_view path)
 {
     return SameBytes(FullPathPieces(node), {path, {}, {}});
 }
-
-FullPathIndex::FullPathIndex(std::size_t expectedNodes)
-    : m_slots(std::bit_ceil(std::max<std::size_t>(16, expectedNodes * 2)))
-{}
 
 CTreeNode* FullPathIndex::FindParentAndAdd(CTreeNode* node)
 {
@@ -74,12 +74,12 @@ CTreeNode* FullPathIndex::FindParentAndAdd(CTreeNode* node)
         position.Add(node->m_strPath);
         // A full path always holds a "/", so an empty position names no node.
         if (!node->m_strPath.empty())
-            parent = Find(position.Value(), node->m_strPath);
+            parent = Find(Tag(position), node->m_strPath);
     }
     PieceHash fullPath = position;
     fullPath.Add('/');
     fullPath.Add(node->m_strName);
-    m_previousWasFirst = Add(node, fullPath.Value());
+    m_previousWasFirst = Add(node, Tag(fullPath));
     m_previous = node;
     m_previousParent = parent;
     m_previousPosition = position;
@@ -87,29 +87,29 @@ CTreeNode* FullPathIndex::FindParentAndAdd(CTreeNode* node)
     return parent;
 }
 
-CTreeNode* FullPathIndex::Find(std::uint64_t hash, std::string_view fullPath) const
+CTreeNode* FullPathIndex::Find(std::uint32_t tag, std::string_view fullPath) const
 {
-    const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t i = hash & mask; m_slots[i].node; i = (i + 1) & mask) {
-        if (m_slots[i].hash == hash && HasFullPath(*m_slots[i].node, fullPath))
-            return m_slots[i].node;
+    for (std::size_t i = SlotOf(tag); m_slots[i].number; i = Next(i)) {
+        CTreeNode* candidate = m_firstNodes[m_slots[i].number - 1];
+        if (m_slots[i].tag == tag && HasFullPath(*candidate, fullPath))
+            return candidate;
     }
     return nullptr;
 }
 
-bool FullPathIndex::Add(CTreeNode* node, std::uint64_t hash)
+bool FullPathIndex::Add(CTreeNode* node, std::uint32_t tag)
 {
-    if ((m_used + 1) * 2 > m_slots.size())
+    // At most half full, so that probe runs stay short.
+    if ((m_firstNodes.size() + 1) * 2 > m_slots.size())
         Grow();
-    const std::size_t mask = m_slots.size() - 1;
-    std::size_t i = hash & mask;
-    for (; m_slots[i].node; i = (i + 1) & mask) {
-        if (m_slots[i].hash == hash &&
-            SameBytes(FullPathPieces(*m_slots[i].node), FullPathPieces(*node)))
+    std::size_t i = SlotOf(tag);
+    for (; m_slots[i].number; i = Next(i)) {
+        const CTreeNode* other = m_firstNodes[m_slots[i].number - 1];
+        if (m_slots[i].tag == tag && SameBytes(FullPathPieces(*other), FullPathPieces(*node)))
             return false; // the first node of this full path stays
     }
-    m_slots[i] = {hash, node};
-    ++m_used;
+    m_firstNodes.push_back(node);
+    m_slots[i] = {tag, static_cast<std::uint32_t>(m_firstNodes.size())};
     return true;
 }
 
@@ -117,13 +117,13 @@ void FullPathIndex::Grow()
 {
     std::vector<Slot> old(m_slots.size() * 2);
     old.swap(m_slots);
-    const std::size_t mask = m_slots.size() - 1;
+    --m_shift;
     for (const Slot& slot : old) {
-        if (!slot.node)
+        if (!slot.number)
             continue;
-        std::size_t i = slot.hash & mask;
-        while (m_slots[i].node)
-            i = (i + 1) & mask;
+        std::size_t i = SlotOf(slot.tag);
+        while (m_slots[i].number)
+            i = Next(i);
         m_slots[i] = slot;
     }
 }

@@ -14,27 +14,30 @@ bool HasFullPath(const CTreeNode& node, std::string_view path);
 
 class FullPathIndex {
 public:
-    // expectedNodes only sizes the table; more may be added.
-    explicit FullPathIndex(std::size_t expectedNodes = 0);
-
     // The first node added so far whose full path is node's position (null when there
     // is none); then adds node unless a node of the same full path is there already.
     // Nodes are added in list order.
     CTreeNode* FindParentAndAdd(CTreeNode* node);
 
 private:
+    // Eight bytes a slot, so the table of a large notebook stays small: the top bits of
+    // a full path's hash choose the slot, all 32 of them sort out most other paths
+    // before any bytes are compared.
     struct Slot {
-        std::uint64_t hash = 0;
-        CTreeNode* node = nullptr; // null: empty slot
+        std::uint32_t tag = 0;
+        std::uint32_t number = 0; // position in m_firstNodes plus 1; 0: empty slot
     };
 
-    CTreeNode* Find(std::uint64_t hash, std::string_view fullPath) const;
+    CTreeNode* Find(std::uint32_t tag, std::string_view fullPath) const;
     // False when a node of the same full path was there already.
-    bool Add(CTreeNode* node, std::uint64_t hash);
+    bool Add(CTreeNode* node, std::uint32_t tag);
+    std::size_t SlotOf(std::uint32_t tag) const { return tag >> m_shift; }
+    std::size_t Next(std::size_t slot) const { return (slot + 1) & (m_slots.size() - 1); }
     void Grow();
 
-    std::vector<Slot> m_slots;
-    std::size_t m_used = 0;
+    std::vector<Slot> m_slots = std::vector<Slot>(std::size_t{1} << 10);
+    unsigned m_shift = 32 - 10;
+    std::vector<CTreeNode*> m_firstNodes; // the first node of each full path added
     // The node added last, what it found, and the hashes of its position and full path.
     CTreeNode* m_previous = nullptr;
     CTreeNode* m_previousParent = nullptr;

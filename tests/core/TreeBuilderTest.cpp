@@ -213,12 +213,12 @@ int QuadraticBuildTree(DocumentState& doc, TreeControl& control)
 
 // Random lists from a small set of names, so that full paths repeat, parents come
 // before and after their children, and some positions name nothing.
-std::vector<NodeFields> RandomList(std::mt19937& random)
+std::vector<NodeFields> RandomList(std::mt19937& random, int maxCount)
 {
     const std::vector<std::string> names = {"a", "b", "a/b", "", "\xd6\xd0", "c"};
     std::vector<NodeFields> list;
     std::vector<std::string> fullPaths = {""};
-    const int count = std::uniform_int_distribution(0, 40)(random);
+    const int count = std::uniform_int_distribution(0, maxCount)(random);
     for (int i = 0; i < count; ++i) {
         const std::string name =
             names[std::uniform_int_distribution<std::size_t>(0, names.size() - 1)(random)];
@@ -247,7 +247,8 @@ TEST(TreeBuilder, SameOutcomeAsTheQuadraticWalk)
 {
     std::mt19937 random(1234);
     for (int round = 0; round < 3000; ++round) {
-        const std::vector<NodeFields> list = RandomList(random);
+        // Now and then a list long enough to make the index grow several times.
+        const std::vector<NodeFields> list = RandomList(random, round % 500 == 0 ? 3000 : 40);
         DocumentState fast;
         DocumentState slow;
         ListOf(fast, list);
