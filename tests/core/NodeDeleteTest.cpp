@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
+#include <ostream>
 
 namespace {
 
@@ -80,6 +81,9 @@ struct DeleteCase {
     std::vector<std::string> remaining;
     std::vector<std::string> orphans;
     std::string current; // empty: none
+
+    // The row's name, rather than its bytes (padding included) in the test's listing.
+    friend void PrintTo(const DeleteCase& row, std::ostream* out) { *out << row.intent; }
 };
 
 class DeleteNodeCases : public ::testing::TestWithParam<DeleteCase> {};
