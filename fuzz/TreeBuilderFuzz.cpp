@@ -1,0 +1,76 @@
+// libFuzzer target for tree construction: for any index, the one-walk BuildTree places
+// the same nodes under the same parents, and picks the same current node, as the walk
+// that searches the whole list before each node.
+#include "IndexFile.h"
+#include "TreeBuilder.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+// Hands out numbered handles; nothing else matters here.
+class NumberingTreeControl : public TreeControl {
+public:
+    void DeleteAllItems() override { m_next = 1; }
+    HTREEITEM InsertItem(const std::string&, HTREEITEM) override
+    {
+        return reinterpret_cast<HTREEITEM>(m_next++);
+    }
+
+private:
+    std::uintptr_t m_next = 1;
+};
+
+int QuadraticBuildTree(DocumentState& doc, TreeControl& control)
+{
+    control.DeleteAllItems();
+    int k = 0;
+    for (CTreeNode* node = doc.m_pHead; node; node = node->m_pNext) {
+        if (node->m_strPath.empty()) {
+            node->m_hItem = control.InsertItem(node->m_strName, nullptr);
+        } else {
+            node->m_hParent = FindParentItem(doc, node);
+            if (node->m_hParent)
+                node->m_hItem = control.InsertItem(node->m_strName, node->m_hParent);
+            else
+                k = -1;
+        }
+        if (k == 0)
+            doc.m_pCurrent = node;
+        ++k;
+    }
+    return k;
+}
+
+void Check(bool holds, const char* what)
+{
+    if (!holds) {
+        std::fprintf(stderr, "tree builder: %s\n", what);
+        std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    DocumentState fast;
+    DocumentState slow;
+    LoadIndex(fast, bytes);
+    LoadIndex(slow, bytes);
+    NumberingTreeControl fastControl;
+    NumberingTreeControl slowControl;
+    Check(BuildTree(fast, fastControl) == QuadraticBuildTree(slow, slowControl), "counter");
+    const CTreeNode* a = fast.m_pHead;
+    const CTreeNode* b = slow.m_pHead;
+    for (; a && b; a = a->m_pNext, b = b->m_pNext) {
+        Check(a->m_hItem == b->m_hItem && a->m_hParent == b->m_hParent, "placement");
+        Check((a == fast.m_pCurrent) == (b == slow.m_pCurrent), "current node");
+    }
+    Check(!a && !b, "list length");
+    return 0;
+}
