@@ -69,8 +69,36 @@ void CLeftView::OnInitialUpdate()
     // Rebuilding drops the old selection. The road is not taken for that: the nodes
     // it would offer to save into are gone, and the editor is refilled right after.
     QScopedValueRollback quiet(m_bQuietSelection, true);
-    TreeModel::BulkFill fill(*m_tree);
-    BuildTree(*m_doc, *m_tree);
+    {
+        TreeModel::BulkFill fill(*m_tree);
+        BuildTree(*m_doc, *m_tree);
+    }
+    RememberNodesOfItems();
+}
+
+// An item's node is the first in list order holding it, and no other node ever gets
+// that item: items are made one per node and never reused before the tree is rebuilt.
+// A node is freed only with its item (delete command) or when the whole list is replaced,
+// which is followed by this pane's initial update before any selection can happen.
+void CLeftView::RememberNodesOfItems()
+{
+    for (CTreeNode* node = m_doc->m_pHead; node; node = node->m_pNext)
+        if (node->m_hItem && !m_tree->GetItemData(node->m_hItem))
+            m_tree->SetItemData(node->m_hItem, reinterpret_cast<std::uintptr_t>(node));
+}
+
+void CLeftView::SelectNodeOfItem(HTREEITEM item)
+{
+    if (item) {
+        auto* node = reinterpret_cast<CTreeNode*>(m_tree->GetItemData(item));
+        if (node && node->m_hItem == item) {
+            m_doc->m_pCurrent = node;
+            return;
+        }
+    }
+    // Items made after the tree was built (new nodes) are looked up once.
+    if (m_doc->SelectNodeByItem(item) == 1 && item)
+        m_tree->SetItemData(item, reinterpret_cast<std::uintptr_t>(m_doc->m_pCurrent));
 }
 
 void CLeftView::OnSelchanged()
@@ -95,13 +123,9 @@ void CLeftView::OnSelchanged()
         }
     }
     doc.m_bNoteModified = false;
-    doc.SelectNodeByItem(m_tree->GetSelectedItem());
+    SelectNodeOfItem(m_tree->GetSelectedItem());
     doc.ShowCurrentNote();
 }
-
-void CLeftView::OnNodeNew() {}
-
-void CLeftView::OnNodeSet() {}
 
 void CLeftView::OnNodeDelete()
 {

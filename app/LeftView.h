@@ -55,6 +55,11 @@ protected:
 
 private:
     void BuildContextMenu();
+    // Each item remembers the node shown by it, so that a selection finds its node
+    // without walking the list.
+    void RememberNodesOfItems();
+    // SelectNodeByItem, answered from the item's memory when it has one.
+    void SelectNodeOfItem(HTREEITEM item);
     // Moves the tree's selection without running the selection road.
     void SelectQuietly(HTREEITEM item);
     bool AskToDelete();

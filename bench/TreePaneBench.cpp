@@ -212,7 +212,8 @@ void BM_SelectionChange(benchmark::State& state)
 }
 BENCHMARK(BM_SelectionChange)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
-// The look-up alone: SelectNodeByItem for the last node's item.
+// The walk the pane saves by remembering each item's node: SelectNodeByItem for the
+// last node's item.
 void BM_SelectNodeByItem(benchmark::State& state)
 {
     DocumentState doc;

@@ -134,6 +134,7 @@ void TreeModel::DeleteItem(HTREEITEM handle)
         dead->children = {};
         dead->text = nullptr;
         dead->textSize = 0;
+        dead->data = 0;
     }
     if (announce)
         endRemoveRows();
@@ -192,6 +193,18 @@ std::vector<HTREEITEM> TreeModel::GetChildItems(HTREEITEM parent) const
             handles.push_back(handleOf(child));
     }
     return handles;
+}
+
+void TreeModel::SetItemData(HTREEITEM handle, std::uintptr_t data)
+{
+    if (Item* item = live(handle))
+        item->data = data;
+}
+
+std::uintptr_t TreeModel::GetItemData(HTREEITEM handle) const
+{
+    const Item* item = live(handle);
+    return item ? item->data : 0;
 }
 
 HTREEITEM TreeModel::GetSelectedItem() const

@@ -46,6 +46,9 @@ public:
     std::string GetItemText(HTREEITEM item) const;
     HTREEITEM GetParentItem(HTREEITEM item) const;
     std::vector<HTREEITEM> GetChildItems(HTREEITEM parent) const; // null: top level
+    // A value the item's user keeps with it; 0 until set and for a removed item.
+    void SetItemData(HTREEITEM item, std::uintptr_t data);
+    std::uintptr_t GetItemData(HTREEITEM item) const;
 
     // The selected item (the view's current item); null when there is none.
     HTREEITEM GetSelectedItem() const;
@@ -74,8 +77,9 @@ private:
     struct Item {
         Item* parent = nullptr; // null only for the hidden root and for removed items
         std::vector<Item*> children;
-        const char* text = nullptr; // code-page bytes in m_texts, decoded only when a
-        std::uint32_t textSize = 0; // view asks for them
+        std::uintptr_t data = 0;
+        const char* text = nullptr; // code-page bytes in m_textBlocks, decoded only
+        std::uint32_t textSize = 0; // when a view asks for them
         int row = 0;                // position among the parent's children
         bool alive = false;
 

@@ -30,6 +30,7 @@ private slots:
     void clickingAnotherNodeAfterAnEdit();
     void clickingWithoutAnEditAsksNothing();
     void aFailedSaveKeepsTheEditsAndTheNode();
+    void anItemAddedAfterTheBuildFindsItsNode();
 
     void rightClickOpensTheMenuWithoutSelecting();
     void keyboardRequestOpensTheMenuByTheCorner_data();
@@ -168,6 +169,28 @@ void LeftViewTest::aFailedSaveKeepsTheEditsAndTheNode()
     QCOMPARE(f.selectedName(), std::string("B"));
     QCOMPARE(f.editor().toPlainText(), QStringLiteral("note of B kept"));
     QVERIFY(f.doc().m_bNoteModified);
+}
+
+void LeftViewTest::anItemAddedAfterTheBuildFindsItsNode()
+{
+    TreePaneFixture f({{"", "A"}, {"/A", "B"}});
+    // As the new-node command adds one: linked after its parent, its item appended last.
+    CTreeNode* a = f.node("A");
+    auto* added = new CTreeNode;
+    added->m_strPath = "/A";
+    added->m_strName = "N";
+    added->m_pPrev = a;
+    added->m_pNext = a->m_pNext;
+    a->m_pNext->m_pPrev = added;
+    a->m_pNext = added;
+    added->m_hParent = a->m_hItem;
+    added->m_hItem = f.pane().GetTreeCtrl().InsertItem("N", a->m_hItem);
+
+    for (const char* name : {"N", "B", "N", "A"}) {
+        f.click(name);
+        QCOMPARE(f.currentName(), std::string(name));
+    }
+    QCOMPARE(f.shownTree(), QStringLiteral("A\n  B\n  N\n"));
 }
 
 void LeftViewTest::rightClickOpensTheMenuWithoutSelecting()

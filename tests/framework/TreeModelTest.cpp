@@ -122,6 +122,8 @@ void TreeModelTest::deleteItemRemovesTheSubtree()
     const HTREEITEM b = model.InsertItem("B", a);
     const HTREEITEM b1 = model.InsertItem("B1", b);
     const HTREEITEM c = model.InsertItem("C", a);
+    model.SetItemData(b1, 41);
+    model.SetItemData(c, 42);
     QSignalSpy removals(&model, &QAbstractItemModel::rowsRemoved);
 
     model.DeleteItem(b);
@@ -131,6 +133,8 @@ void TreeModelTest::deleteItemRemovesTheSubtree()
     QCOMPARE(model.indexOf(c).row(), 0);
     QCOMPARE(model.indexOf(b1), QModelIndex());
     QCOMPARE(model.GetItemText(b1), std::string());
+    QCOMPARE(model.GetItemData(b1), std::uintptr_t(0));
+    QCOMPARE(model.GetItemData(c), std::uintptr_t(42));
     model.DeleteItem(b1); // a stale handle does nothing
     QCOMPARE(model.rowCount(model.indexOf(a)), 1);
 }
