@@ -125,9 +125,10 @@ IndexDocumentManager::OpenResult IndexDocumentManager::OpenDocumentFile(const QS
 
 bool IndexDocumentManager::OnFileSave()
 {
-    // A file that has gone or may not be written is saved under a name asked for.
-    const QFileInfo file(m_pathName);
-    const bool writable = !m_pathName.isEmpty() && file.isFile() && file.isWritable();
+    // A file that has gone or may not be written is saved under a name asked for. The
+    // rights are those the write will have (the effective ones).
+    const bool writable = !m_pathName.isEmpty() && QFileInfo(m_pathName).isFile() &&
+                          ::faccessat(AT_FDCWD, OsName(m_pathName).c_str(), W_OK, AT_EACCESS) == 0;
     return DoSave(writable ? m_pathName : QString());
 }
 

@@ -2,9 +2,20 @@
 
 #include "DialogStyle.h"
 #include "DialogUnits.h"
+#include "FileError.h"
 #include "Fonts.h"
+#include "IndexDocumentManager.h"
+#include "MainFrm.h"
+#include "PlumaroDoc.h"
+#include "Profile.h"
+#include "Prompts.h"
+#include "Resource.h"
+#include "StringTable.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPixmap>
 #include <QPushButton>
 #include <algorithm>
@@ -68,4 +79,90 @@ void CAboutDlg::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     raise();
     activateWindow();
+}
+
+CPlumaroApp::CPlumaroApp(Prompts& prompts, PrintPrompt& printPrompt, QObject* parent)
+    : QObject(parent), m_prompts(prompts), m_printPrompt(printPrompt)
+{
+    m_qtTranslationsLoaded =
+        m_qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                            QStringLiteral("_"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(&m_qtTranslator);
+
+    onCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    onCommand(ID_FILE_NEW, [this] { m_documents->OnFileNew(); });
+    onCommand(ID_FILE_OPEN, [this] { m_documents->OnFileOpen(); });
+    for (int index = 0; index < kRecentFileCommands; ++index) {
+        onCommand(ID_FILE_MRU_FILE1 + index, [this, index] { OnOpenRecentFile(index); });
+        onUpdate(ID_FILE_MRU_FILE1 + index,
+                 [this, index](CommandState& state) { state = m_recentFiles.commandState(index); });
+    }
+}
+
+CPlumaroApp::~CPlumaroApp() = default;
+
+bool CPlumaroApp::InitInstance(const QStringList& arguments)
+{
+    m_recentFiles.load(Profile());
+    try {
+        m_document = std::make_unique<CPlumaroDoc>(m_prompts);
+    } catch (const FileError&) {
+        // The document has told standard error which file is missing, and where.
+        m_prompts.message(PromptMessage{LoadString(IDS_FAILED_TO_CREATE_DOC),
+                                        LoadString(IDS_APP_TITLE), PromptButtons::Ok,
+                                        PromptIcon::Warning, nullptr});
+        return false;
+    }
+    m_documents = std::make_unique<IndexDocumentManager>(*m_document, m_prompts);
+    m_frame = std::make_unique<CMainFrame>(*m_document, *m_documents, m_prompts, m_printPrompt);
+    m_frame->setApplication(this);
+    connect(m_documents.get(), &IndexDocumentManager::fileUsed, this, &CPlumaroApp::AddRecentFile);
+    connect(m_document.get(), &CPlumaroDoc::quitRequested, this, &CPlumaroApp::quitRequested);
+    connect(m_frame.get(), &CMainFrame::quitRequested, this, &CPlumaroApp::quitRequested);
+
+    if (arguments.isEmpty())
+        m_documents->OnFileNew();
+    else if (m_documents->OpenDocumentFile(arguments.constFirst()) !=
+             IndexDocumentManager::OpenResult::Opened)
+        return false;
+    m_frame->show();
+    return true;
+}
+
+int CPlumaroApp::ExitInstance()
+{
+    Profile profile;
+    m_recentFiles.save(profile);
+    profile.sync();
+    return 1;
+}
+
+void CPlumaroApp::OnAppAbout()
+{
+    CAboutDlg dialog(m_frame.get());
+    m_prompts.exec(dialog);
+}
+
+void CPlumaroApp::OnOpenRecentFile(int index)
+{
+    if (index >= m_recentFiles.size())
+        return;
+    // An entry that cannot be opened goes; one the user chose not to open stays. Saving
+    // the old document on the way may have moved the entry, so it is looked up again.
+    const QString path = m_recentFiles.at(index);
+    if (m_documents->OpenDocumentFile(path) != IndexDocumentManager::OpenResult::Failed)
+        return;
+    const qsizetype now = m_recentFiles.files().indexOf(path);
+    if (now >= 0)
+        m_recentFiles.remove(static_cast<int>(now));
+}
+
+void CPlumaroApp::AddRecentFile(const QString& path)
+{
+    m_recentFiles.add(path);
+    // Kept at once, so that a program that is killed still remembers it.
+    Profile profile;
+    m_recentFiles.save(profile);
+    profile.sync();
 }

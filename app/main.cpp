@@ -1,5 +1,5 @@
 // The program's entry: the real prompts, the application object, the event loop.
-#include "PlumaroApp.h"
+#include "Plumaro.h"
 #include "PrintPrompt.h"
 #include "QtPrompts.h"
 

@@ -7,7 +7,7 @@
 #include "LeftView.h"
 #include "MainFrm.h"
 #include "NotebookFolder.h"
-#include "PlumaroApp.h"
+#include "Plumaro.h"
 #include "PlumaroDoc.h"
 #include "PlumaroView.h"
 #include "PrintPrompt.h"
