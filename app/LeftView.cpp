@@ -115,9 +115,11 @@ void CLeftView::OnSelchanged()
             } catch (const FileError& error) {
                 doc.ReportFileError(error);
                 // The edits now live only in the editor: keep them with their node, and
-                // show that node as selected again (a node being deleted is let go).
+                // show that node as selected again (a node being deleted is let go) once
+                // the view is done with the click, which would highlight its item still.
                 if (!m_bDeleting)
-                    SelectQuietly(doc.m_pCurrent ? doc.m_pCurrent->m_hItem : nullptr);
+                    QMetaObject::invokeMethod(
+                        this, [this] { SelectCurrentNode(); }, Qt::QueuedConnection);
                 return;
             }
         }
@@ -153,7 +155,7 @@ void CLeftView::OnNodeDelete()
     doc.ShowCurrentNote();
     // The tree shows as selected the node the editor shows, or nothing when that node
     // has no item, so that a click on any item is a change and loads its note.
-    SelectQuietly(doc.m_pCurrent ? doc.m_pCurrent->m_hItem : nullptr);
+    SelectCurrentNode();
 }
 
 bool CLeftView::AskToDelete()
@@ -163,10 +165,12 @@ bool CLeftView::AskToDelete()
            PromptAnswer::Yes;
 }
 
-void CLeftView::SelectQuietly(HTREEITEM item)
+void CLeftView::SelectCurrentNode()
 {
+    if (!m_doc)
+        return;
     QScopedValueRollback quiet(m_bQuietSelection, true);
-    m_tree->Select(item);
+    m_tree->Select(m_doc->m_pCurrent ? m_doc->m_pCurrent->m_hItem : nullptr);
 }
 
 void CLeftView::mousePressEvent(QMouseEvent* event)

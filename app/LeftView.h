@@ -60,8 +60,8 @@ private:
     void RememberNodesOfItems();
     // SelectNodeByItem, answered from the item's memory when it has one.
     void SelectNodeOfItem(HTREEITEM item);
-    // Moves the tree's selection without running the selection road.
-    void SelectQuietly(HTREEITEM item);
+    // Selects the current node's item (none when it has none) without taking the road.
+    void SelectCurrentNode();
     bool AskToDelete();
 
     QPointer<CPlumaroDoc> m_doc;

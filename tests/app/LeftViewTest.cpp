@@ -166,9 +166,15 @@ void LeftViewTest::aFailedSaveKeepsTheEditsAndTheNode()
     QCOMPARE(f.prompts().messages().size(), std::size_t(2));
     QCOMPARE(f.prompts().messages()[1].icon, PromptIcon::Stop);
     QCOMPARE(f.currentName(), std::string("B"));
-    QCOMPARE(f.selectedName(), std::string("B"));
     QCOMPARE(f.editor().toPlainText(), QStringLiteral("note of B kept"));
     QVERIFY(f.doc().m_bNoteModified);
+    // The tree shows B as the selected item again, highlight included.
+    const TreeModel& tree = f.pane().GetTreeCtrl();
+    QItemSelectionModel* selection = f.pane().selectionModel();
+    QTRY_VERIFY(selection->isSelected(tree.indexOf(f.node("B")->m_hItem)));
+    QVERIFY(!selection->isSelected(tree.indexOf(f.node("A")->m_hItem)));
+    QCOMPARE(f.selectedName(), std::string("B"));
+    QCOMPARE(f.prompts().messages().size(), std::size_t(2));
 }
 
 void LeftViewTest::anItemAddedAfterTheBuildFindsItsNode()
