@@ -1,0 +1,189 @@
+// The tree pane's commands New node and Change node: their dialogs, the node's note file,
+// its place in the list and in the tree, and the messages they end with.
+#include "AppMessage.h"
+#include "CodePage.h"
+#include "LeftView.h"
+#include "NewNode.h"
+#include "NodeEdit.h"
+#include "NodeSet.h"
+#include "PlumaroDoc.h"
+#include "Prompts.h"
+#include "TreeBuilder.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+const QString kFileFullText = QStringLiteral("File is Full!");
+const QString kNoParentText = QStringLiteral("没有这个父节点，节点不能创建！");
+const QString kNothingToChangeText = QStringLiteral("没有节点可以更改!");
+const QString kNothingToChangeCaption = QStringLiteral("无节点");
+const QString kReplaceText = QStringLiteral("你的操作不可撤消哦，你真的要放弃以前的文档吗?");
+const QString kReplaceCaption = QStringLiteral("确认替换");
+
+QString CreateFailedText(const std::string& notePath)
+{
+    return QStringLiteral("创建文件") + FromCodePage(notePath) + QStringLiteral("失败!");
+}
+
+QString ImportFailedText(const QString& what)
+{
+    return QStringLiteral("导入文件") + what + QStringLiteral("失败！");
+}
+
+// A new note file: the first free name, created empty (never over an existing file),
+// then filled from the user's file when there is one. Each failure is told, the import's
+// naming importName, and gives none; a file created before an import failed stays.
+std::optional<std::string> MakeNoteFile(CPlumaroDoc& doc, Prompts& prompts, QWidget* owner,
+                                        const std::optional<QString>& importSource,
+                                        const QString& importName)
+{
+    std::optional<std::string> file;
+    try {
+        file = doc.FindFreeFileName();
+    } catch (const FileError& error) {
+        doc.ReportFileError(error); // the note folder cannot be listed
+        return std::nullopt;
+    }
+    if (!file) {
+        showPlainMessage(prompts, kFileFullText, owner);
+        return std::nullopt;
+    }
+    try {
+        doc.CreateNoteFile(*file);
+    } catch (const FileError&) {
+        showPlainMessage(prompts, CreateFailedText(doc.m_strHome + *file), owner);
+        return std::nullopt;
+    }
+    if (importSource && !doc.ImportNoteFile(*importSource, *file, owner)) {
+        showPlainMessage(prompts, ImportFailedText(importName), owner);
+        return std::nullopt;
+    }
+    return file;
+}
+
+// What Change node does with the note once the user has agreed: false when it ended at
+// once on a failure, leaving the node's note as it was.
+bool ReplaceNote(CPlumaroDoc& doc, Prompts& prompts, QWidget* owner, CTreeNode& node,
+                 const CNodeSet& dialog)
+{
+    if (dialog.action() == CNodeSet::ActionDetach) {
+        node.m_strFile.clear(); // the old file stays on disk
+        return true;
+    }
+    std::optional<QString> source;
+    if (dialog.action() == CNodeSet::ActionImport)
+        source = dialog.importFile();
+    const std::optional<std::string> file =
+        MakeNoteFile(doc, prompts, owner, source, FromCodePage(node.m_strName));
+    if (!file)
+        return false;
+    node.m_strFile = *file;
+    return true;
+}
+
+} // namespace
+
+void CLeftView::OnNodeNew()
+{
+    if (!m_doc)
+        return;
+    CPlumaroDoc& doc = *m_doc;
+    const QString offered = doc.m_pCurrent ? FromCodePage(FullPath(*doc.m_pCurrent)) : QString();
+    CNewNode dialog(m_prompts, offered, window());
+    if (m_prompts.exec(dialog) != QDialog::Accepted)
+        return;
+
+    // From here the tree counts as changed, also when the node is not added after all.
+    auto node = std::make_unique<CTreeNode>();
+    doc.m_bTreeModified = true;
+    node->m_strPath = ToCodePage(dialog.nodePath());
+    node->m_strName = ToCodePage(dialog.nodeName());
+    const QString content = dialog.nodeFile();
+    if (!content.isEmpty()) {
+        std::optional<QString> source;
+        if (content != CNewNode::kNewNoteFile)
+            source = content;
+        const std::optional<std::string> file = MakeNoteFile(doc, m_prompts, this, source, content);
+        if (!file)
+            return;
+        node->m_strFile = *file;
+    }
+
+    if (!doc.m_pCurrent && !doc.m_pHead) {
+        // The first node starts the tree wherever its position says; it is shown, not
+        // selected.
+        doc.m_pHead = doc.m_pCurrent = node.release();
+        OnInitialUpdate();
+        doc.ShowCurrentNote();
+        return;
+    }
+
+    // The current node is the parent when its path matches, even when it has no item:
+    // the new item then goes to the top level.
+    CTreeNode* parent = doc.m_pCurrent;
+    if (parent && node->m_strPath == FullPath(*parent)) {
+        node->m_hParent = parent->m_hItem;
+    } else {
+        node->m_hParent = FindParentItemAll(doc, node.get());
+        parent = NodeHoldingItem(doc, node->m_hParent);
+        if (!parent) {
+            showPlainMessage(m_prompts, kNoParentText, this);
+            return;
+        }
+    }
+
+    CTreeNode* added = node.release();
+    LinkAfter(NewChildAnchor(parent), added);
+    added->m_hItem = m_tree->InsertItem(added->m_strName, added->m_hParent);
+    if (!added->m_hItem)
+        return;
+    // The item remembers its node, as those of a built tree do. The selection road then
+    // offers to save the note the editor holds into the node still current, makes the
+    // new node current and shows its note.
+    m_tree->SetItemData(added->m_hItem, reinterpret_cast<std::uintptr_t>(added));
+    m_tree->Select(added->m_hItem);
+}
+
+void CLeftView::OnNodeSet()
+{
+    if (!m_doc)
+        return;
+    CPlumaroDoc& doc = *m_doc;
+    CTreeNode* node = doc.m_pCurrent;
+    if (!node) {
+        m_prompts.message(PromptMessage{kNothingToChangeText, kNothingToChangeCaption,
+                                        PromptButtons::Ok, PromptIcon::None, this});
+        return;
+    }
+
+    CNodeSet dialog(m_prompts, FromCodePage(node->m_strPath), FromCodePage(node->m_strName),
+                    window());
+    if (m_prompts.exec(dialog) == QDialog::Accepted) {
+        const std::string oldName = node->m_strName;
+        RenameNode(node, ToCodePage(dialog.nodeName()));
+        if (node->m_hItem)
+            m_tree->SetItemText(node->m_hItem, node->m_strName);
+        const bool renamed = node->m_strName != oldName;
+
+        if (dialog.action() != CNodeSet::ActionRenameOnly) {
+            const bool agreed =
+                node->m_strFile.empty() ||
+                m_prompts.message(PromptMessage{kReplaceText, kReplaceCaption, PromptButtons::YesNo,
+                                                PromptIcon::None, this}) == PromptAnswer::Yes;
+            if (agreed) {
+                if (!ReplaceNote(doc, m_prompts, this, *node, dialog)) {
+                    // The rename is done and must not be lost unasked when leaving.
+                    if (renamed)
+                        doc.m_bTreeModified = true;
+                    return;
+                }
+                doc.ShowCurrentNote();
+            }
+        }
+    }
+    doc.m_bTreeModified = true;
+}

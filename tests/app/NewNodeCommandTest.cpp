@@ -1,0 +1,420 @@
+// The new-node command: the offered position, the content of the note, where the node
+// goes in the tree and the list, the first node of an empty notebook, every refusal.
+#include "NodeCommandScripts.h"
+
+#include <QDir>
+
+using Names = std::vector<std::string>;
+Q_DECLARE_METATYPE(Names)
+
+namespace {
+
+const QString kNoParent = QStringLiteral("没有这个父节点，节点不能创建！");
+
+QString CreateFailed(const TreePaneFixture& f, const std::string& file)
+{
+    return QStringLiteral("创建文件") + f.folder().home() + QString::fromStdString(file) +
+           QStringLiteral("失败!");
+}
+
+// Runs the command with the new-node dialog answered by input.
+void RunNewNode(TreePaneFixture& f, const NewNodeInput& input, DialogSeen* seen = nullptr)
+{
+    AnswerNewNode(f.prompts(), input, seen);
+    f.pane().OnNodeNew();
+    QVERIFY(f.prompts().unexpected().isEmpty());
+}
+
+bool NoteExists(const TreePaneFixture& f, const std::string& file)
+{
+    return QFile::exists(f.folder().notePath(file));
+}
+
+} // namespace
+
+class NewNodeCommandTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void offersTheCurrentPositionAndCancelChangesNothing_data();
+    void offersTheCurrentPositionAndCancelChangesNothing();
+    void addsTheLastChildWithItsNote_data();
+    void addsTheLastChildWithItsNote();
+    void theParentIsExpandedToShowTheNewNode();
+    void theFirstNodeOfAnEmptyNotebook_data();
+    void theFirstNodeOfAnEmptyNotebook();
+    void failuresTellAndAddNothing_data();
+    void failuresTellAndAddNothing();
+    void importLimits_data();
+    void importLimits();
+    void aCurrentOrphanTakesTheChildAtTheTopLevel();
+    void duplicatePathsPreferTheCurrentNode_data();
+    void duplicatePathsPreferTheCurrentNode();
+    void anEditedNoteIsOfferedForTheNodeItCameFrom_data();
+    void anEditedNoteIsOfferedForTheNodeItCameFrom();
+    void threeChildrenReadBackInTheOrderAdded();
+};
+
+void NewNodeCommandTest::offersTheCurrentPositionAndCancelChangesNothing_data()
+{
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<QString>("clicked"); // empty: keep the current node the tree chose
+    QTest::addColumn<bool>("dropCurrent");
+    QTest::addColumn<QString>("offered");
+
+    const Rows family{{"", "A"}, {"/A", "B"}, {"/A/B", "\xBD\xDA\xB5\xE3"}};
+    QTest::newRow("nominal: the current node's full path") << family << "" << false << "/A";
+    QTest::newRow("nominal: three deep, in Chinese") << family << "节点" << false << "/A/B/节点";
+    QTest::newRow("boundary: an empty notebook") << Rows{} << "" << false << "";
+    QTest::newRow("boundary: nodes but no current node") << family << "" << true << "";
+}
+
+void NewNodeCommandTest::offersTheCurrentPositionAndCancelChangesNothing()
+{
+    QFETCH(Rows, rows);
+    QFETCH(QString, clicked);
+    QFETCH(bool, dropCurrent);
+    QFETCH(QString, offered);
+
+    TreePaneFixture f(rows);
+    if (!clicked.isEmpty())
+        f.click(ToCodePage(clicked));
+    if (dropCurrent)
+        f.doc().m_pCurrent = nullptr;
+    const Names list = f.listNames();
+    const QString shown = f.shownTree();
+    const CTreeNode* current = f.doc().m_pCurrent;
+    DialogSeen seen;
+    CancelDialog(f.prompts(), &seen);
+
+    f.pane().OnNodeNew();
+
+    QCOMPARE(f.prompts().dialogsRun(), std::size_t(1));
+    QCOMPARE(seen.path, offered);
+    QCOMPARE(seen.name, QString());
+    QCOMPARE(seen.parent, &f.window());
+    QVERIFY(f.prompts().messages().empty());
+    QCOMPARE(f.listNames(), list);
+    QCOMPARE(f.shownTree(), shown);
+    QCOMPARE(f.doc().m_pCurrent, current);
+    QVERIFY(!f.doc().m_bTreeModified);
+}
+
+void NewNodeCommandTest::addsTheLastChildWithItsNote_data()
+{
+    QTest::addColumn<int>("radio");
+    QTest::addColumn<QString>("fileField"); // "<source>" stands for a user's file
+    QTest::addColumn<std::string>("noteFile");
+    QTest::addColumn<QString>("editor");
+
+    const std::string imported = "imported \xD6\xD0\xCE\xC4\r\nline two";
+    QTest::newRow("nominal: no note")
+        << int(CNewNode::IdContentNone) << "" << std::string() << "NO FILE!";
+    QTest::newRow("nominal: a new empty note")
+        << int(CNewNode::IdContentNew) << "" << kFirstFreeNote << "";
+    QTest::newRow("nominal: an imported note") << int(CNewNode::IdContentImport) << "<source>"
+                                               << kFirstFreeNote << "imported 中文\nline two";
+    QTest::newRow("nominal: nothing chosen and \"new\" typed")
+        << 0 << "new" << kFirstFreeNote << "";
+    QTest::newRow("nominal: import chosen and \"new\" typed")
+        << int(CNewNode::IdContentImport) << "new" << kFirstFreeNote << "";
+    QTest::newRow("nominal: nothing chosen and a path typed")
+        << 0 << "<source>" << kFirstFreeNote << "imported 中文\nline two";
+    QTest::newRow("boundary: nothing chosen, nothing typed")
+        << 0 << "" << std::string() << "NO FILE!";
+}
+
+void NewNodeCommandTest::addsTheLastChildWithItsNote()
+{
+    QFETCH(int, radio);
+    QFETCH(QString, fileField);
+    QFETCH(std::string, noteFile);
+    QFETCH(QString, editor);
+
+    TreePaneFixture f({{"", "A"}, {"/A", "B"}, {"/A/B", "C"}, {"", "Z"}});
+    const QString source =
+        UserFile(f, QStringLiteral("source.txt"), "imported \xD6\xD0\xCE\xC4\r\nline two");
+    if (fileField == QStringLiteral("<source>"))
+        fileField = source;
+
+    RunNewNode(f, {QStringLiteral("新"), std::nullopt, radio, fileField});
+
+    QVERIFY(f.prompts().messages().empty());
+    QCOMPARE(f.shownTree(), QStringLiteral("A\n  B\n    C\n  新\nZ\n"));
+    QCOMPARE(f.listNames(), (Names{"A", "B", "C", "\xD0\xC2", "Z"}));
+    CTreeNode* added = f.node("\xD0\xC2");
+    QCOMPARE(added->m_strPath, std::string("/A"));
+    QCOMPARE(added->m_strFile, noteFile);
+    QCOMPARE(added->m_hParent, f.node("A")->m_hItem);
+    QCOMPARE(f.doc().m_pCurrent, added);
+    QCOMPARE(f.selectedName(), std::string("\xD0\xC2"));
+    QCOMPARE(f.editor().toPlainText(), editor);
+    QVERIFY(f.doc().m_bTreeModified);
+    QVERIFY(!f.doc().m_bNoteModified);
+    if (!noteFile.empty() && editor.isEmpty())
+        QCOMPARE(f.folder().readNote(noteFile), std::string());
+    QCOMPARE(QFileInfo::exists(source), true); // the user's file is only read
+}
+
+void NewNodeCommandTest::theParentIsExpandedToShowTheNewNode()
+{
+    TreePaneFixture f({{"", "A"}, {"/A", "B"}});
+    f.click("B");
+    f.pane().collapseAll();
+
+    RunNewNode(f, {QStringLiteral("C"), std::nullopt, 0, QString()});
+
+    TreeModel& tree = f.pane().GetTreeCtrl();
+    QVERIFY(f.pane().isExpanded(tree.indexOf(f.node("A")->m_hItem)));
+    QVERIFY(f.pane().isExpanded(tree.indexOf(f.node("B")->m_hItem)));
+    QCOMPARE(f.selectedName(), std::string("C"));
+}
+
+void NewNodeCommandTest::theFirstNodeOfAnEmptyNotebook_data()
+{
+    QTest::addColumn<QString>("position");
+    QTest::addColumn<int>("radio");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("editor");
+
+    QTest::newRow("nominal: at the top, with a new note")
+        << "" << int(CNewNode::IdContentNew) << "Top\n"
+        << "";
+    QTest::newRow("nominal: at the top, without a note")
+        << "" << int(CNewNode::IdContentNone) << "Top\n"
+        << "NO FILE!";
+    QTest::newRow("robustness: a position naming nothing is kept, the node is not shown")
+        << "/elsewhere" << int(CNewNode::IdContentNone) << ""
+        << "NO FILE!";
+}
+
+void NewNodeCommandTest::theFirstNodeOfAnEmptyNotebook()
+{
+    QFETCH(QString, position);
+    QFETCH(int, radio);
+    QFETCH(QString, shown);
+    QFETCH(QString, editor);
+
+    TreePaneFixture f(Rows{});
+    RunNewNode(f, {QStringLiteral("Top"), position, radio, QString()});
+
+    QVERIFY(f.prompts().messages().empty());
+    QCOMPARE(f.listNames(), Names{"Top"});
+    QCOMPARE(f.doc().m_pHead, f.doc().m_pCurrent);
+    QCOMPARE(f.doc().m_pHead->m_strPath, ToCodePage(position));
+    QCOMPARE(f.shownTree(), shown);
+    QCOMPARE(f.selectedName(), std::string("<none>"));
+    QCOMPARE(f.editor().toPlainText(), editor);
+    QVERIFY(f.doc().m_bTreeModified);
+    QVERIFY(!f.doc().m_bNoteModified);
+}
+
+void NewNodeCommandTest::failuresTellAndAddNothing_data()
+{
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<QString>("position");
+    QTest::addColumn<int>("radio");
+    QTest::addColumn<QString>("fileField");
+    QTest::addColumn<bool>("noNoteFolder");
+    QTest::addColumn<QString>("message"); // "<create>": the creation message
+    QTest::addColumn<bool>("noteLeft");   // the first free note file stays on disk, empty
+
+    const Rows tree{{"", "A"}, {"/A", "B"}};
+    const QString missing = QStringLiteral("/nowhere/missing.txt");
+    QTest::newRow("refused: a second top-level node")
+        << tree << "" << int(CNewNode::IdContentNone) << "" << false << kNoParent << false;
+    QTest::newRow("refused: no such parent, its new note stays")
+        << tree << "/A/X" << int(CNewNode::IdContentNew) << "" << false << kNoParent << true;
+    QTest::newRow("refused: a name that only begins like a node's")
+        << tree << "/A/" << int(CNewNode::IdContentNone) << "" << false << kNoParent << false;
+    QTest::newRow("refused: the parent is an orphan")
+        << Rows{{"", "A"}, {"/gone", "O"}} << "/gone/O" << int(CNewNode::IdContentNone) << ""
+        << false << kNoParent << false;
+    QTest::newRow("refused: the first node of that path is an orphan")
+        << Rows{{"", "A"}, {"/gone", "O"}, {"", "gone"}, {"/gone", "O"}} << "/gone/O"
+        << int(CNewNode::IdContentNone) << "" << false << kNoParent << false;
+    QTest::newRow("failed: the note file cannot be created")
+        << tree << "/A" << int(CNewNode::IdContentNew) << "" << true << "<create>" << false;
+    QTest::newRow("failed: the file to import does not exist, an empty note stays")
+        << tree << "/A" << int(CNewNode::IdContentImport) << missing << false
+        << QStringLiteral("导入文件") + missing + QStringLiteral("失败！") << true;
+    QTest::newRow("failed: the file to import is a folder")
+        << tree << "/A" << int(CNewNode::IdContentImport) << "/" << false
+        << QStringLiteral("导入文件/失败！") << true;
+}
+
+void NewNodeCommandTest::failuresTellAndAddNothing()
+{
+    QFETCH(Rows, rows);
+    QFETCH(QString, position);
+    QFETCH(int, radio);
+    QFETCH(QString, fileField);
+    QFETCH(bool, noNoteFolder);
+    QFETCH(QString, message);
+    QFETCH(bool, noteLeft);
+
+    TreePaneFixture f(rows);
+    if (noNoteFolder)
+        QVERIFY(QDir(f.folder().home() + QStringLiteral("NoteDAT")).removeRecursively());
+    if (message == QStringLiteral("<create>"))
+        message = CreateFailed(f, kFirstFreeNote);
+    const Names list = f.listNames();
+    const QString shown = f.shownTree();
+    const CTreeNode* current = f.doc().m_pCurrent;
+    const QString editor = f.editor().toPlainText();
+    f.prompts().answer(PromptAnswer::Ok);
+
+    RunNewNode(f, {QStringLiteral("N"), position, radio, fileField});
+
+    QCOMPARE(f.prompts().messages().size(), std::size_t(1));
+    ExpectPlainBox(f.prompts().messages()[0], message, &f.pane());
+    QCOMPARE(f.listNames(), list);
+    QCOMPARE(f.shownTree(), shown);
+    QCOMPARE(f.doc().m_pCurrent, current);
+    QCOMPARE(f.editor().toPlainText(), editor);
+    QVERIFY2(f.doc().m_bTreeModified, "a failed command still counts as a change");
+    QCOMPARE(NoteExists(f, kFirstFreeNote), noteLeft);
+    if (noteLeft)
+        QCOMPARE(f.folder().readNote(kFirstFreeNote), std::string());
+}
+
+void NewNodeCommandTest::importLimits_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("tooLarge");
+
+    QTest::newRow("boundary: 61439 bytes, copied whole") << 61439 << false;
+    QTest::newRow("boundary: 61440 bytes, cut to 61439") << 61440 << true;
+}
+
+void NewNodeCommandTest::importLimits()
+{
+    QFETCH(int, size);
+    QFETCH(bool, tooLarge);
+
+    TreePaneFixture f(Rows{{"", "A"}});
+    std::string bytes(static_cast<std::size_t>(size), 'x');
+    bytes.back() = 'y';
+    const QString source = UserFile(f, QStringLiteral("big.txt"), bytes);
+    if (tooLarge)
+        f.prompts().answer(PromptAnswer::Ok);
+
+    RunNewNode(f, {QStringLiteral("Big"), std::nullopt, int(CNewNode::IdContentImport), source});
+
+    QCOMPARE(f.prompts().messages().size(), std::size_t(tooLarge ? 1 : 0));
+    if (tooLarge)
+        ExpectTooLargeBox(f.prompts().messages()[0], &f.pane());
+    QCOMPARE(f.folder().readNote(kFirstFreeNote), bytes.substr(0, 61439));
+    QCOMPARE(f.currentName(), std::string("Big"));
+    QCOMPARE(f.editor().toPlainText().size(), 61439);
+}
+
+void NewNodeCommandTest::aCurrentOrphanTakesTheChildAtTheTopLevel()
+{
+    TreePaneFixture f({{"", "A"}, {"/gone", "O"}, {"", "Z"}});
+    f.doc().m_pCurrent = f.node("O");
+
+    DialogSeen seen;
+    RunNewNode(f, {QStringLiteral("N"), std::nullopt, 0, QString()}, &seen);
+
+    QCOMPARE(seen.path, QStringLiteral("/gone/O"));
+    QVERIFY(f.prompts().messages().empty());
+    QCOMPARE(f.shownTree(), QStringLiteral("A\nZ\nN\n"));
+    QCOMPARE(f.listNames(), (Names{"A", "O", "N", "Z"}));
+    QCOMPARE(f.node("N")->m_strPath, std::string("/gone/O"));
+    QCOMPARE(f.node("N")->m_hParent, nullptr);
+    QCOMPARE(f.currentName(), std::string("N"));
+    QCOMPARE(f.selectedName(), std::string("N"));
+}
+
+void NewNodeCommandTest::duplicatePathsPreferTheCurrentNode_data()
+{
+    QTest::addColumn<int>("currentIndex"); // in list order
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<Names>("list");
+
+    QTest::newRow("nominal: the current duplicate is the parent") << 1 << "A\n  X\nA\n  N\nZ\n"
+                                                                  << Names{"A", "X", "A", "N", "Z"};
+    QTest::newRow("nominal: else the first of them") << 4 << "A\n  X\n  N\nA\nZ\n"
+                                                     << Names{"A", "X", "N", "A", "Z"};
+}
+
+void NewNodeCommandTest::duplicatePathsPreferTheCurrentNode()
+{
+    QFETCH(int, currentIndex);
+    QFETCH(QString, shown);
+    QFETCH(Names, list);
+
+    // X is shown under the first A; the second A has no children.
+    TreePaneFixture f({{"", "A"}, {"/A", "X"}, {"", "A", true}, {"", "Z"}});
+    std::vector<CTreeNode*> nodes;
+    for (CTreeNode* node = f.doc().m_pHead; node; node = node->m_pNext)
+        nodes.push_back(node);
+    const std::size_t pick = currentIndex == 1 ? 2 : 3; // the second A, or Z
+    f.pane().GetTreeCtrl().Select(nodes[pick]->m_hItem);
+    QCOMPARE(f.doc().m_pCurrent, nodes[pick]);
+
+    RunNewNode(f, {QStringLiteral("N"), QStringLiteral("/A"), 0, QString()});
+
+    QVERIFY(f.prompts().messages().empty());
+    QCOMPARE(f.shownTree(), shown);
+    QCOMPARE(f.listNames(), list);
+    QCOMPARE(f.currentName(), std::string("N"));
+}
+
+void NewNodeCommandTest::anEditedNoteIsOfferedForTheNodeItCameFrom_data()
+{
+    QTest::addColumn<PromptAnswer>("answer");
+    QTest::addColumn<std::string>("noteOfB");
+
+    QTest::newRow("nominal: Yes writes into the note the text came from")
+        << PromptAnswer::Yes << std::string("note of B, edited");
+    QTest::newRow("nominal: No drops the edit") << PromptAnswer::No << std::string("note of B");
+}
+
+void NewNodeCommandTest::anEditedNoteIsOfferedForTheNodeItCameFrom()
+{
+    QFETCH(PromptAnswer, answer);
+    QFETCH(std::string, noteOfB);
+
+    TreePaneFixture f({{"", "A"}, {"/A", "B"}});
+    f.click("B");
+    f.edit(", edited");
+    f.prompts().answer(answer);
+
+    // Under A, which is not the current node.
+    RunNewNode(f,
+               {QStringLiteral("N"), QStringLiteral("/A"), int(CNewNode::IdContentNew), QString()});
+
+    QCOMPARE(f.prompts().messages().size(), std::size_t(1));
+    const PromptMessage& box = f.prompts().messages()[0];
+    QCOMPARE(box.text, QStringLiteral("节点文件已经改变，是否保存？"));
+    QCOMPARE(box.caption, QStringLiteral("保存文件"));
+    QCOMPARE(box.buttons, PromptButtons::YesNo);
+    QCOMPARE(f.noteOnDisk("B"), noteOfB);
+    QCOMPARE(f.noteOnDisk("A"), std::string("note of A"));
+    QCOMPARE(f.folder().readNote(kFirstFreeNote), std::string());
+    QCOMPARE(f.currentName(), std::string("N"));
+    QCOMPARE(f.editor().toPlainText(), QString());
+    QVERIFY(!f.doc().m_bNoteModified);
+    QVERIFY(f.prompts().allAnswersUsed());
+}
+
+void NewNodeCommandTest::threeChildrenReadBackInTheOrderAdded()
+{
+    TreePaneFixture f({{"", "A"}, {"/A", "old"}, {"/A/old", "deep"}, {"", "Z"}});
+    for (const QString& name :
+         {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")})
+        RunNewNode(f, {name, QStringLiteral("/A"), int(CNewNode::IdContentNew), QString()});
+    const QString shown = QStringLiteral("A\n  old\n    deep\n  one\n  two\n  three\nZ\n");
+    QCOMPARE(f.shownTree(), shown);
+    QCOMPARE(f.node("three")->m_strFile, std::string("NoteDAT/AAAAAAAC.dat"));
+
+    StoreAndReopen(f);
+
+    QCOMPARE(f.shownTree(), shown);
+    QVERIFY(!f.doc().m_bTreeModified);
+}
+
+QTEST_MAIN(NewNodeCommandTest)
+#include "NewNodeCommandTest.moc"
