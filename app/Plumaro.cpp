@@ -90,6 +90,10 @@ CPlumaroApp::CPlumaroApp(Prompts& prompts, PrintPrompt& printPrompt, QObject* pa
                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
         QCoreApplication::installTranslator(&m_qtTranslator);
 
+    m_keepRecentFiles.setSingleShot(true);
+    m_keepRecentFiles.setInterval(kKeepRecentFilesDelay);
+    connect(&m_keepRecentFiles, &QTimer::timeout, this, &CPlumaroApp::KeepRecentFiles);
+
     onCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
     onCommand(ID_FILE_NEW, [this] { m_documents->OnFileNew(); });
     onCommand(ID_FILE_OPEN, [this] { m_documents->OnFileOpen(); });
@@ -132,9 +136,7 @@ bool CPlumaroApp::InitInstance(const QStringList& arguments)
 
 int CPlumaroApp::ExitInstance()
 {
-    Profile profile;
-    m_recentFiles.save(profile);
-    profile.sync();
+    KeepRecentFiles();
     return 1;
 }
 
@@ -156,12 +158,25 @@ void CPlumaroApp::OnOpenRecentFile(int index)
     const qsizetype now = m_recentFiles.files().indexOf(path);
     if (now >= 0)
         m_recentFiles.remove(static_cast<int>(now));
+    KeepRecentFilesSoon();
 }
 
 void CPlumaroApp::AddRecentFile(const QString& path)
 {
     m_recentFiles.add(path);
-    // Kept at once, so that a program that is killed still remembers it.
+    KeepRecentFilesSoon();
+}
+
+void CPlumaroApp::KeepRecentFilesSoon()
+{
+    // Kept a little later, not only at the end, so that a program that is killed still
+    // remembers them; later, since writing the profile waits for the disk.
+    m_keepRecentFiles.start();
+}
+
+void CPlumaroApp::KeepRecentFiles()
+{
+    m_keepRecentFiles.stop();
     Profile profile;
     m_recentFiles.save(profile);
     profile.sync();

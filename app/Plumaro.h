@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QObject>
+#include <QTimer>
 #include <QTranslator>
 #include <memory>
 
@@ -41,6 +42,9 @@ class CPlumaroApp : public QObject, public CommandMap {
     Q_DISABLE_COPY_MOVE(CPlumaroApp)
 
 public:
+    // How long after a change the recent files are written into the profile.
+    static constexpr int kKeepRecentFilesDelay = 500;
+
     // Installs Qt's own Chinese texts for the standard buttons and dialogs.
     CPlumaroApp(Prompts& prompts, PrintPrompt& printPrompt, QObject* parent = nullptr);
     ~CPlumaroApp() override;
@@ -68,12 +72,16 @@ signals:
 private:
     void OnOpenRecentFile(int index);
     void AddRecentFile(const QString& path);
+    void KeepRecentFilesSoon();
+    // Writes the recent files into the profile.
+    void KeepRecentFiles();
 
     Prompts& m_prompts;
     PrintPrompt& m_printPrompt;
     QTranslator m_qtTranslator;
     bool m_qtTranslationsLoaded = false;
     RecentFileList m_recentFiles;
+    QTimer m_keepRecentFiles;
     std::unique_ptr<CPlumaroDoc> m_document;
     std::unique_ptr<IndexDocumentManager> m_documents;
     std::unique_ptr<CMainFrame> m_frame;

@@ -348,7 +348,7 @@ void IndexDocumentsTest::recentFiles()
     f.trigger(ID_FILE_SAVE_AS);
     QCOMPARE(f.app().recentFiles().files().constFirst(),
              f.folder().path() + QStringLiteral("/saved.nid"));
-    QCOMPARE(Profile().recentFiles(), f.app().recentFiles().files());
+    QTRY_COMPARE(Profile().recentFiles(), f.app().recentFiles().files());
 }
 
 void IndexDocumentsTest::unsavedWorkIsAskedAbout_data()
