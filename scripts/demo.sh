@@ -14,4 +14,4 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/plumaro-demo.XXXXXX")
 cp -r examples/demo/. "$work/"
 echo "Demo notebook copied to $work"
 cd "$work"
-exec "$OLDPWD/$build/tools/plumaro-index" tree demo.nid
+exec "$(cd "$OLDPWD" && cd "$build" && pwd)/app/plumaro" demo.nid
