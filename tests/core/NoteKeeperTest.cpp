@@ -82,6 +82,11 @@ struct PlaceholderCase {
     bool result;
 };
 
+void PrintTo(const PlaceholderCase& row, std::ostream* out)
+{
+    *out << row.intent;
+}
+
 class Placeholders : public NoteKeeperTest,
                      public ::testing::WithParamInterface<PlaceholderCase> {};
 

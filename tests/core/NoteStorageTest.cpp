@@ -36,6 +36,11 @@ struct SettingsCase {
     std::string prefix;
 };
 
+void PrintTo(const SettingsCase& row, std::ostream* out)
+{
+    *out << row.intent;
+}
+
 class SettingsBytes : public ::testing::TestWithParam<SettingsCase> {};
 
 TEST_P(SettingsBytes, GiveTheHomePrefix)
@@ -243,6 +248,11 @@ struct HeadCase {
     bool tooLarge;
 };
 
+void PrintTo(const HeadCase& row, std::ostream* out)
+{
+    *out << row.intent;
+}
+
 class ShownHead : public NoteFiles, public ::testing::WithParamInterface<HeadCase> {};
 
 TEST_P(ShownHead, StopsAtLimitCharacterOrNul)
@@ -304,6 +314,11 @@ struct ImportCase {
     std::size_t copied;
     bool message;
 };
+
+void PrintTo(const ImportCase& row, std::ostream* out)
+{
+    *out << row.intent;
+}
 
 class Importing : public NoteFiles, public ::testing::WithParamInterface<ImportCase> {};
 

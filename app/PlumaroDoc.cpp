@@ -1,0 +1,165 @@
+#include "PlumaroDoc.h"
+
+#include "AppMessage.h"
+#include "CodePage.h"
+#include "FileErrorText.h"
+#include "Fonts.h"
+#include "Profile.h"
+#include "Prompts.h"
+#include "Resource.h"
+
+#include <QDir>
+#include <QFile>
+#include <cstdio>
+
+namespace {
+
+const QString kSaveCaption = QStringLiteral("保存文件");
+const QString kTreeChangedText = QStringLiteral("树已经被改变了，你要放弃修改吗？");
+const QString kNoteChangedText = QStringLiteral("节点文件已经改变，你要保存所做的修改吗？");
+const QString kTooLargeText = QStringLiteral("文件太大，只截取前面部分！");
+const QString kTooLargeCaption = QStringLiteral("文件错误");
+
+const QString kNoteFontFamily = QStringLiteral("幼圆");
+constexpr int kNoteFontPixels = 18;
+
+// Start-up can only say that the document could not be made; this says why.
+void TellWhySettingsFailed(const FileError& error)
+{
+    QString why;
+    if (dynamic_cast<const SettingsFileTooLong*>(&error))
+        why = QStringLiteral("it is longer than %1 bytes").arg(kSettingsLimit);
+    else if (error.cause() == FileErrorCause::FileNotFound)
+        why = QStringLiteral("it does not exist");
+    else if (error.cause() == FileErrorCause::AccessDenied)
+        why = QStringLiteral("it may not be read");
+    else
+        why = QStringLiteral("it cannot be read");
+    const QString line =
+        QStringLiteral("Plumaro: cannot use the settings file \"%1\" in the "
+                       "folder \"%2\": %3.\n")
+            .arg(QFile::decodeName(error.path().c_str()), QDir::currentPath(), why);
+    std::fputs(line.toLocal8Bit().constData(), stderr);
+}
+
+std::string ReadSettings()
+{
+    try {
+        return ReadHomePrefix(std::string(kSettingsFileName));
+    } catch (const FileError& error) {
+        TellWhySettingsFailed(error);
+        throw;
+    }
+}
+
+// The font the user chose last, else the rounded face the notes were always shown in.
+QFont NoteFont()
+{
+    if (std::optional<QFont> chosen = Profile().noteFont())
+        return *chosen;
+    return cjkFontInPixels(kNoteFontFamily, kNoteFontPixels);
+}
+
+} // namespace
+
+CPlumaroDoc::CPlumaroDoc(Prompts& prompts, QObject* parent)
+    : QObject(parent), m_prompts(prompts),
+      m_storage(*this, [](std::string_view path) { return OsPath(path); }),
+      m_notes(*this, m_storage)
+{
+    m_strHome = ReadSettings();
+    m_font = NoteFont();
+
+    onCommand(ID_APP_EXIT, [this] { OnAppExit(); });
+    onCommand(ID_NODE_SAVE, [this] { OnNodeSave(); });
+    onCommand(ID_VIEW_FONT, [this] { OnViewFont(); });
+}
+
+CPlumaroDoc::~CPlumaroDoc() = default;
+
+bool CPlumaroDoc::OnNewDocument()
+{
+    ClearNodes();
+    m_bTreeModified = false;
+    return true;
+}
+
+bool CPlumaroDoc::ShowCurrentNote()
+{
+    try {
+        return m_notes.ShowCurrentNote([this] { ShowTooLarge(m_mainWindow); });
+    } catch (const FileError& error) {
+        ReportFileError(error);
+        return false;
+    }
+}
+
+bool CPlumaroDoc::ImportNoteFile(const QString& source, const std::string& file, QWidget* owner)
+{
+    const QByteArray osName = QFile::encodeName(source);
+    return m_storage.Import(
+        std::string(osName.constData(), static_cast<std::size_t>(osName.size())), file,
+        [this, owner] { ShowTooLarge(owner); });
+}
+
+void CPlumaroDoc::ShowTooLarge(QWidget* owner)
+{
+    m_prompts.message(
+        PromptMessage{kTooLargeText, kTooLargeCaption, PromptButtons::Ok, PromptIcon::None, owner});
+}
+
+void CPlumaroDoc::ReportFileError(const FileError& error)
+{
+    m_prompts.message(PromptMessage{FileErrorMessageForNote(error), kApplicationName,
+                                    PromptButtons::Ok, PromptIcon::Stop, m_mainWindow});
+}
+
+void CPlumaroDoc::OnAppExit()
+{
+    // No owner window: the user may go on working while a question is up, so each flag
+    // is read only when its question is due.
+    if (m_bTreeModified) {
+        const PromptAnswer answer = m_prompts.message(PromptMessage{
+            kTreeChangedText, kSaveCaption, PromptButtons::OkCancel, PromptIcon::None, nullptr});
+        if (answer != PromptAnswer::Ok)
+            return;
+    }
+    if (m_bNoteModified) {
+        const PromptAnswer answer = m_prompts.message(PromptMessage{
+            kNoteChangedText, kSaveCaption, PromptButtons::YesNoCancel, PromptIcon::None, nullptr});
+        if (answer == PromptAnswer::Yes) {
+            try {
+                SaveCurrentNote();
+            } catch (const FileError& error) {
+                ReportFileError(error);
+                return;
+            }
+        } else if (answer != PromptAnswer::No) {
+            return;
+        }
+    }
+    emit quitRequested(1);
+}
+
+void CPlumaroDoc::OnNodeSave()
+{
+    try {
+        SaveCurrentNote();
+    } catch (const FileError& error) {
+        ReportFileError(error);
+        return;
+    }
+    m_bNoteModified = false;
+}
+
+void CPlumaroDoc::OnViewFont()
+{
+    const std::optional<QFont> chosen = m_prompts.chooseFont(m_font, m_mainWindow);
+    if (!chosen)
+        return;
+    m_font = *chosen;
+    if (NoteEditor* editor = Editor())
+        editor->ApplyNoteFont();
+    Profile profile;
+    profile.setNoteFont(m_font);
+}

@@ -1,0 +1,74 @@
+// The notebook document: the node list and flags, the home prefix and the note font,
+// the note operations the panes call, and the commands Exit, Save node and Font.
+#pragma once
+
+#include "CommandTarget.h"
+#include "DocumentState.h"
+#include "FileError.h"
+#include "NoteKeeper.h"
+#include "NoteStorage.h"
+
+#include <QFont>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <optional>
+#include <string>
+
+class Prompts;
+
+class CPlumaroDoc : public QObject, public DocumentState, public CommandMap {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CPlumaroDoc)
+
+public:
+    // Reads the home prefix from Plumaro.ini in the current folder, then makes the note
+    // font. When the settings file cannot be used, standard error names the file and
+    // its folder and the FileError leaves the constructor.
+    explicit CPlumaroDoc(Prompts& prompts, QObject* parent = nullptr);
+    ~CPlumaroDoc() override;
+
+    QFont m_font; // the note font the editor shows its text in
+
+    // Starts an empty notebook: no nodes, no current node, tree unchanged.
+    bool OnNewDocument();
+
+    // The one editor pane and the main window (owner of the document's boxes).
+    void SetEditor(NoteEditor* editor) { m_notes.SetEditor(editor); }
+    NoteEditor* Editor() const { return m_notes.Editor(); }
+    void SetMainWindow(QWidget* window) { m_mainWindow = window; }
+
+    // The first note file name nothing on disk and no node uses; none when all are.
+    std::optional<std::string> FindFreeFileName() const { return m_storage.FindFreeFileName(); }
+    // Creates the note file empty; FileError when it exists or cannot be made.
+    void CreateNoteFile(const std::string& file) const { m_storage.CreateEmpty(file); }
+    // Loads the current node's note (or a placeholder) into the editor and clears
+    // m_bNoteModified. False after "File Not Found!" or a read error (which is shown).
+    bool ShowCurrentNote();
+    // Writes the changed editor text into the current node's note file; true when
+    // written. A FileError leaves the note file, the text and the flag as they were.
+    bool SaveCurrentNote() { return m_notes.SaveCurrentNote(); }
+    // Copies the first part of the user's file into the note file; the too-large box
+    // is modal to owner. False when either file cannot be used.
+    bool ImportNoteFile(const QString& source, const std::string& file, QWidget* owner);
+
+    // The stop box for a failed note operation, modal to the main window.
+    void ReportFileError(const FileError& error);
+
+    void OnAppExit();
+    void OnNodeSave();
+    void OnViewFont();
+
+signals:
+    // Exit has been agreed to: the program is to end with this code.
+    void quitRequested(int exitCode);
+
+private:
+    void ShowTooLarge(QWidget* owner);
+
+    Prompts& m_prompts;
+    QPointer<QWidget> m_mainWindow;
+    NoteStorage m_storage;
+    NoteKeeper m_notes;
+};

@@ -1,0 +1,150 @@
+#include "PlumaroView.h"
+
+#include "CodePage.h"
+#include "PlumaroDoc.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+
+// Tab stops every 32 dialog units: eight average characters.
+constexpr int kTabStopCharacters = 8;
+
+// Characters a key press would insert; 0 when it inserts nothing.
+qsizetype InsertedByKey(const QKeyEvent& event)
+{
+    if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter)
+        return 1;
+    const QString text = event.text();
+    if (text.isEmpty() || !(text.at(0).isPrint() || text.at(0) == u'\t'))
+        return 0;
+    return text.size();
+}
+
+} // namespace
+
+CPlumaroView::CPlumaroView(CPlumaroDoc& doc, QWidget* parent) : QPlainTextEdit(parent), m_doc(&doc)
+{
+    setFrameShape(QFrame::NoFrame);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Always there, so that the wrapping does not change when a note grows past a page.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    connect(this, &QPlainTextEdit::textChanged, this, &CPlumaroView::OnChange);
+    doc.SetEditor(this);
+}
+
+CPlumaroView::~CPlumaroView()
+{
+    if (m_doc && m_doc->Editor() == this)
+        m_doc->SetEditor(nullptr);
+}
+
+void CPlumaroView::OnInitialUpdate()
+{
+    if (m_doc)
+        m_doc->ShowCurrentNote();
+}
+
+void CPlumaroView::OnChange()
+{
+    if (m_doc)
+        m_doc->m_bNoteModified = true;
+}
+
+std::string CPlumaroView::ReadAll() const
+{
+    // The raw text keeps every character as it is; only the block breaks need turning
+    // into line breaks.
+    QString text = document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    return NoteBytesFromText(text);
+}
+
+void CPlumaroView::Empty()
+{
+    QTextCursor cursor(document());
+    cursor.select(QTextCursor::Document);
+    document()->setUndoRedoEnabled(false);
+    cursor.removeSelectedText();
+    document()->setUndoRedoEnabled(true);
+}
+
+void CPlumaroView::InsertAtCaret(std::string_view bytes)
+{
+    QTextCursor cursor = textCursor();
+    document()->setUndoRedoEnabled(false);
+    cursor.insertText(NoteTextFromBytes(bytes));
+    document()->setUndoRedoEnabled(true);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+void CPlumaroView::ApplyNoteFont()
+{
+    if (!m_doc)
+        return;
+    setFont(m_doc->m_font);
+    setTabStopDistance(kTabStopCharacters * QFontMetricsF(font()).averageCharWidth());
+}
+
+bool CPlumaroView::Fits(qsizetype added) const
+{
+    const QTextCursor cursor = textCursor();
+    // The document counts one more character than its text: the closing block break.
+    const qsizetype length = document()->characterCount() - 1;
+    const qsizetype selected = cursor.selectionEnd() - cursor.selectionStart();
+    return length - selected + added <= kTextLimit;
+}
+
+void CPlumaroView::keyPressEvent(QKeyEvent* event)
+{
+    const qsizetype added = InsertedByKey(*event);
+    if (added > 0 && !Fits(added)) {
+        event->accept();
+        QApplication::beep();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & Qt::ShiftModifier)) {
+        // Shift+Enter breaks the line like Enter: the note stores CR LF either way.
+        QKeyEvent plain(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier,
+                        event->text(), event->isAutoRepeat(), event->count());
+        QPlainTextEdit::keyPressEvent(&plain);
+        event->setAccepted(plain.isAccepted());
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void CPlumaroView::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (!event->commitString().isEmpty() && !Fits(event->commitString().size())) {
+        QInputMethodEvent withoutCommit(event->preeditString(), event->attributes());
+        QApplication::beep();
+        QPlainTextEdit::inputMethodEvent(&withoutCommit);
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(event);
+}
+
+void CPlumaroView::insertFromMimeData(const QMimeData* source)
+{
+    if (source && source->hasText()) {
+        const QString text = source->text();
+        // A CR LF pair becomes one block break.
+        if (!Fits(text.size() - text.count(QStringLiteral("\r\n")))) {
+            QApplication::beep();
+            return;
+        }
+    }
+    QPlainTextEdit::insertFromMimeData(source);
+}

@@ -1,0 +1,44 @@
+// The editor pane: a plain-text editor that shows the current node's note, wraps lines
+// at its width, and marks the note as changed at every change of its text.
+#pragma once
+
+#include "NoteEditor.h"
+
+#include <QPlainTextEdit>
+#include <QPointer>
+
+class CPlumaroDoc;
+
+class CPlumaroView : public QPlainTextEdit, public NoteEditor {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CPlumaroView)
+
+public:
+    // Typing and pasting never take the text beyond this many characters.
+    static constexpr int kTextLimit = 0xFFFFF;
+
+    // Becomes the document's editor.
+    explicit CPlumaroView(CPlumaroDoc& doc, QWidget* parent = nullptr);
+    ~CPlumaroView() override;
+
+    CPlumaroDoc* GetDocument() const { return m_doc; }
+    // Fills the pane with the current node's note, once the tree has chosen it.
+    void OnInitialUpdate();
+
+    std::string ReadAll() const override;
+    void Empty() override;
+    void InsertAtCaret(std::string_view bytes) override;
+    void ApplyNoteFont() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    void OnChange();
+    // Whether text of this many characters may replace the selection.
+    bool Fits(qsizetype added) const;
+
+    QPointer<CPlumaroDoc> m_doc;
+};
