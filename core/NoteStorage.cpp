@@ -6,7 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <system_error>
-#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -48,6 +48,21 @@ std::string CandidateLeaf(std::uint64_t index)
     }
     leaf += kNoteExtension;
     return leaf;
+}
+
+// The counter position of a name inside the folder; none for a name no candidate has.
+std::optional<std::uint64_t> IndexOfLeaf(std::string_view leaf)
+{
+    if (leaf.size() != kLeafLength || !leaf.ends_with(kNoteExtension))
+        return std::nullopt;
+    std::uint64_t index = 0;
+    for (std::size_t pos = 0; pos < kNameLength; ++pos) {
+        const char c = leaf[pos];
+        if (c < 'A' || c > 'z' || c == '\\')
+            return std::nullopt;
+        index = index * kAlphabet.size() + static_cast<std::uint64_t>(c - 'A' - (c > '\\' ? 1 : 0));
+    }
+    return index;
 }
 
 bool IsLeadByte(unsigned char b)
@@ -136,11 +151,15 @@ FileError NoteStorage::Named(const FileError& error, std::string_view file) cons
 std::optional<std::string> NoteStorage::FindFreeFileName() const
 {
     const std::string folder = std::string(kNoteFolder) + "/";
-    std::unordered_set<std::string> taken;
+    // The counter positions of the names in use, from the list and from the folder.
+    std::vector<std::uint64_t> taken;
+    const auto take = [&taken](std::string_view leaf) {
+        if (const std::optional<std::uint64_t> index = IndexOfLeaf(leaf))
+            taken.push_back(*index);
+    };
     for (const CTreeNode* node = m_doc.m_pHead; node; node = node->m_pNext) {
-        const std::string& file = node->m_strFile;
-        if (file.size() == folder.size() + kLeafLength && file.starts_with(folder))
-            taken.insert(file.substr(folder.size()));
+        if (node->m_strFile.starts_with(folder))
+            take(std::string_view(node->m_strFile).substr(folder.size()));
     }
 
     // One listing of the folder. A missing folder holds nothing; creating the note file
@@ -150,20 +169,20 @@ std::optional<std::string> NoteStorage::FindFreeFileName() const
     const bool missing =
         error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
     if (!missing) {
-        for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
-            std::string leaf = entry->path().filename().string();
-            if (leaf.size() == kLeafLength)
-                taken.insert(std::move(leaf));
-        }
+        for (; !error && entry != fs::directory_iterator(); entry.increment(error))
+            take(entry->path().filename().native());
         if (error)
             throw FileError::FromErrno(error.value(), NotePath(kNoteFolder));
     }
 
+    std::sort(taken.begin(), taken.end());
+    auto next = taken.cbegin();
     for (std::uint64_t index = 0; index < CandidateCount(); ++index) {
-        std::string leaf = CandidateLeaf(index);
-        if (taken.contains(leaf))
+        while (next != taken.cend() && *next < index)
+            ++next;
+        if (next != taken.cend() && *next == index)
             continue;
-        std::string name = folder + leaf;
+        std::string name = folder + CandidateLeaf(index);
         // A folder that ignores letter case may hold this name under another spelling.
         if (NameExists(OsName(name)))
             continue;
