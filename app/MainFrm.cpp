@@ -16,6 +16,7 @@
 #include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -53,6 +54,10 @@ CMainFrame::CMainFrame(CPlumaroDoc& document, IndexDocumentManager& documents, P
     connect(&m_documents, &IndexDocumentManager::documentReplaced, this,
             &CMainFrame::InitialUpdate);
     UpdateCaption(m_documents.title());
+
+    // A first size for desktops that leave it to the program: most of the screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        resize(screen->availableSize() * 3 / 4);
 
     // The tree pane is the active one at start.
     SetActivePane(m_leftView);
