@@ -4,6 +4,7 @@
 #include "FrameStatusBar.h"
 #include "ProgramFixture.h"
 #include "Resource.h"
+#include "StringTable.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,6 +25,7 @@ class MainFrameTest : public QObject {
 private slots:
     void toolbarHasEightLabelledButtonsInFourGroups();
     void firstAppearance();
+    void menusAndKeysAreThoseOfTheResources();
     void closeQuestion_data();
     void closeQuestion();
     void commandEnablingFollowsTheActivePane_data();
@@ -109,6 +111,39 @@ void MainFrameTest::firstAppearance()
         menus << action->text();
     QCOMPARE(menus, (QStringList{"树(&T)", "节点(&N)", "编辑(&E)", "查看(&V)", "帮助(&H)"}));
     QVERIFY(f.prompts().messages().empty());
+}
+
+void MainFrameTest::menusAndKeysAreThoseOfTheResources()
+{
+    ProgramFixture f;
+    QVERIFY(f.start());
+
+    // Every item in its place, with its text, command and prompt.
+    const QList<QAction*> bar = f.frame().menuBar()->actions();
+    QCOMPARE(bar.size(), qsizetype(MainMenu().size()));
+    for (std::size_t menu = 0; menu < MainMenu().size(); ++menu) {
+        const PopupMenu& popup = MainMenu()[menu];
+        const QList<QAction*> items = bar[qsizetype(menu)]->menu()->actions();
+        QCOMPARE(items.size(), qsizetype(popup.items.size()));
+        for (std::size_t i = 0; i < popup.items.size(); ++i) {
+            const MenuItem& item = popup.items[i];
+            QAction* action = items[qsizetype(i)];
+            QCOMPARE(action->isSeparator(), item.id == ID_SEPARATOR);
+            if (item.id == ID_SEPARATOR)
+                continue;
+            QCOMPARE(action->objectName(), QLatin1String(SymbolOfId(item.id)));
+            QCOMPARE(action->text(), item.text);
+            QCOMPARE(action->statusTip(), CommandPrompt(item.id));
+        }
+    }
+
+    // Every key of the accelerator table gives its command.
+    for (const Accelerator& accelerator : Accelerators()) {
+        bool bound = false;
+        for (QAction* action : f.frame().router().actions(accelerator.id))
+            bound = bound || action->shortcuts().contains(accelerator.key);
+        QVERIFY2(bound, qPrintable(accelerator.key.toString()));
+    }
 }
 
 void MainFrameTest::closeQuestion_data()
