@@ -132,5 +132,15 @@ private:
     std::unique_ptr<CPlumaroApp> m_app;
 };
 
+inline void CompareBox(const PromptMessage& box, const QString& text, const QString& caption,
+                       PromptButtons buttons, PromptIcon icon, QWidget* owner)
+{
+    QCOMPARE(box.text, text);
+    QCOMPARE(box.caption, caption);
+    QCOMPARE(box.buttons, buttons);
+    QCOMPARE(box.icon, icon);
+    QCOMPARE(box.owner, owner);
+}
+
 // Two top-level nodes A and B with notes, and A's child C without one.
 inline const std::string kSmallIndex = "\tA\tNoteDAT/A.dat\r\n\tB\tNoteDAT/B.dat\r\n/A\tC\t\r\n";
