@@ -1,0 +1,152 @@
+// Saves killed at random moments: a child process stores an index and writes a note
+// over and over while the test kills it with SIGKILL; every kill must leave each file
+// whole, old or new, and the temporary files left behind must not disturb notes.
+#include "FileIo.h"
+#include "IndexFile.h"
+#include "NoteStorage.h"
+#include "core/NodeListTesting.h"
+#include "core/TempFolder.h"
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <random>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kKills = 500;
+constexpr const char* kNote = "NoteDAT/AAAAAAAA.dat";
+
+fs::path Identity(std::string_view path)
+{
+    return fs::path(std::string(path));
+}
+
+// A list of count nodes, named after a seed so that two lists differ in every line.
+std::vector<NodeFields> ListNamed(char seed, int count)
+{
+    std::vector<NodeFields> nodes;
+    for (int i = 0; i < count; ++i)
+        nodes.push_back({"1", std::string(20, seed) + std::to_string(i), "NoteDAT/BBBBBBBB.dat"});
+    return nodes;
+}
+
+std::string StoredForm(const std::vector<NodeFields>& nodes)
+{
+    DocumentState doc;
+    ListOf(doc, nodes);
+    return StoreIndex(doc);
+}
+
+class CrashSafety : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_doc.m_strHome = m_folder.path().string() + "/";
+        fs::create_directory(m_folder / "NoteDAT");
+        m_indexes[0] = StoredForm(ListNamed('a', 4000));
+        m_indexes[1] = StoredForm(ListNamed('b', 300));
+        // Note contents of different lengths, the longer one past a page many times.
+        m_notes[0] = std::string(kNoteLimit, 'x');
+        m_notes[1] = "short note\r\n";
+        WriteFileAtomically(IndexPath(), m_indexes[0]);
+        m_storage.Write(kNote, m_notes[0]);
+    }
+
+    fs::path IndexPath() const { return m_folder / "notebook.nid"; }
+
+    // Saves both files in turn, the two contents alternating, until killed.
+    [[noreturn]] void SaveForever()
+    {
+        DocumentState doc;
+        const std::vector<NodeFields> lists[2] = {ListNamed('a', 4000), ListNamed('b', 300)};
+        for (unsigned round = 1;; ++round) {
+            ListOf(doc, lists[round % 2]);
+            StoreIndexFile(doc, IndexPath());
+            m_storage.Write(kNote, m_notes[round % 2]);
+        }
+    }
+
+    // The temporary files beside the index and in the note folder.
+    std::vector<fs::path> Leftovers() const
+    {
+        std::vector<fs::path> found;
+        for (const fs::path& folder : {m_folder.path(), m_folder / "NoteDAT"}) {
+            for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+                if (entry.path().filename().string().find(kTempFileMark) != std::string::npos)
+                    found.push_back(entry.path());
+            }
+        }
+        return found;
+    }
+
+    TempFolder m_folder;
+    DocumentState m_doc;
+    NoteStorage m_storage{m_doc, Identity};
+    std::string m_indexes[2];
+    std::string m_notes[2];
+};
+
+TEST_F(CrashSafety, EveryKillLeavesTheOldOrTheNewFileWhole)
+{
+    std::mt19937 random(20261216);
+    std::uniform_int_distribution<int> delayMicroseconds(0, 3000);
+    int newIndexSeen = 0;
+    int newNoteSeen = 0;
+    for (int kill = 0; kill < kKills; ++kill) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            SaveForever();
+        std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
+        ASSERT_EQ(::kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "kill " << kill;
+
+        const std::string index = ReadWholeFile(IndexPath());
+        ASSERT_TRUE(index == m_indexes[0] || index == m_indexes[1])
+            << "kill " << kill << ": index of " << index.size() << " bytes";
+        const std::string note = ReadWholeFile(m_folder / kNote);
+        ASSERT_TRUE(note == m_notes[0] || note == m_notes[1])
+            << "kill " << kill << ": note of " << note.size() << " bytes";
+        newIndexSeen += index == m_indexes[1];
+        newNoteSeen += note == m_notes[1];
+    }
+    // Kills must have landed on both sides of the saves, or nothing was shown.
+    EXPECT_GT(newIndexSeen, 0);
+    EXPECT_LT(newIndexSeen, kKills);
+    EXPECT_GT(newNoteSeen, 0);
+    EXPECT_LT(newNoteSeen, kKills);
+    EXPECT_FALSE(Leftovers().empty()) << "no kill landed inside a write";
+    RecordProperty("leftovers", static_cast<int>(Leftovers().size()));
+}
+
+TEST_F(CrashSafety, LeftoversTakeNoNoteNameAndNoNode)
+{
+    // Leftovers as a killed save leaves them, beside the index and beside notes that
+    // exist and notes that do not.
+    for (const char* name : {".notebook.nid.plumaro-Ab12Cd", "NoteDAT/.AAAAAAAA.dat.plumaro-x1y2z3",
+                             "NoteDAT/.AAAAAAAB.dat.plumaro-AAAAAA", "NoteDAT/.plumaro-ABCDEF"})
+        std::ofstream(m_folder / name) << "half";
+    m_storage.Write("NoteDAT/AAAAAAAC.dat", "");
+    const std::optional<std::string> withLeftovers = m_storage.FindFreeFileName();
+
+    for (const fs::path& leftover : Leftovers())
+        fs::remove(leftover);
+    EXPECT_EQ(withLeftovers, m_storage.FindFreeFileName());
+    EXPECT_EQ(withLeftovers, "NoteDAT/AAAAAAAB.dat");
+
+    // The tree is the index's lines only, whatever lies beside it.
+    DocumentState loaded;
+    LoadIndexFile(loaded, IndexPath());
+    EXPECT_EQ(Fields(loaded), ListNamed('a', 4000));
+}
+
+} // namespace
