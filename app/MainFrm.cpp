@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -86,6 +87,7 @@ void CMainFrame::OnCreateClient()
     // A press of any mouse button makes a pane the active one.
     connect(m_leftView, &CLeftView::activated, this, [this] { SetActivePane(m_leftView); });
     m_editView->viewport()->installEventFilter(this);
+    m_editView->verticalScrollBar()->installEventFilter(this);
     // The context menu belongs to the tree pane: its commands go there.
     connect(m_leftView, &CLeftView::commandChosen, this, [this](int id) {
         SetActivePane(m_leftView);
@@ -235,7 +237,8 @@ void CMainFrame::ShowStatusTip(const QString& tip)
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress && watched == m_editView->viewport())
+    if (event->type() == QEvent::MouseButtonPress &&
+        (watched == m_editView->viewport() || watched == m_editView->verticalScrollBar()))
         SetActivePane(m_editView);
     return QMainWindow::eventFilter(watched, event);
 }

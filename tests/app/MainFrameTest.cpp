@@ -12,6 +12,7 @@
 #include <QHelpEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTest>
@@ -325,6 +326,10 @@ void MainFrameTest::paneKeysMoveToTheOtherPane()
         QCOMPARE(f.frame().activePane(), &f.tree());
         QTRY_VERIFY(f.tree().hasFocus());
     }
+
+    // A click on the editor's scroll bar makes it active too.
+    QTest::mouseClick(f.editor().verticalScrollBar(), Qt::LeftButton);
+    QCOMPARE(f.frame().activePane(), &f.editor());
 }
 
 void MainFrameTest::contextMenuCommandsReachTheTreePane()
