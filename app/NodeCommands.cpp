@@ -34,6 +34,13 @@ QString ImportFailedText(const QString& what)
     return QStringLiteral("导入文件") + what + QStringLiteral("失败！");
 }
 
+// A field's bytes: those it was filled from when the user left it as shown, so that bytes
+// the code page has no character for survive; else the text as it stands, in the code page.
+std::string FieldBytes(const QString& text, const QString& shown, const std::string& shownBytes)
+{
+    return text == shown ? shownBytes : ToCodePage(text);
+}
+
 // A new note file: the first free name, created empty (never over an existing file),
 // then filled from the user's file when there is one. Each failure is told, the import's
 // naming importName, and gives none; a file created before an import failed stays.
@@ -92,7 +99,8 @@ void CLeftView::OnNodeNew()
     if (!m_doc)
         return;
     CPlumaroDoc& doc = *m_doc;
-    const QString offered = doc.m_pCurrent ? FromCodePage(FullPath(*doc.m_pCurrent)) : QString();
+    const std::string offeredBytes = doc.m_pCurrent ? FullPath(*doc.m_pCurrent) : std::string();
+    const QString offered = FromCodePage(offeredBytes);
     CNewNode dialog(m_prompts, offered, window());
     if (m_prompts.exec(dialog) != QDialog::Accepted)
         return;
@@ -100,7 +108,7 @@ void CLeftView::OnNodeNew()
     // From here the tree counts as changed, also when the node is not added after all.
     auto node = std::make_unique<CTreeNode>();
     doc.m_bTreeModified = true;
-    node->m_strPath = ToCodePage(dialog.nodePath());
+    node->m_strPath = FieldBytes(dialog.nodePath(), offered, offeredBytes);
     node->m_strName = ToCodePage(dialog.nodeName());
     const QString content = dialog.nodeFile();
     if (!content.isEmpty()) {
@@ -160,11 +168,11 @@ void CLeftView::OnNodeSet()
         return;
     }
 
-    CNodeSet dialog(m_prompts, FromCodePage(node->m_strPath), FromCodePage(node->m_strName),
-                    window());
+    const QString shownName = FromCodePage(node->m_strName);
+    CNodeSet dialog(m_prompts, FromCodePage(node->m_strPath), shownName, window());
     if (m_prompts.exec(dialog) == QDialog::Accepted) {
         const std::string oldName = node->m_strName;
-        RenameNode(node, ToCodePage(dialog.nodeName()));
+        RenameNode(node, FieldBytes(dialog.nodeName(), shownName, oldName));
         if (node->m_hItem)
             m_tree->SetItemText(node->m_hItem, node->m_strName);
         const bool renamed = node->m_strName != oldName;

@@ -48,6 +48,7 @@ private slots:
     void importLimits_data();
     void importLimits();
     void aCurrentOrphanTakesTheChildAtTheTopLevel();
+    void theOfferedPositionKeepsBytesWithoutACharacter();
     void duplicatePathsPreferTheCurrentNode_data();
     void duplicatePathsPreferTheCurrentNode();
     void anEditedNoteIsOfferedForTheNodeItCameFrom_data();
@@ -325,6 +326,21 @@ void NewNodeCommandTest::aCurrentOrphanTakesTheChildAtTheTopLevel()
     QCOMPARE(f.node("N")->m_hParent, nullptr);
     QCOMPARE(f.currentName(), std::string("N"));
     QCOMPARE(f.selectedName(), std::string("N"));
+}
+
+void NewNodeCommandTest::theOfferedPositionKeepsBytesWithoutACharacter()
+{
+    // 0x80 is no character of the code page: it is shown as a replacement character,
+    // which would not encode back to it.
+    TreePaneFixture f({{"", "a\x80z", true}});
+
+    RunNewNode(f, {QStringLiteral("N"), std::nullopt, 0, QString()});
+
+    QVERIFY(f.prompts().messages().empty());
+    QCOMPARE(f.node("N")->m_strPath, std::string("/a\x80z"));
+    QCOMPARE(f.node("N")->m_hParent, f.node("a\x80z")->m_hItem);
+    StoreAndReopen(f);
+    QCOMPARE(f.shownTree(), QStringLiteral("a\uFFFDz\n  N\n"));
 }
 
 void NewNodeCommandTest::duplicatePathsPreferTheCurrentNode_data()

@@ -38,6 +38,7 @@ private slots:
     void withoutACurrentNodeNothingToChange();
     void cancelKeepsTheNodeButMarksTheTree();
     void renameOnlyTouchesNoNote();
+    void aNameLeftAsShownKeepsItsBytes();
     void actionsOnTheNote_data();
     void actionsOnTheNote();
     void failuresKeepTheNote_data();
@@ -101,6 +102,21 @@ void NodeSetCommandTest::renameOnlyTouchesNoNote()
     QVERIFY(f.doc().m_bNoteModified);
     QVERIFY(f.doc().m_bTreeModified);
     QCOMPARE(f.noteOnDisk("B"), std::string("note of B"));
+}
+
+void NodeSetCommandTest::aNameLeftAsShownKeepsItsBytes()
+{
+    // 0x80 is no character of the code page: the dialog shows a replacement character,
+    // which would not encode back to it.
+    TreePaneFixture f({{"", "a\x80z", true}, {"/a\x80z", "C", true}});
+
+    RunNodeSet(f, {FromCodePage("a\x80z"), 0, QString()});
+
+    QCOMPARE(f.doc().m_pCurrent->m_strName, std::string("a\x80z"));
+    QCOMPARE(f.node("C")->m_strPath, std::string("/a\x80z"));
+    QVERIFY(f.doc().m_bTreeModified);
+    StoreAndReopen(f);
+    QCOMPARE(f.shownTree(), QStringLiteral("a\uFFFDz\n  C\n"));
 }
 
 void NodeSetCommandTest::actionsOnTheNote_data()
