@@ -19,6 +19,8 @@ const QString kTreeChangedText = QStringLiteral("树已经被改变了，你要�
 const QString kNoteChangedText = QStringLiteral("节点文件已经改变，你要保存所做的修改吗？");
 const QString kTooLargeText = QStringLiteral("文件太大，只截取前面部分！");
 const QString kTooLargeCaption = QStringLiteral("文件错误");
+const QString kChangedOutsideText = QStringLiteral("节点文件已被其他程序修改，是否重新载入？");
+const QString kChangedOutsideCaption = QStringLiteral("文件已改变");
 
 const QString kNoteFontFamily = QStringLiteral("幼圆");
 constexpr int kNoteFontPixels = 18;
@@ -73,6 +75,7 @@ CPlumaroDoc::CPlumaroDoc(Prompts& prompts, QObject* parent)
     onCommand(ID_APP_EXIT, [this] { OnAppExit(); });
     onCommand(ID_NODE_SAVE, [this] { OnNodeSave(); });
     onCommand(ID_VIEW_FONT, [this] { OnViewFont(); });
+    connect(&m_noteWatcher, &NoteWatcher::changedOutside, this, &CPlumaroDoc::OnNoteChangedOutside);
 }
 
 CPlumaroDoc::~CPlumaroDoc() = default;
@@ -86,12 +89,44 @@ bool CPlumaroDoc::OnNewDocument()
 
 bool CPlumaroDoc::ShowCurrentNote()
 {
+    // Taken before the read: a change in between is reported, and read again.
+    const CTreeNode* node = m_pCurrent;
+    m_noteWatcher.watch(node && !node->m_strFile.empty()
+                            ? OsPath(m_storage.NotePath(node->m_strFile))
+                            : std::filesystem::path());
     try {
         return m_notes.ShowCurrentNote([this] { ShowTooLarge(m_mainWindow); });
     } catch (const FileError& error) {
         ReportFileError(error);
         return false;
     }
+}
+
+bool CPlumaroDoc::SaveCurrentNote()
+{
+    const bool written = m_notes.SaveCurrentNote();
+    // Our own write is no change from outside.
+    if (written)
+        m_noteWatcher.acceptCurrent();
+    return written;
+}
+
+void CPlumaroDoc::OnNoteChangedOutside()
+{
+    // While the question is up, its answer covers every further change.
+    if (m_bAskingAboutChange)
+        return;
+    if (m_bNoteModified) {
+        m_bAskingAboutChange = true;
+        const PromptAnswer answer =
+            m_prompts.message(PromptMessage{kChangedOutsideText, kChangedOutsideCaption,
+                                            PromptButtons::YesNo, PromptIcon::None, m_mainWindow});
+        m_bAskingAboutChange = false;
+        // No keeps the text and its mark: the next save writes it over the file.
+        if (answer != PromptAnswer::Yes)
+            return;
+    }
+    ShowCurrentNote();
 }
 
 bool CPlumaroDoc::ImportNoteFile(const QString& source, const std::string& file, QWidget* owner)

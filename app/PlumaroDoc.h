@@ -7,6 +7,7 @@
 #include "FileError.h"
 #include "NoteKeeper.h"
 #include "NoteStorage.h"
+#include "NoteWatcher.h"
 
 #include <QFont>
 #include <QObject>
@@ -48,7 +49,7 @@ public:
     bool ShowCurrentNote();
     // Writes the changed editor text into the current node's note file; true when
     // written. A FileError leaves the note file, the text and the flag as they were.
-    bool SaveCurrentNote() { return m_notes.SaveCurrentNote(); }
+    bool SaveCurrentNote();
     // Copies the first part of the user's file into the note file; the too-large box
     // is modal to owner. False when either file cannot be used.
     bool ImportNoteFile(const QString& source, const std::string& file, QWidget* owner);
@@ -66,9 +67,14 @@ signals:
 
 private:
     void ShowTooLarge(QWidget* owner);
+    // Another program changed the shown note's file: an unedited note is shown anew;
+    // for an edited one the user chooses between the file and the text.
+    void OnNoteChangedOutside();
 
     Prompts& m_prompts;
     QPointer<QWidget> m_mainWindow;
     NoteStorage m_storage;
     NoteKeeper m_notes;
+    NoteWatcher m_noteWatcher; // on the shown note's file
+    bool m_bAskingAboutChange = false;
 };

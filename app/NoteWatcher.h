@@ -1,0 +1,48 @@
+// Watches the shown note's file for changes made by other programs.
+#pragma once
+
+#include <QFileSystemWatcher>
+#include <QObject>
+#include <QString>
+#include <filesystem>
+#include <sys/stat.h>
+
+class NoteWatcher : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(NoteWatcher)
+
+public:
+    explicit NoteWatcher(QObject* parent = nullptr);
+
+    // Watches this file from now on (an empty path: none) and takes it as it is now.
+    void watch(const std::filesystem::path& file);
+    // Takes the file as it is now: after a write of our own, so that it is not reported.
+    void acceptCurrent();
+
+signals:
+    // The watched file differs from the one last taken: written, replaced by a rename,
+    // or made anew. A file that went away is not reported.
+    void changedOutside();
+
+private:
+    // What tells one state of a file from another without reading it.
+    struct Signature {
+        bool exists = false;
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        timespec modified{};
+        bool operator==(const Signature& other) const;
+    };
+    static Signature SignatureOf(const std::filesystem::path& file);
+    void Check();
+    // Moves the file's watch to the file now under the name, which a rename replaces.
+    void Follow(const Signature& now);
+
+    QFileSystemWatcher m_watcher;
+    std::filesystem::path m_file;
+    QString m_filePath;   // m_file as the watcher names it
+    QString m_folderPath; // its folder: a file replaced by a rename is seen there
+    Signature m_taken;
+    Signature m_watched; // the file the watch is on (it follows the inode, not the name)
+};

@@ -1,0 +1,152 @@
+// The shown note's file changed by another program: an unedited note shows the new
+// content, an edited one asks first; our own saves ask nothing; a file replaced by a
+// rename is still watched.
+#include "CodePage.h"
+#include "NotebookFolder.h"
+#include "PlumaroDoc.h"
+#include "PlumaroView.h"
+#include "ScriptedPrompts.h"
+
+#include <QTest>
+#include <QTextCursor>
+#include <QWidget>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const std::string kNote = "NoteDAT/AAAAAAAA.dat";
+const QString kChangedText = QStringLiteral("节点文件已被其他程序修改，是否重新载入？");
+const QString kChangedCaption = QStringLiteral("文件已改变");
+// Long enough for the events of a change to have arrived.
+constexpr int kSettleMs = 300;
+
+} // namespace
+
+class NoteChangedOutsideTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_folder = std::make_unique<NotebookFolder>(QStringLiteral("笔记"));
+        m_doc = std::make_unique<CPlumaroDoc>(m_prompts);
+        m_view = std::make_unique<CPlumaroView>(*m_doc, &m_mainWindow);
+        m_doc->SetMainWindow(&m_mainWindow);
+        m_folder->writeNote(kNote, ToCodePage(QStringLiteral("原来的笔记\r\n")));
+        m_doc->m_pCurrent = AddNode(*m_doc, "a", kNote);
+        m_doc->ShowCurrentNote();
+    }
+    void cleanup()
+    {
+        QVERIFY2(m_prompts.unexpected().isEmpty(), qPrintable(m_prompts.unexpected().join("; ")));
+        QVERIFY(m_prompts.allAnswersUsed());
+        m_view.reset();
+        m_doc.reset();
+        m_folder.reset();
+        m_prompts.clear();
+    }
+
+    void uneditedNoteShowsTheNewContent_data()
+    {
+        QTest::addColumn<bool>("byRename");
+        QTest::newRow("nominal: written in place") << false;
+        QTest::newRow("nominal: replaced by a rename (an atomic write)") << true;
+    }
+    void uneditedNoteShowsTheNewContent()
+    {
+        QFETCH(bool, byRename);
+        // Twice: after the first change the file (a new one, after a rename) is still
+        // watched.
+        for (const QString& text :
+             {QStringLiteral("别人写的\r\n"), QStringLiteral("又改了一次，长一些\r\n")}) {
+            writeOutside(text, byRename);
+            QTRY_COMPARE(m_view->toPlainText(), QString(text).remove(u'\r'));
+            QVERIFY(!m_doc->m_bNoteModified);
+        }
+        QVERIFY(m_prompts.messages().empty());
+    }
+
+    void editedNoteAsksFirst_data()
+    {
+        QTest::addColumn<bool>("reload");
+        QTest::newRow("nominal: Yes loads the file, the edit is dropped") << true;
+        QTest::newRow("nominal: No keeps the edit, which a save then writes") << false;
+    }
+    void editedNoteAsksFirst()
+    {
+        QFETCH(bool, reload);
+        QTest::keyClicks(m_view.get(), "mine ");
+        QVERIFY(m_doc->m_bNoteModified);
+        const QString edited = m_view->toPlainText();
+        m_prompts.answer(reload ? PromptAnswer::Yes : PromptAnswer::No);
+
+        writeOutside(QStringLiteral("别人写的\r\n"), true);
+        QTRY_COMPARE(m_prompts.messages().size(), std::size_t(1));
+        const PromptMessage& box = m_prompts.messages().front();
+        QCOMPARE(box.text, kChangedText);
+        QCOMPARE(box.caption, kChangedCaption);
+        QCOMPARE(box.buttons, PromptButtons::YesNo);
+        QCOMPARE(box.icon, PromptIcon::None);
+        QCOMPARE(box.owner, &m_mainWindow);
+
+        QCOMPARE(m_view->toPlainText(), reload ? QStringLiteral("别人写的\n") : edited);
+        QCOMPARE(m_doc->m_bNoteModified, !reload);
+        QCOMPARE(m_folder->readNote(kNote), ToCodePage(QStringLiteral("别人写的\r\n")));
+        if (!reload) {
+            m_doc->OnNodeSave();
+            QCOMPARE(m_folder->readNote(kNote), ToCodePage(QString(edited).replace(
+                                                    QStringLiteral("\n"), QStringLiteral("\r\n"))));
+        }
+        // The answer covered that change: nothing more is asked.
+        QTest::qWait(kSettleMs);
+        QCOMPARE(m_prompts.messages().size(), std::size_t(1));
+    }
+
+    void ownSaveAsksNothingAndLaterChangesAreStillSeen()
+    {
+        QTest::keyClicks(m_view.get(), "mine ");
+        const QString edited = m_view->toPlainText();
+        m_doc->OnNodeSave();
+        QTest::qWait(kSettleMs);
+        QVERIFY(m_prompts.messages().empty());
+        QCOMPARE(m_view->toPlainText(), edited);
+
+        // Our save replaced the file; the watch went with it.
+        writeOutside(QStringLiteral("别人写的\r\n"), false);
+        QTRY_COMPARE(m_view->toPlainText(), QStringLiteral("别人写的\n"));
+        QVERIFY(m_prompts.messages().empty());
+    }
+
+    void noteNoLongerShownIsNoLongerWatched()
+    {
+        m_doc->m_pCurrent = AddNode(*m_doc, "b", "");
+        m_doc->ShowCurrentNote();
+        writeOutside(QStringLiteral("别人写的\r\n"), false);
+        QTest::qWait(kSettleMs);
+        QCOMPARE(m_view->toPlainText(), QStringLiteral("NO FILE!"));
+        QVERIFY(m_prompts.messages().empty());
+    }
+
+private:
+    // As another program writes the note: in place, or a new file renamed over it.
+    void writeOutside(const QString& text, bool byRename)
+    {
+        const QString note = m_folder->notePath(kNote);
+        const QString written = byRename ? note + QStringLiteral(".other-program") : note;
+        NotebookFolder::write(written, ToCodePage(text));
+        if (byRename)
+            QCOMPARE(std::rename(QFile::encodeName(written).constData(),
+                                 QFile::encodeName(note).constData()),
+                     0);
+    }
+
+    ScriptedPrompts m_prompts;
+    QWidget m_mainWindow;
+    std::unique_ptr<NotebookFolder> m_folder;
+    std::unique_ptr<CPlumaroDoc> m_doc;
+    std::unique_ptr<CPlumaroView> m_view;
+};
+
+QTEST_MAIN(NoteChangedOutsideTest)
+#include "NoteChangedOutsideTest.moc"
