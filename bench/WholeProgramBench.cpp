@@ -1,0 +1,255 @@
+// The whole program on a generated notebook, one measurement per process; the script
+// bench/whole-program.sh runs it five times per size and tabulates the medians.
+//
+//   bench_whole_program generate NODES FOLDER   the index, Plumaro.ini and the notes
+//   bench_whole_program open INDEX              (in FOLDER) the program opens INDEX
+//   bench_whole_program floor INDEX             the core's own load and tree build
+//
+// "open" starts the program as main() does, with INDEX on its command line, on the
+// offscreen platform, and prints key=value lines:
+//   start_ms    main() entered to the tree pane's first paint done (the window shown)
+//   open_ms     the application's start-up (document, window, open, show) to that paint
+//   open_cpu_ms the processor time of open_ms
+//   rss_mb      peak resident memory at that moment
+//   select_ms   median of 41 clicks on top-level nodes with a note: the view's current
+//               index set, the note read into the editor, both panes repainted
+//   save_ms     Save of the unchanged notebook (the whole index written to disk)
+#include "IndexDocumentManager.h"
+#include "IndexFile.h"
+#include "LeftView.h"
+#include "MainFrm.h"
+#include "NotebookGenerator.h"
+#include "Plumaro.h"
+#include "PlumaroDoc.h"
+#include "PrintPrompt.h"
+#include "ScriptedPrompts.h"
+#include "TreeBuilder.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Processor time of the whole process, the kernel's share (fresh pages) included: on
+// a busy machine it shows the work done where the wall clock shows the waiting too.
+double ProcessMilliseconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
+
+double PeakMegabytes()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written =
+        ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    return ::close(fd) == 0 && written;
+}
+
+// A note of about 2 KB, as a user writes one.
+std::string NoteText()
+{
+    std::string text;
+    for (int line = 1; line <= 40; ++line)
+        text += "Line " + std::to_string(line) + " of the note, as a user writes it.\r\n";
+    return text;
+}
+
+int Generate(std::size_t nodes, const std::string& folder)
+{
+    const auto start = Clock::now();
+    const std::vector<GeneratedNode> notebook = GenerateNotebook({.nodes = nodes});
+    ::mkdir(folder.c_str(), 0755);
+    ::mkdir((folder + "/NoteDAT").c_str(), 0755);
+    bool written = WriteWholeFile(folder + "/Plumaro.ini", folder + "/") &&
+                   WriteWholeFile(folder + "/notebook-" + std::to_string(nodes) + ".nid",
+                                  NotebookIndexBytes(notebook));
+    const std::string note = NoteText();
+    std::size_t notes = 0;
+    for (const GeneratedNode& node : notebook) {
+        if (node.file.empty())
+            continue;
+        written = written && WriteWholeFile(folder + "/" + node.file, note);
+        ++notes;
+    }
+    std::printf("generate_s=%.1f\nnotes=%zu\n", MillisecondsSince(start) / 1000.0, notes);
+    return written ? 0 : 1;
+}
+
+// A control that only hands out handles, so the core's own work is what is measured.
+class CountingTreeControl : public TreeControl {
+public:
+    void DeleteAllItems() override { m_items = 0; }
+    HTREEITEM InsertItem(const std::string&, HTREEITEM) override
+    {
+        return reinterpret_cast<HTREEITEM>(static_cast<std::uintptr_t>(++m_items));
+    }
+
+private:
+    std::uintptr_t m_items = 0;
+};
+
+int Floor(const char* index)
+{
+    const auto start = Clock::now();
+    const double startCpu = ProcessMilliseconds();
+    DocumentState doc;
+    LoadIndexFile(doc, index);
+    CountingTreeControl control;
+    BuildTree(doc, control);
+    std::printf("floor_ms=%.1f\nfloor_cpu_ms=%.1f\nfloor_rss_mb=%.1f\n", MillisecondsSince(start),
+                ProcessMilliseconds() - startCpu, PeakMegabytes());
+    return 0;
+}
+
+class NoPrinting : public PrintPrompt {
+public:
+    bool choosePrinter(QPrinter&, QWidget*) override { return false; }
+};
+
+// Ends a local event loop once the watched widget's first paint is done.
+class FirstPaint : public QObject {
+public:
+    explicit FirstPaint(QEventLoop& loop) : m_loop(loop) {}
+    bool painted() const { return m_painted; }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !m_painted) {
+            m_painted = true;
+            // Queued: it runs once this paint and the rest of the window's are done.
+            QTimer::singleShot(0, &m_loop, &QEventLoop::quit);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QEventLoop& m_loop;
+    bool m_painted = false;
+};
+
+// Top-level nodes with a note, spread over the list: items the user sees at once.
+std::vector<CTreeNode*> NodesToClick(CPlumaroDoc& doc, std::size_t wanted)
+{
+    std::vector<CTreeNode*> candidates;
+    for (CTreeNode* node = doc.m_pHead; node; node = node->m_pNext)
+        if (node->m_hItem && node->m_strPath.empty() && !node->m_strFile.empty())
+            candidates.push_back(node);
+    std::vector<CTreeNode*> picked;
+    for (std::size_t i = 0; i < wanted && !candidates.empty(); ++i)
+        picked.push_back(
+            candidates[i * (candidates.size() - 1) / std::max<std::size_t>(wanted - 1, 1)]);
+    return picked;
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return -1;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+// Prints the median wall and processor times of the clicks; false when a click did not
+// make its node current or a box was shown.
+bool MeasureSelectionChange(CPlumaroApp& app, ScriptedPrompts& prompts)
+{
+    CMainFrame& frame = *app.mainFrame();
+    CLeftView& view = *frame.leftView();
+    std::vector<double> times;
+    std::vector<double> cpuTimes;
+    for (CTreeNode* node : NodesToClick(*app.document(), 41)) {
+        const auto start = Clock::now();
+        const double startCpu = ProcessMilliseconds();
+        view.setCurrentIndex(view.GetTreeCtrl().indexOf(node->m_hItem));
+        frame.repaint();
+        times.push_back(MillisecondsSince(start));
+        cpuTimes.push_back(ProcessMilliseconds() - startCpu);
+        if (app.document()->m_pCurrent != node || !prompts.messages().empty())
+            return false;
+    }
+    std::printf("select_ms=%.2f\nselect_cpu_ms=%.2f\n", Median(times), Median(cpuTimes));
+    return !times.empty();
+}
+
+int Open(int argc, char* argv[], Clock::time_point started)
+{
+    QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    ScriptedPrompts prompts;
+    NoPrinting printing;
+    CPlumaroApp app(prompts, printing);
+
+    const auto opening = Clock::now();
+    const double openingCpu = ProcessMilliseconds();
+    if (!app.InitInstance({QString::fromLocal8Bit(argv[2])}))
+        return 1;
+    QEventLoop loop;
+    FirstPaint firstPaint(loop);
+    app.mainFrame()->leftView()->viewport()->installEventFilter(&firstPaint);
+    QTimer::singleShot(120'000, &loop, &QEventLoop::quit);
+    loop.exec();
+    if (!firstPaint.painted())
+        return 1;
+    std::printf("start_ms=%.1f\nopen_ms=%.1f\nopen_cpu_ms=%.1f\nrss_mb=%.1f\n",
+                MillisecondsSince(started), MillisecondsSince(opening),
+                ProcessMilliseconds() - openingCpu, PeakMegabytes());
+
+    if (!MeasureSelectionChange(app, prompts))
+        return 1;
+    const auto saving = Clock::now();
+    const bool saved = app.documents()->OnFileSave();
+    std::printf("save_ms=%.1f\n", saved ? MillisecondsSince(saving) : -1.0);
+    std::fflush(stdout);
+    // What the program frees on the way out is not part of any figure.
+    std::_Exit(prompts.messages().empty() ? 0 : 1);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const auto started = Clock::now();
+    if (argc == 4 && std::strcmp(argv[1], "generate") == 0)
+        return Generate(std::strtoull(argv[2], nullptr, 10), argv[3]);
+    if (argc == 3 && std::strcmp(argv[1], "floor") == 0)
+        return Floor(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "open") == 0) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        return Open(argc, argv, started);
+    }
+    std::fprintf(stderr, "usage: %s generate NODES FOLDER | open INDEX | floor INDEX\n", argv[0]);
+    return 2;
+}

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The whole-program benchmark: generates notebooks of 10k, 100k and 1M nodes (a note
+# file for every third node), starts the program on each five times (offscreen) and
+# prints a Markdown table of the medians, with the machine's load beside it.
+#
+#   bench/whole-program.sh BUILD_FOLDER [WORK_FOLDER]
+#
+# SIZES and RUNS override the notebook sizes and the number of runs. The notebooks stay
+# in WORK_FOLDER (default: a new folder under /tmp) and are reused when it is given again.
+set -euo pipefail
+
+build=${1:?usage: $0 BUILD_FOLDER [WORK_FOLDER]}
+work=${2:-$(mktemp -d /tmp/plumaro-whole-program-XXXXXX)}
+sizes=${SIZES:-10000 100000 1000000}
+runs=${RUNS:-5}
+driver=$(realpath "$build/bench/bench_whole_program")
+freeName=$(realpath "$build/bench/bench_free_note_name")
+mkdir -p "$work"
+work=$(realpath "$work")
+
+# The program's profile (recent files) goes to the work folder, not the user's.
+export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/config"
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+value() { sed -n "s/^$1=//p" "$2"; }
+
+echo "Wall-clock time (processor time in brackets), medians of $runs runs."
+echo
+echo "| nodes | index | start → tree shown | open → tree shown | floor: core load + build | ratio | peak memory | selection change | Save |"
+echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+for nodes in $sizes; do
+    folder="$work/notebook-$nodes"
+    index="$folder/notebook-$nodes.nid"
+    if [[ ! -f $index ]]; then
+        "$driver" generate "$nodes" "$folder" >"$folder.generate.txt"
+        echo "generated $nodes nodes: $(tr '\n' ' ' <"$folder.generate.txt")" >&2
+    fi
+    for run in $(seq "$runs"); do
+        (cd "$folder" && "$driver" open "$index") >"$folder/open-$run.txt" 2>"$folder/open-$run.log"
+        "$driver" floor "$index" >"$folder/floor-$run.txt"
+    done
+    declare -A m=()
+    for key in start_ms open_ms open_cpu_ms rss_mb select_ms select_cpu_ms save_ms; do
+        m[$key]=$(for f in "$folder"/open-*.txt; do value "$key" "$f"; done | median)
+    done
+    for key in floor_ms floor_cpu_ms; do
+        m[$key]=$(for f in "$folder"/floor-*.txt; do value "$key" "$f"; done | median)
+    done
+    ratio=$(awk -v a="${m[open_ms]}" -v b="${m[floor_ms]}" -v c="${m[open_cpu_ms]}" \
+        -v d="${m[floor_cpu_ms]}" 'BEGIN { printf "%.1f× (%.1f×)", a / b, c / d }')
+    size=$(du -m --apparent-size "$index" | cut -f1)
+    printf '| %s | %s MB | %.0f ms | %.0f ms (%.0f) | %.0f ms (%.0f) | %s | %.0f MB | %.1f ms (%.1f) | %.0f ms |\n' \
+        "$nodes" "$size" "${m[start_ms]}" "${m[open_ms]}" "${m[open_cpu_ms]}" "${m[floor_ms]}" \
+        "${m[floor_cpu_ms]}" "$ratio" "${m[rss_mb]}" "${m[select_ms]}" "${m[select_cpu_ms]}" \
+        "${m[save_ms]}"
+done
+
+# FindFreeFileName with 10k used names: its own benchmark, median of five repetitions.
+scan=$("$freeName" --benchmark_filter=OneFolderScan --benchmark_repetitions="$runs" \
+    --benchmark_display_aggregates_only=true 2>/dev/null | awk '/_median/ { print $2, $3 }')
+echo
+echo "FindFreeFileName, 10k used names (folder scan): $scan (median of $runs)"
+echo "Load average at the end: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores"
