@@ -1,0 +1,200 @@
+// Note writes on a failing file system: saving the shown note, and creating or importing
+// the note of a new node, each with a refused folder, a folder that vanished, a folder
+// where the file was, and a file-size limit hit half-way (a full disk). Each failure is
+// told, keeps the edited text and the old file, and leaves nothing else on disk.
+#include "Faults.h"
+#include "PlumaroDoc.h"
+#include "PlumaroView.h"
+#include "Profile.h"
+#include "Resource.h"
+#include "ScriptedPrompts.h"
+#include "app/NodeCommandScripts.h"
+#include "app/NotebookFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+namespace {
+
+const std::string kNote = "NoteDAT/AAAAAAAA.dat";
+
+// The ways a note folder can fail a write.
+enum class Fault {
+    ReadOnlyFolder,
+    FolderVanished,
+    FolderBecameFile,
+    TargetBecameFolder,
+    SizeLimit
+};
+
+// Makes the fault happen in the home folder; the size limit is applied around the write.
+void Inject(Fault fault, const NotebookFolder& folder)
+{
+    const QString noteFolder = folder.home() + QStringLiteral("NoteDAT");
+    switch (fault) {
+    case Fault::ReadOnlyFolder:
+        QVERIFY(QFile::setPermissions(noteFolder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        break;
+    case Fault::FolderVanished:
+        QVERIFY(QDir(folder.home()).removeRecursively());
+        break;
+    case Fault::FolderBecameFile:
+        // A path through a regular file stops root too.
+        QVERIFY(QDir(noteFolder).removeRecursively());
+        NotebookFolder::write(noteFolder, "a file");
+        break;
+    case Fault::TargetBecameFolder:
+        QVERIFY(QFile::remove(folder.notePath(kNote)));
+        QVERIFY(QDir().mkdir(folder.notePath(kNote)));
+        break;
+    case Fault::SizeLimit:
+        break;
+    }
+}
+
+void Repair(const NotebookFolder& folder)
+{
+    QFile::setPermissions(folder.home() + QStringLiteral("NoteDAT"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Fault)
+
+class NoteWriteFaultsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(DropPermissionOverride()); }
+    void cleanup() { Profile().remove(); }
+
+    void failedSaveKeepsTextFlagAndFile_data()
+    {
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("refused: the note folder is read-only")
+            << Fault::ReadOnlyFolder << QStringLiteral("对 %1 的存取被拒绝。");
+        QTest::newRow("vanished: the home folder is gone")
+            << Fault::FolderVanished << QStringLiteral("%1 中包含无效的路径。");
+        QTest::newRow("vanished: a file stands where the note folder was")
+            << Fault::FolderBecameFile << QStringLiteral("%1 中包含无效的路径。");
+        QTest::newRow("replaced: a folder stands where the note was")
+            << Fault::TargetBecameFolder << QStringLiteral("对 %1 的存取被拒绝。");
+        QTest::newRow("full: the size limit is hit half-way")
+            << Fault::SizeLimit << QStringLiteral("在存取 %1 时磁盘已满。");
+    }
+    void failedSaveKeepsTextFlagAndFile()
+    {
+        QFETCH(Fault, fault);
+        QFETCH(QString, cause);
+        ScriptedPrompts prompts;
+        QWidget mainWindow;
+        NotebookFolder folder;
+        CPlumaroDoc doc(prompts);
+        CPlumaroView view(doc, &mainWindow);
+        doc.SetMainWindow(&mainWindow);
+        const std::string old(3000, 'o');
+        folder.writeNote(kNote, old);
+        doc.m_pCurrent = AddNode(doc, "a", kNote);
+        doc.ShowCurrentNote();
+        // Longer than the size limit, so the write fails part-way.
+        view.moveCursor(QTextCursor::End);
+        view.insertPlainText(QString(2000, u'n'));
+        QVERIFY(doc.m_bNoteModified);
+        const QString edited = view.toPlainText();
+        Inject(fault, folder);
+        const auto before = ListingOf(folder.path().toStdString());
+        prompts.answer(PromptAnswer::Ok);
+
+        {
+            std::optional<FileSizeLimit> limit;
+            if (fault == Fault::SizeLimit)
+                limit.emplace(1000);
+            doc.runCommand(ID_NODE_SAVE);
+        }
+
+        QCOMPARE(prompts.messages().size(), std::size_t(1));
+        const PromptMessage& box = prompts.messages().front();
+        QCOMPARE(box.text, cause.arg(folder.notePath(kNote)));
+        QCOMPARE(box.caption, QStringLiteral("Plumaro"));
+        QCOMPARE(box.buttons, PromptButtons::Ok);
+        QCOMPARE(box.icon, PromptIcon::Stop);
+        QCOMPARE(box.owner, &mainWindow);
+        QVERIFY(doc.m_bNoteModified);
+        QCOMPARE(view.toPlainText(), edited);
+        QVERIFY(ListingOf(folder.path().toStdString()) == before);
+        if (fault == Fault::ReadOnlyFolder || fault == Fault::SizeLimit)
+            QCOMPARE(folder.readNote(kNote), old);
+        Repair(folder);
+    }
+
+    // A new node's note is first created empty, then filled from the user's file.
+    void failedNewNoteIsToldAndAddsNothing_data()
+    {
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<bool>("import");
+        QTest::addColumn<bool>("emptyNoteStays");
+        QTest::newRow("refused: new note in a read-only folder")
+            << Fault::ReadOnlyFolder << false << false;
+        QTest::newRow("refused: import into a read-only folder")
+            << Fault::ReadOnlyFolder << true << false;
+        QTest::newRow("vanished: new note without a home folder")
+            << Fault::FolderVanished << false << false;
+        QTest::newRow("vanished: import without a home folder")
+            << Fault::FolderVanished << true << false;
+        QTest::newRow("vanished: new note where a file replaced the note folder")
+            << Fault::FolderBecameFile << false << false;
+        QTest::newRow("full: import hits the size limit half-way, the empty note stays")
+            << Fault::SizeLimit << true << true;
+    }
+    void failedNewNoteIsToldAndAddsNothing()
+    {
+        QFETCH(Fault, fault);
+        QFETCH(bool, import);
+        QFETCH(bool, emptyNoteStays);
+        TreePaneFixture f(Rows{{"", "A"}});
+        const QString source = UserFile(f, QStringLiteral("用户.txt"), std::string(5000, 'u'));
+        Inject(fault, f.folder());
+        const auto before = ListingOf(f.folder().path().toStdString());
+        const auto names = f.listNames();
+        const QString editor = f.editor().toPlainText();
+        f.prompts().answer(PromptAnswer::Ok);
+
+        AnswerNewNode(f.prompts(),
+                      {QStringLiteral("N"), QStringLiteral("/A"),
+                       import ? int(CNewNode::IdContentImport) : int(CNewNode::IdContentNew),
+                       import ? source : QString()});
+        {
+            std::optional<FileSizeLimit> limit;
+            if (fault == Fault::SizeLimit)
+                limit.emplace(1000);
+            f.pane().OnNodeNew();
+        }
+
+        QVERIFY(f.prompts().unexpected().isEmpty());
+        QCOMPARE(f.prompts().messages().size(), std::size_t(1));
+        const QString text =
+            emptyNoteStays
+                ? QStringLiteral("导入文件%1失败！").arg(source)
+                : QStringLiteral("创建文件%1失败!").arg(f.folder().notePath(kFirstFreeNote));
+        ExpectPlainBox(f.prompts().messages().front(), text, &f.pane());
+        QCOMPARE(f.listNames(), names);
+        QCOMPARE(f.editor().toPlainText(), editor);
+        auto after = ListingOf(f.folder().path().toStdString());
+        if (emptyNoteStays) {
+            const std::string created = "home/" + kFirstFreeNote;
+            QCOMPARE(after[created], std::string());
+            after.erase(created);
+        }
+        QVERIFY(after == before);
+        Repair(f.folder());
+    }
+};
+
+QTEST_MAIN(NoteWriteFaultsTest)
+#include "NoteWriteFaultsTest.moc"
