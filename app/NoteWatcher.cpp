@@ -31,17 +31,22 @@ void NoteWatcher::watch(const std::filesystem::path& file)
         acceptCurrent();
         return;
     }
-    if (!m_watcher.files().isEmpty())
-        m_watcher.removePaths(m_watcher.files());
-    if (!m_watcher.directories().isEmpty())
-        m_watcher.removePaths(m_watcher.directories());
+    if (m_watched.exists)
+        m_watcher.removePath(m_filePath);
     m_file = file;
     m_filePath = file.empty() ? QString() : WatcherName(file);
-    m_folderPath = file.has_parent_path() ? WatcherName(file.parent_path()) : QString();
     m_watched = {};
     m_taken = {};
-    if (!m_folderPath.isEmpty())
-        m_watcher.addPath(m_folderPath);
+    // The folder's watch stays while the notes shown are in it: adding a watch on a
+    // folder costs the kernel a walk over every file in it, and NoteDAT holds them all.
+    const QString folder = file.has_parent_path() ? WatcherName(file.parent_path()) : QString();
+    if (!file.empty() && folder != m_folderPath) {
+        if (!m_folderPath.isEmpty())
+            m_watcher.removePath(m_folderPath);
+        m_folderPath = folder;
+        if (!m_folderPath.isEmpty())
+            m_watcher.addPath(m_folderPath);
+    }
     acceptCurrent();
 }
 
