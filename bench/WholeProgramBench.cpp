@@ -7,13 +7,15 @@
 //
 // "open" starts the program as main() does, with INDEX on its command line, on the
 // offscreen platform, and prints key=value lines:
-//   start_ms    main() entered to the tree pane's first paint done (the window shown)
+//   shown_epoch_ns  the moment the tree pane's first paint was done (the window shown)
+//   start_ms    main() entered (after the restart for the heap's pages) to that paint
 //   open_ms     the application's start-up (document, window, open, show) to that paint
 //   open_cpu_ms the processor time of open_ms
 //   rss_mb      peak resident memory at that moment
 //   select_ms   median of 41 clicks on top-level nodes with a note: the view's current
 //               index set, the note read into the editor, both panes repainted
 //   save_ms     Save of the unchanged notebook (the whole index written to disk)
+#include "HeapPages.h"
 #include "IndexDocumentManager.h"
 #include "IndexFile.h"
 #include "LeftView.h"
@@ -222,6 +224,10 @@ int Open(int argc, char* argv[], Clock::time_point started)
     loop.exec();
     if (!firstPaint.painted())
         return 1;
+    // For the script, which knows when it launched the program.
+    const auto shown = std::chrono::system_clock::now().time_since_epoch();
+    std::printf("shown_epoch_ns=%lld\n",
+                static_cast<long long>(std::chrono::nanoseconds(shown).count()));
     std::printf("start_ms=%.1f\nopen_ms=%.1f\nopen_cpu_ms=%.1f\nrss_mb=%.1f\n",
                 MillisecondsSince(started), MillisecondsSince(opening),
                 ProcessMilliseconds() - openingCpu, PeakMegabytes());
@@ -240,6 +246,8 @@ int Open(int argc, char* argv[], Clock::time_point started)
 
 int main(int argc, char* argv[])
 {
+    // As the program starts: the floor and the program get the same heap.
+    RestartWithHugePageHeap(argv);
     const auto started = Clock::now();
     if (argc == 4 && std::strcmp(argv[1], "generate") == 0)
         return Generate(std::strtoull(argv[2], nullptr, 10), argv[3]);

@@ -26,7 +26,7 @@ value() { sed -n "s/^$1=//p" "$2"; }
 
 echo "Wall-clock time (processor time in brackets), medians of $runs runs."
 echo
-echo "| nodes | index | start → tree shown | open → tree shown | floor: core load + build | ratio | peak memory | selection change | Save |"
+echo "| nodes | index | launch → tree shown | open → tree shown | floor: core load + build | ratio | peak memory | selection change | Save |"
 echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
 for nodes in $sizes; do
     folder="$work/notebook-$nodes"
@@ -36,11 +36,14 @@ for nodes in $sizes; do
         echo "generated $nodes nodes: $(tr '\n' ' ' <"$folder.generate.txt")" >&2
     fi
     for run in $(seq "$runs"); do
+        launched=$(date +%s%N)
         (cd "$folder" && "$driver" open "$index") >"$folder/open-$run.txt" 2>"$folder/open-$run.log"
+        shown=$(value shown_epoch_ns "$folder/open-$run.txt")
+        echo "launch_ms=$(((shown - launched) / 1000000))" >>"$folder/open-$run.txt"
         "$driver" floor "$index" >"$folder/floor-$run.txt"
     done
     declare -A m=()
-    for key in start_ms open_ms open_cpu_ms rss_mb select_ms select_cpu_ms save_ms; do
+    for key in launch_ms open_ms open_cpu_ms rss_mb select_ms select_cpu_ms save_ms; do
         m[$key]=$(for f in "$folder"/open-*.txt; do value "$key" "$f"; done | median)
     done
     for key in floor_ms floor_cpu_ms; do
@@ -50,7 +53,7 @@ for nodes in $sizes; do
         -v d="${m[floor_cpu_ms]}" 'BEGIN { printf "%.1f× (%.1f×)", a / b, c / d }')
     size=$(du -m --apparent-size "$index" | cut -f1)
     printf '| %s | %s MB | %.0f ms | %.0f ms (%.0f) | %.0f ms (%.0f) | %s | %.0f MB | %.1f ms (%.1f) | %.0f ms |\n' \
-        "$nodes" "$size" "${m[start_ms]}" "${m[open_ms]}" "${m[open_cpu_ms]}" "${m[floor_ms]}" \
+        "$nodes" "$size" "${m[launch_ms]}" "${m[open_ms]}" "${m[open_cpu_ms]}" "${m[floor_ms]}" \
         "${m[floor_cpu_ms]}" "$ratio" "${m[rss_mb]}" "${m[select_ms]}" "${m[select_cpu_ms]}" \
         "${m[save_ms]}"
 done
