@@ -13,9 +13,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
@@ -23,8 +26,22 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 
 namespace {
+
+// The local files among dropped data, in the order given.
+QStringList LocalFiles(const QMimeData* data)
+{
+    QStringList paths;
+    if (!data)
+        return paths;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    }
+    return paths;
+}
 
 const QString kExitText = QStringLiteral("This exit way couldn`t check wheather the document has "
                                          "changed!\n\t\tDo you want to countinue?");
@@ -213,6 +230,30 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         PromptMessage{kExitText, kExitCaption, PromptButtons::OkCancel, PromptIcon::None, this});
     if (answer == PromptAnswer::Ok)
         emit quitRequested(1);
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!LocalFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event)
+{
+    const QStringList paths = LocalFiles(event->mimeData());
+    if (paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // Opened once the drop is over: the questions about unsaved work are modal, and the
+    // program that dragged waits for the drop to end.
+    QTimer::singleShot(0, this, [this, paths] { OpenDroppedFiles(paths); });
+}
+
+void CMainFrame::OpenDroppedFiles(const QStringList& paths)
+{
+    // One after another, each as if opened alone; the last one opened stays.
+    for (const QString& path : paths)
+        m_documents.OpenDocumentFile(path);
 }
 
 bool CMainFrame::event(QEvent* event)

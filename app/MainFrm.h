@@ -9,6 +9,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 
 class CLeftView;
 class CPlumaroDoc;
@@ -17,6 +18,8 @@ class FrameStatusBar;
 class IndexDocumentManager;
 class PrintPrompt;
 class Prompts;
+class QDragEnterEvent;
+class QDropEvent;
 class QSplitter;
 class QToolBar;
 
@@ -41,6 +44,7 @@ public:
     QToolBar* toolBar() const { return m_toolBar; }
     FrameStatusBar* frameStatusBar() const { return m_statusBar; }
     CommandRouter& router() { return m_router; }
+    PanePrinter& printer() { return m_printer; }
 
     // The pane commands go to: the one last clicked or moved to with F6 or Shift+F6.
     QWidget* activePane() const { return m_activePane; }
@@ -55,6 +59,9 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Index files dropped on the window, once it accepts drops.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -67,6 +74,7 @@ private:
     void UpdateCaption(const QString& documentTitle);
     void ShowStatusTip(const QString& tip);
     void ActivateOtherPane();
+    void OpenDroppedFiles(const QStringList& paths);
     CommandRoute Route();
 
     CPlumaroDoc& m_document;

@@ -13,6 +13,8 @@ void PanePrinter::print(int commandId, const std::function<void(QPrinter&)>& dra
     QPrinter printer(QPrinter::HighResolution);
     if (commandId == ID_FILE_PRINT && !m_prompt.choosePrinter(printer, m_owner))
         return;
+    if (commandId == ID_FILE_PRINT_DIRECT)
+        m_prompt.useDirectPrinter(printer, m_directPrinterName);
     draw(printer);
 }
 

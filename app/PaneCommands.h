@@ -6,6 +6,7 @@
 #include "CommandTarget.h"
 
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 #include <functional>
 
@@ -20,12 +21,15 @@ public:
     explicit PanePrinter(PrintPrompt& prompt) : m_prompt(prompt) {}
     // The window the print dialog is modal to.
     void setOwner(QWidget* owner) { m_owner = owner; }
+    // The printer ID_FILE_PRINT_DIRECT prints on; empty: the default one.
+    void setDirectPrinterName(const QString& name) { m_directPrinterName = name; }
 
     void print(int commandId, const std::function<void(QPrinter&)>& draw);
 
 private:
     PrintPrompt& m_prompt;
     QPointer<QWidget> m_owner;
+    QString m_directPrinterName;
 };
 
 // Undo, Cut, Copy and Paste, enabled by the editor's undo state, selection and the

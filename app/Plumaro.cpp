@@ -1,5 +1,7 @@
 #include "Plumaro.h"
 
+#include "CommandLine.h"
+#include "DesktopRegistration.h"
 #include "DialogStyle.h"
 #include "DialogUnits.h"
 #include "FileError.h"
@@ -13,6 +15,7 @@
 #include "StringTable.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -109,6 +112,45 @@ CPlumaroApp::~CPlumaroApp() = default;
 bool CPlumaroApp::InitInstance(const QStringList& arguments)
 {
     m_recentFiles.load(Profile());
+    const CommandLine commandLine = ParseCommandLine(arguments);
+    if (commandLine.action == CommandLine::Action::Unregister)
+        return Unregister();
+
+    // The desktop learns at every start where the program now lives; without it the
+    // program still works, so failures are not reported.
+    DesktopRegistration(QCoreApplication::applicationFilePath(), DesktopFolders::FromEnvironment())
+        .registerForUser();
+    QGuiApplication::setWindowIcon(ProgramIcon());
+
+    if (!CreateMainFrame())
+        return Fail();
+    switch (commandLine.action) {
+    case CommandLine::Action::NewDocument:
+        m_documents->OnFileNew();
+        break;
+    case CommandLine::Action::OpenFile:
+        if (!OpenOnStart(commandLine.fileName))
+            return Fail();
+        break;
+    case CommandLine::Action::Print:
+    case CommandLine::Action::PrintTo:
+        // The window stays hidden: the tree pane prints on the printer named, or the
+        // default one, without a dialog, and the program ends.
+        if (!OpenOnStart(commandLine.fileName))
+            return Fail();
+        m_frame->printer().setDirectPrinterName(commandLine.printerName);
+        m_frame->router().execute(ID_FILE_PRINT_DIRECT);
+        return false;
+    case CommandLine::Action::Unregister:
+        break;
+    }
+    m_frame->show();
+    m_frame->setAcceptDrops(true);
+    return true;
+}
+
+bool CPlumaroApp::CreateMainFrame()
+{
     try {
         m_document = std::make_unique<CPlumaroDoc>(m_prompts);
     } catch (const FileError&) {
@@ -124,20 +166,39 @@ bool CPlumaroApp::InitInstance(const QStringList& arguments)
     connect(m_documents.get(), &IndexDocumentManager::fileUsed, this, &CPlumaroApp::AddRecentFile);
     connect(m_document.get(), &CPlumaroDoc::quitRequested, this, &CPlumaroApp::quitRequested);
     connect(m_frame.get(), &CMainFrame::quitRequested, this, &CPlumaroApp::quitRequested);
-
-    if (arguments.isEmpty())
-        m_documents->OnFileNew();
-    else if (m_documents->OpenDocumentFile(arguments.constFirst()) !=
-             IndexDocumentManager::OpenResult::Opened)
-        return false;
-    m_frame->show();
     return true;
+}
+
+bool CPlumaroApp::OpenOnStart(const QString& path)
+{
+    // A file that cannot be opened has been reported by the open path.
+    return m_documents->OpenDocumentFile(path) == IndexDocumentManager::OpenResult::Opened;
+}
+
+bool CPlumaroApp::Fail()
+{
+    m_exitCode = kFailedStartExitCode;
+    return false;
+}
+
+bool CPlumaroApp::Unregister()
+{
+    DesktopRegistration registration(QCoreApplication::applicationFilePath(),
+                                     DesktopFolders::FromEnvironment());
+    Profile profile;
+    const bool complete = UnregisterProgram(registration, profile);
+    m_unregistered = true;
+    m_prompts.message(PromptMessage{UnregisterReport(complete), LoadString(IDS_APP_TITLE),
+                                    PromptButtons::Ok, PromptIcon::Information, nullptr});
+    return false;
 }
 
 int CPlumaroApp::ExitInstance()
 {
-    KeepRecentFiles();
-    return 1;
+    // What was removed on request is not written back.
+    if (!m_unregistered)
+        KeepRecentFiles();
+    return m_exitCode;
 }
 
 void CPlumaroApp::OnAppAbout()

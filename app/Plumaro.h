@@ -45,15 +45,24 @@ public:
     // How long after a change the recent files are written into the profile.
     static constexpr int kKeepRecentFilesDelay = 500;
 
+    // The exit code of every normal end, the event loop's included; scripts rely on it.
+    static constexpr int kExitCode = 1;
+    // The exit code when start-up failed: no settings file, or the index named on the
+    // command line could not be opened.
+    static constexpr int kFailedStartExitCode = 2;
+
     // Installs Qt's own Chinese texts for the standard buttons and dialogs.
     CPlumaroApp(Prompts& prompts, PrintPrompt& printPrompt, QObject* parent = nullptr);
     ~CPlumaroApp() override;
 
-    // Makes the document and the main window, then opens the index named first in
-    // arguments (those after the program's name) or starts a new one, and shows the
-    // window. False when start-up failed; the user has been told why.
+    // Registers the program with the desktop, makes the document and the main window,
+    // carries out the command line (the arguments after the program's name) and shows
+    // the window, which then accepts dropped index files. False when the program is to
+    // end without its event loop: /p, /pt and /Unregister have done their work, or
+    // start-up failed and the user has been told why.
     bool InitInstance(const QStringList& arguments);
-    // Keeps the recent files and gives the program's exit code.
+    // Keeps the recent files (not after /Unregister) and gives the program's exit code:
+    // kExitCode, or kFailedStartExitCode after a failed start.
     int ExitInstance();
 
     CPlumaroDoc* document() const { return m_document.get(); }
@@ -70,6 +79,11 @@ signals:
     void quitRequested(int exitCode);
 
 private:
+    bool CreateMainFrame();
+    bool OpenOnStart(const QString& path);
+    bool Fail();
+    // Removes the desktop registration and the profile, and says how that went.
+    bool Unregister();
     void OnOpenRecentFile(int index);
     void AddRecentFile(const QString& path);
     void KeepRecentFilesSoon();
@@ -80,6 +94,8 @@ private:
     PrintPrompt& m_printPrompt;
     QTranslator m_qtTranslator;
     bool m_qtTranslationsLoaded = false;
+    bool m_unregistered = false;
+    int m_exitCode = kExitCode;
     RecentFileList m_recentFiles;
     QTimer m_keepRecentFiles;
     std::unique_ptr<CPlumaroDoc> m_document;

@@ -17,6 +17,8 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     // Only the Exit command and the close question end the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Lets the desktop match the windows with our desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("plumaro"));
 
     QtPrompts prompts;
     QtPrintPrompt printPrompt;

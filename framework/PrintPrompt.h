@@ -3,6 +3,7 @@
 #pragma once
 
 class QPrinter;
+class QString;
 class QWidget;
 
 class PrintPrompt {
@@ -10,6 +11,9 @@ public:
     virtual ~PrintPrompt() = default;
     // Lets the user pick the printer and its settings; false when cancelled.
     virtual bool choosePrinter(QPrinter& printer, QWidget* owner) = 0;
+    // Printing without a dialog (the /p and /pt command lines): the printer named, or
+    // the default one when the name is empty.
+    virtual void useDirectPrinter(QPrinter& printer, const QString& printerName);
 };
 
 // The real one: Qt's print dialog.

@@ -35,7 +35,19 @@ public:
         return true;
     }
 
+    // Printing without a dialog (/p, /pt): into the same file, the printer's name noted.
+    void useDirectPrinter(QPrinter& printer, const QString& printerName) override
+    {
+        ++m_directPrints;
+        m_directPrinterName = printerName;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(m_fileName);
+    }
+
     void setFileName(const QString& fileName) { m_fileName = fileName; }
+    const QString& fileName() const { return m_fileName; }
+    int directPrints() const { return m_directPrints; }
+    const QString& directPrinterName() const { return m_directPrinterName; }
     void setAccept(bool accept) { m_accept = accept; }
     int asked() const { return m_asked; }
     QWidget* owner() const { return m_owner; }
@@ -45,6 +57,8 @@ private:
     bool m_accept = true;
     int m_asked = 0;
     QWidget* m_owner = nullptr;
+    int m_directPrints = 0;
+    QString m_directPrinterName;
 };
 
 // The pages of a PDF file Qt wrote: one "/Type /Page" line each; -1 when unreadable.
