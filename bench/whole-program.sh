@@ -59,8 +59,8 @@ for nodes in $sizes; do
 done
 
 # FindFreeFileName with 10k used names: its own benchmark, median of five repetitions.
-scan=$("$freeName" --benchmark_filter=OneFolderScan --benchmark_repetitions="$runs" \
-    --benchmark_display_aggregates_only=true 2>/dev/null | awk '/_median/ { print $2, $3 }')
+scan=$("$freeName" --benchmark_filter=OneFolderScan --benchmark_repetitions=5 \
+    --benchmark_display_aggregates_only=true 2>/dev/null | awk '/_median/ { print $2, $3, "(" $4, $5 ")" }')
 echo
-echo "FindFreeFileName, 10k used names (folder scan): $scan (median of $runs)"
+echo "FindFreeFileName, 10k used names (folder scan): $scan (median of 5)"
 echo "Load average at the end: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores"
