@@ -118,8 +118,10 @@ bool CPlumaroApp::InitInstance(const QStringList& arguments)
 
     // The desktop learns at every start where the program now lives; without it the
     // program still works, so failures are not reported.
-    DesktopRegistration(QCoreApplication::applicationFilePath(), DesktopFolders::FromEnvironment())
-        .registerForUser();
+    if (m_registersWithDesktop)
+        DesktopRegistration(QCoreApplication::applicationFilePath(),
+                            DesktopFolders::FromEnvironment())
+            .registerForUser();
     QGuiApplication::setWindowIcon(ProgramIcon());
 
     if (!CreateMainFrame())

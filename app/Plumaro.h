@@ -55,12 +55,15 @@ public:
     CPlumaroApp(Prompts& prompts, PrintPrompt& printPrompt, QObject* parent = nullptr);
     ~CPlumaroApp() override;
 
-    // Registers the program with the desktop, makes the document and the main window,
-    // carries out the command line (the arguments after the program's name) and shows
-    // the window, which then accepts dropped index files. False when the program is to
-    // end without its event loop: /p, /pt and /Unregister have done their work, or
-    // start-up failed and the user has been told why.
+    // Registers the program with the desktop (when asked to), makes the document and the main
+    // window, carries out the command line (the arguments after the program's name) and shows the
+    // window, which then accepts dropped index files. False when the program is to end without its
+    // event loop: /p, /pt and /Unregister have done their work, or start-up failed and the user has
+    // been told why.
     bool InitInstance(const QStringList& arguments);
+    // Whether start-up writes the program's desktop registration for the user. The
+    // program does; a benchmark or test run without folders of its own must not.
+    void setRegistersWithDesktop(bool registers) { m_registersWithDesktop = registers; }
     // Keeps the recent files (not after /Unregister) and gives the program's exit code:
     // kExitCode, or kFailedStartExitCode after a failed start.
     int ExitInstance();
@@ -95,6 +98,7 @@ private:
     QTranslator m_qtTranslator;
     bool m_qtTranslationsLoaded = false;
     bool m_unregistered = false;
+    bool m_registersWithDesktop = false;
     int m_exitCode = kExitCode;
     RecentFileList m_recentFiles;
     QTimer m_keepRecentFiles;

@@ -23,6 +23,7 @@ int main(int argc, char* argv[])
     QtPrompts prompts;
     QtPrintPrompt printPrompt;
     CPlumaroApp app(prompts, printPrompt);
+    app.setRegistersWithDesktop(true);
     QObject::connect(&app, &CPlumaroApp::quitRequested, &application,
                      [](int exitCode) { QCoreApplication::exit(exitCode); });
 

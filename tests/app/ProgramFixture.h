@@ -77,6 +77,8 @@ public:
     {
         Profile().remove();
         m_app = std::make_unique<CPlumaroApp>(m_prompts, m_print);
+        // The tests run with desktop folders of their own.
+        m_app->setRegistersWithDesktop(true);
         m_print.setFileName(m_folder.path() + QStringLiteral("/printed.pdf"));
     }
 
