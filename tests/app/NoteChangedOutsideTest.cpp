@@ -16,12 +16,16 @@
 namespace {
 
 const std::string kNote = "NoteDAT/AAAAAAAA.dat";
+
+enum class Write { InPlace, RenamedOver, MovedAwayThenMade };
 const QString kChangedText = QStringLiteral("节点文件已被其他程序修改，是否重新载入？");
 const QString kChangedCaption = QStringLiteral("文件已改变");
 // Long enough for the events of a change to have arrived.
 constexpr int kSettleMs = 300;
 
 } // namespace
+
+Q_DECLARE_METATYPE(Write)
 
 class NoteChangedOutsideTest : public QObject {
     Q_OBJECT
@@ -49,18 +53,20 @@ private slots:
 
     void uneditedNoteShowsTheNewContent_data()
     {
-        QTest::addColumn<bool>("byRename");
-        QTest::newRow("nominal: written in place") << false;
-        QTest::newRow("nominal: replaced by a rename (an atomic write)") << true;
+        QTest::addColumn<Write>("how");
+        QTest::newRow("nominal: written in place") << Write::InPlace;
+        QTest::newRow("nominal: replaced by a rename (an atomic write)") << Write::RenamedOver;
+        QTest::newRow("nominal: moved away, then made anew (an editor's backup)")
+            << Write::MovedAwayThenMade;
     }
     void uneditedNoteShowsTheNewContent()
     {
-        QFETCH(bool, byRename);
+        QFETCH(Write, how);
         // Twice: after the first change the file (a new one, after a rename) is still
         // watched.
         for (const QString& text :
              {QStringLiteral("别人写的\r\n"), QStringLiteral("又改了一次，长一些\r\n")}) {
-            writeOutside(text, byRename);
+            writeOutside(text, how);
             QTRY_COMPARE(m_view->toPlainText(), QString(text).remove(u'\r'));
             QVERIFY(!m_doc->m_bNoteModified);
         }
@@ -81,7 +87,7 @@ private slots:
         const QString edited = m_view->toPlainText();
         m_prompts.answer(reload ? PromptAnswer::Yes : PromptAnswer::No);
 
-        writeOutside(QStringLiteral("别人写的\r\n"), true);
+        writeOutside(QStringLiteral("别人写的\r\n"), Write::RenamedOver);
         QTRY_COMPARE(m_prompts.messages().size(), std::size_t(1));
         const PromptMessage& box = m_prompts.messages().front();
         QCOMPARE(box.text, kChangedText);
@@ -113,7 +119,7 @@ private slots:
         QCOMPARE(m_view->toPlainText(), edited);
 
         // Our save replaced the file; the watch went with it.
-        writeOutside(QStringLiteral("别人写的\r\n"), false);
+        writeOutside(QStringLiteral("别人写的\r\n"), Write::InPlace);
         QTRY_COMPARE(m_view->toPlainText(), QStringLiteral("别人写的\n"));
         QVERIFY(m_prompts.messages().empty());
     }
@@ -122,23 +128,37 @@ private slots:
     {
         m_doc->m_pCurrent = AddNode(*m_doc, "b", "");
         m_doc->ShowCurrentNote();
-        writeOutside(QStringLiteral("别人写的\r\n"), false);
+        writeOutside(QStringLiteral("别人写的\r\n"), Write::InPlace);
         QTest::qWait(kSettleMs);
         QCOMPARE(m_view->toPlainText(), QStringLiteral("NO FILE!"));
         QVERIFY(m_prompts.messages().empty());
     }
 
 private:
-    // As another program writes the note: in place, or a new file renamed over it.
-    void writeOutside(const QString& text, bool byRename)
+    // As another program writes the note.
+    void writeOutside(const QString& text, Write how)
     {
         const QString note = m_folder->notePath(kNote);
-        const QString written = byRename ? note + QStringLiteral(".other-program") : note;
-        NotebookFolder::write(written, ToCodePage(text));
-        if (byRename)
-            QCOMPARE(std::rename(QFile::encodeName(written).constData(),
-                                 QFile::encodeName(note).constData()),
-                     0);
+        const QString other = note + QStringLiteral(".other-program");
+        auto rename = [](const QString& from, const QString& to) {
+            QCOMPARE(
+                std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()),
+                0);
+        };
+        switch (how) {
+        case Write::InPlace:
+            NotebookFolder::write(note, ToCodePage(text));
+            break;
+        case Write::RenamedOver:
+            NotebookFolder::write(other, ToCodePage(text));
+            rename(other, note);
+            break;
+        case Write::MovedAwayThenMade:
+            rename(note, other);
+            QTest::qWait(50); // the program sees the note gone first
+            NotebookFolder::write(note, ToCodePage(text));
+            break;
+        }
     }
 
     ScriptedPrompts m_prompts;
