@@ -212,6 +212,9 @@ int Open(int argc, char* argv[], Clock::time_point started)
     ScriptedPrompts prompts;
     NoPrinting printing;
     CPlumaroApp app(prompts, printing);
+    // As main() does: the desktop entry is brought up to date at every start.
+    QGuiApplication::setDesktopFileName(QStringLiteral("plumaro"));
+    app.setRegistersWithDesktop(true);
 
     const auto opening = Clock::now();
     const double openingCpu = ProcessMilliseconds();

@@ -18,8 +18,9 @@ freeName=$(realpath "$build/bench/bench_free_note_name")
 mkdir -p "$work"
 work=$(realpath "$work")
 
-# The program's profile (recent files) goes to the work folder, not the user's.
-export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/config"
+# The program's profile (recent files) and its desktop entry go to the work folder,
+# not the user's.
+export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 value() { sed -n "s/^$1=//p" "$2"; }
