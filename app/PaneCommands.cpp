@@ -8,13 +8,30 @@
 #include <QPrinter>
 #include <QTextDocument>
 
+namespace {
+
+// A printer of the system, or a PDF file with its name; Qt falls back to a nameless PDF
+// where the system has no printing at all.
+bool CanPrintOn(const QPrinter& printer)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        return !printer.outputFileName().isEmpty();
+    return printer.isValid();
+}
+
+} // namespace
+
 void PanePrinter::print(int commandId, const std::function<void(QPrinter&)>& draw)
 {
     QPrinter printer(QPrinter::HighResolution);
     if (commandId == ID_FILE_PRINT && !m_prompt.choosePrinter(printer, m_owner))
         return;
-    if (commandId == ID_FILE_PRINT_DIRECT)
+    if (commandId == ID_FILE_PRINT_DIRECT) {
         m_prompt.useDirectPrinter(printer, m_directPrinterName);
+        // Without such a printer nothing would come out, unnoticed: the user picks one.
+        if (!CanPrintOn(printer) && !m_prompt.choosePrinter(printer, m_owner))
+            return;
+    }
     draw(printer);
 }
 

@@ -15,7 +15,8 @@ class QPlainTextEdit;
 class QPrinter;
 
 // Prints through the print dialog (ID_FILE_PRINT) or on the default printer without
-// one (ID_FILE_PRINT_DIRECT).
+// one (ID_FILE_PRINT_DIRECT); when that printer is not there, the dialog is shown after
+// all.
 class PanePrinter {
 public:
     explicit PanePrinter(PrintPrompt& prompt) : m_prompt(prompt) {}

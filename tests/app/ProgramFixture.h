@@ -40,6 +40,10 @@ public:
     {
         ++m_directPrints;
         m_directPrinterName = printerName;
+        if (m_noDirectPrinter) {
+            printer.setPrinterName(QStringLiteral("no printer of this name"));
+            return;
+        }
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(m_fileName);
     }
@@ -49,6 +53,8 @@ public:
     int directPrints() const { return m_directPrints; }
     const QString& directPrinterName() const { return m_directPrinterName; }
     void setAccept(bool accept) { m_accept = accept; }
+    // The printer for printing without a dialog is not there.
+    void setNoDirectPrinter(bool missing) { m_noDirectPrinter = missing; }
     int asked() const { return m_asked; }
     QWidget* owner() const { return m_owner; }
 
@@ -58,6 +64,7 @@ private:
     int m_asked = 0;
     QWidget* m_owner = nullptr;
     int m_directPrints = 0;
+    bool m_noDirectPrinter = false;
     QString m_directPrinterName;
 };
 

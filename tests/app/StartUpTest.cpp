@@ -17,6 +17,7 @@ private slots:
     void commandLine();
     void printsWithoutWindowOrDialog_data();
     void printsWithoutWindowOrDialog();
+    void printingWithoutAPrinterAsksForOne();
     void unregister_data();
     void unregister();
     void registersWithTheDesktop_data();
@@ -173,6 +174,20 @@ void StartUpTest::printsWithoutWindowOrDialog()
     // The tree pane prints one empty page.
     QCOMPARE(PdfPageCount(f.print().fileName()), 1);
     QVERIFY(f.prompts().messages().empty());
+    QCOMPARE(f.app().ExitInstance(), 1);
+}
+
+void StartUpTest::printingWithoutAPrinterAsksForOne()
+{
+    ProgramFixture f;
+    f.writeIndex(QStringLiteral("small.nid"), kSmallIndex);
+    f.print().setNoDirectPrinter(true);
+
+    QVERIFY(!f.app().InitInstance({QStringLiteral("/p"), QStringLiteral("small.nid")}));
+
+    QCOMPARE(f.print().asked(), 1);
+    QCOMPARE(f.print().owner(), &f.frame());
+    QCOMPARE(PdfPageCount(f.print().fileName()), 1);
     QCOMPARE(f.app().ExitInstance(), 1);
 }
 
