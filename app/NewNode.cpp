@@ -1,14 +1,7 @@
 #include "NewNode.h"
 
-#include "AppMessage.h"
-#include "DialogStyle.h"
-#include "DialogUnits.h"
-#include "Fonts.h"
 #include "NodeFieldRules.h"
-#include "Prompts.h"
 
-#include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -18,88 +11,63 @@ namespace {
 
 // The content radio buttons in the order they are scanned; the browse button's id lies
 // between them and is never on.
-constexpr std::array kContentRadioIds{CNewNode::IdContentNone, CNewNode::IdContentNew,
-                                      CNewNode::IdContentImport};
+constexpr std::array<int, 3> kContentRadioIds{CNewNode::IdContentNone, CNewNode::IdContentNew,
+                                              CNewNode::IdContentImport};
 
 } // namespace
 
 CNewNode::CNewNode(Prompts& prompts, const QString& offeredPath, QWidget* parent)
-    : QDialog(parent), m_prompts(prompts), m_strNodePath(offeredPath)
+    : TemplateDialog(prompts, QStringLiteral("新建节点"), parent), m_strNodePath(offeredPath)
 {
-    setWindowTitle(QStringLiteral("新建节点"));
-    setFont(cjkFontInPoints(QStringLiteral("幼圆"), 11));
-    applyDialogStyle(*this);
     createControls();
     DoDataExchange(false);
 }
 
 void CNewNode::createControls()
 {
-    const DialogUnits units(font());
-    setFixedSize(units.toPixels(QSize(187, 167)));
+    setTemplateSize(187, 167);
 
     // Controls are made in the template's order, which is also their tab order.
-    auto* ok = new QPushButton(QStringLiteral("添加"), this);
-    units.place(*ok, 45, 148, 30, 12);
+    QPushButton* ok = addButton(QStringLiteral("添加"), 45, 148, 30, 12);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &CNewNode::OnOK);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    units.place(*cancel, 89, 148, 33, 12);
+    QPushButton* cancel = addButton(QStringLiteral("取消"), 89, 148, 33, 12);
     connect(cancel, &QPushButton::clicked, this, &CNewNode::reject);
-
-    auto addLabel = [&](const QString& text, int x, int y, int width, int height) {
-        auto* label = new QLabel(text, this);
-        label->setTextFormat(Qt::PlainText);
-        units.place(*label, x, y, width, height);
-        return label;
-    };
-    auto addEdit = [&](int x, int y, int width, int height) {
-        auto* edit = new QLineEdit(this);
-        units.place(*edit, x, y, width, height);
-        return edit;
-    };
 
     addLabel(QStringLiteral("节点名"), 22, 17, 27, 10);
     m_editName = addEdit(49, 16, 116, 12);
     addLabel(QStringLiteral("位  置"), 22, 38, 27, 11);
     m_editPath = addEdit(49, 37, 116, 12);
 
-    auto* content = new QGroupBox(QStringLiteral("节点内容"), this);
-    units.place(*content, 27, 59, 136, 82);
-    // Like a group frame on the old dialogs, it only draws; clicks reach what lies inside.
-    content->setAttribute(Qt::WA_TransparentForMouseEvents);
+    addGroupFrame(QStringLiteral("节点内容"), 27, 59, 136, 82);
 
     // The radio buttons are just their circles; the labels beside them carry the texts.
-    // They are reached by clicking, not by Tab.
-    auto addRadio = [&](int y, const QString& labelText) {
-        auto* radio = new QRadioButton(this);
+    auto addCircle = [&](int y, const QString& labelText) {
+        QRadioButton* radio = addRadio(QString(), 38, y, 8, 8);
         radio->setAccessibleName(labelText);
-        radio->setFocusPolicy(Qt::ClickFocus);
-        units.place(*radio, 38, y, 8, 8);
         return radio;
     };
-    QRadioButton* none = addRadio(73, QStringLiteral("无"));
-    QRadioButton* fresh = addRadio(90, QStringLiteral("新建"));
-    QRadioButton* import = addRadio(108, QStringLiteral("从文件导入"));
+    QRadioButton* none = addCircle(73, QStringLiteral("无"));
+    QRadioButton* fresh = addCircle(90, QStringLiteral("新建"));
+    QRadioButton* import = addCircle(108, QStringLiteral("从文件导入"));
     addLabel(QStringLiteral("无"), 49, 72, 32, 12);
     addLabel(QStringLiteral("新建"), 49, 89, 31, 11);
     addLabel(QStringLiteral("从文件导入"), 49, 107, 53, 11);
 
     addLabel(QStringLiteral("文件"), 43, 123, 16, 13);
     m_editFile = addEdit(60, 122, 73, 12);
-    m_btnBrowse = new QPushButton(QStringLiteral("浏览"), this);
-    units.place(*m_btnBrowse, 137, 121, 24, 12);
+    m_btnBrowse = addButton(QStringLiteral("浏览"), 137, 121, 24, 12);
     connect(m_btnBrowse, &QPushButton::clicked, this, &CNewNode::OnBrowse);
 
-    m_controls = {{IdOk, ok},
-                  {IdCancel, cancel},
-                  {IdNodeName, m_editName},
-                  {IdNodePath, m_editPath},
-                  {IdContentNone, none},
-                  {IdContentNew, fresh},
-                  {IdBrowse, m_btnBrowse},
-                  {IdContentImport, import},
-                  {IdNodeFile, m_editFile}};
+    setControls({{IdOk, ok},
+                 {IdCancel, cancel},
+                 {IdNodeName, m_editName},
+                 {IdNodePath, m_editPath},
+                 {IdContentNone, none},
+                 {IdContentNew, fresh},
+                 {IdBrowse, m_btnBrowse},
+                 {IdContentImport, import},
+                 {IdNodeFile, m_editFile}});
     ok->setFocus();
 }
 
@@ -136,22 +104,12 @@ void CNewNode::setNodeFile(const QString& file)
 
 void CNewNode::checkRadioButton(int id)
 {
-    for (int radioId : kContentRadioIds) {
-        auto* radio = static_cast<QRadioButton*>(control(radioId));
-        // An exclusive group cannot be cleared by unchecking its checked button.
-        radio->setAutoExclusive(false);
-        radio->setChecked(radioId == id);
-        radio->setAutoExclusive(true);
-    }
+    checkRadioAmong(kContentRadioIds, id);
 }
 
 int CNewNode::checkedRadioButton() const
 {
-    for (int radioId : kContentRadioIds) {
-        if (static_cast<QRadioButton*>(control(radioId))->isChecked())
-            return radioId;
-    }
-    return 0;
+    return firstCheckedAmong(kContentRadioIds);
 }
 
 void CNewNode::accept()
@@ -200,15 +158,6 @@ void CNewNode::OnOK()
 
 void CNewNode::OnBrowse()
 {
-    FileDialogRequest request;
-    request.defaultSuffix = QStringLiteral("txt");
-    request.owner = this;
-    const std::optional<QString> path = m_prompts.openFileName(request);
-    if (path)
+    if (const std::optional<QString> path = browseForNoteFile())
         setNodeFile(*path);
-}
-
-void CNewNode::complain(const QString& text)
-{
-    showPlainMessage(m_prompts, text, this);
 }

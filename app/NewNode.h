@@ -2,16 +2,15 @@
 // and its content (none, a new empty note, or a file to import).
 #pragma once
 
-#include <QDialog>
-#include <QHash>
+#include "TemplateDialog.h"
+
 #include <QString>
 
 class Prompts;
 class QLineEdit;
 class QPushButton;
-class QRadioButton;
 
-class CNewNode : public QDialog {
+class CNewNode : public TemplateDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CNewNode)
 
@@ -50,7 +49,6 @@ public:
 
     // The first content radio button that is on, in id order, or 0.
     int checkedRadioButton() const;
-    QWidget* control(int id) const { return m_controls.value(id); }
 
     // Enter and the "添加" button come here: validates, then ends with Accepted.
     void accept() override;
@@ -62,9 +60,7 @@ public slots:
 private:
     void createControls();
     void DoDataExchange(bool saveAndValidate);
-    void complain(const QString& text);
 
-    Prompts& m_prompts;
     QPushButton* m_btnBrowse = nullptr;
     QString m_strNodeName;
     QString m_strNodePath;
@@ -73,5 +69,4 @@ private:
     QLineEdit* m_editName = nullptr;
     QLineEdit* m_editPath = nullptr;
     QLineEdit* m_editFile = nullptr;
-    QHash<int, QWidget*> m_controls;
 };

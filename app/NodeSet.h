@@ -2,16 +2,15 @@
 // (a new empty note, a copy of a file, detaching it, or nothing).
 #pragma once
 
-#include <QDialog>
-#include <QHash>
+#include "TemplateDialog.h"
+
 #include <QString>
 
 class Prompts;
 class QLabel;
 class QLineEdit;
-class QRadioButton;
 
-class CNodeSet : public QDialog {
+class CNodeSet : public TemplateDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CNodeSet)
 
@@ -54,7 +53,6 @@ public:
 
     // The first radio button that is on, scanning 1008, 1009, 1010, or 0.
     int checkedRadioButton() const;
-    QWidget* control(int id) const { return m_controls.value(id); }
 
     // Enter and the "确定" button come here: validates, then ends with Accepted.
     void accept() override;
@@ -66,9 +64,7 @@ public slots:
 private:
     void createControls();
     void DoDataExchange(bool saveAndValidate);
-    void complain(const QString& text);
 
-    Prompts& m_prompts;
     QString m_strImportFile;
     QString m_strNodeName;
     QString m_strNodePath;
@@ -77,5 +73,4 @@ private:
     QLineEdit* m_editImportFile = nullptr;
     QLineEdit* m_editName = nullptr;
     QLabel* m_staticPath = nullptr;
-    QHash<int, QWidget*> m_controls;
 };
