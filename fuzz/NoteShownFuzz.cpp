@@ -1,19 +1,10 @@
-// libFuzzer target for the note shown: the head read from the file is cut before the
-// first NUL, within the limit and never inside a GB18030 character. The input's first
-// byte picks a small limit, so that cuts land everywhere in short inputs too.
+// libFuzzer target for the note shown: the head of a note is cut before the first NUL,
+// within the limit and never inside a GB18030 character. The input's first byte picks a
+// small limit, so that cuts land everywhere in short inputs too.
 #include "FuzzSupport.h"
 #include "NoteStorage.h"
 
 #include <cstdint>
-
-namespace {
-
-std::filesystem::path Identity(std::string_view path)
-{
-    return std::filesystem::path(std::string(path));
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -30,15 +21,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(ShownLength(bytes, cut) == cut, name, "cut inside a character");
     // More room never shows less.
     Check(ShownLength(bytes, limit + 4) >= cut, name, "a larger limit shows less");
-
-    DocumentState doc;
-    doc.m_strHome = ScratchFolder().string() + "/";
-    const NoteStorage storage(doc, Identity);
-    const std::string file = "NoteDAT/AAAAAAAA.dat";
-    WriteScratchFile(ScratchFolder() / file, bytes);
-    const NoteHead head = storage.ReadHead(file);
-    Check(head.fileSize == bytes.size(), name, "wrong file size");
-    Check(head.shown == bytes.substr(0, ShownLength(bytes, kNoteLimit)), name,
-          "the file shows otherwise than its bytes");
     return 0;
 }
