@@ -2,10 +2,7 @@
 // content, an edited one asks first; our own saves ask nothing; a file replaced by a
 // rename is still watched.
 #include "CodePage.h"
-#include "NotebookFolder.h"
-#include "PlumaroDoc.h"
-#include "PlumaroView.h"
-#include "ScriptedPrompts.h"
+#include "DocFixture.h"
 
 #include <QTest>
 #include <QTextCursor>
@@ -27,29 +24,16 @@ constexpr int kSettleMs = 300;
 
 Q_DECLARE_METATYPE(Write)
 
-class NoteChangedOutsideTest : public QObject {
+class NoteChangedOutsideTest : public QObject, private DocFixture<> {
     Q_OBJECT
 
 private slots:
     void init()
     {
-        m_folder = std::make_unique<NotebookFolder>(QStringLiteral("笔记"));
-        m_doc = std::make_unique<CPlumaroDoc>(m_prompts);
-        m_view = std::make_unique<CPlumaroView>(*m_doc, &m_mainWindow);
-        m_doc->SetMainWindow(&m_mainWindow);
-        m_folder->writeNote(kNote, ToCodePage(QStringLiteral("原来的笔记\r\n")));
-        m_doc->m_pCurrent = AddNode(*m_doc, "a", kNote);
-        m_doc->ShowCurrentNote();
+        openDoc(QStringLiteral("笔记"));
+        showNote(kNote, ToCodePage(QStringLiteral("原来的笔记\r\n")));
     }
-    void cleanup()
-    {
-        QVERIFY2(m_prompts.unexpected().isEmpty(), qPrintable(m_prompts.unexpected().join("; ")));
-        QVERIFY(m_prompts.allAnswersUsed());
-        m_view.reset();
-        m_doc.reset();
-        m_folder.reset();
-        m_prompts.clear();
-    }
+    void cleanup() { closeDoc(); }
 
     void uneditedNoteShowsTheNewContent_data()
     {
@@ -160,12 +144,6 @@ private:
             break;
         }
     }
-
-    ScriptedPrompts m_prompts;
-    QWidget m_mainWindow;
-    std::unique_ptr<NotebookFolder> m_folder;
-    std::unique_ptr<CPlumaroDoc> m_doc;
-    std::unique_ptr<CPlumaroView> m_view;
 };
 
 QTEST_MAIN(NoteChangedOutsideTest)

@@ -1,11 +1,8 @@
 // The document's own commands: Exit with its two questions, Save node, Font.
 #include "CodePage.h"
-#include "NotebookFolder.h"
-#include "PlumaroDoc.h"
-#include "PlumaroView.h"
+#include "DocFixture.h"
 #include "Profile.h"
 #include "Resource.h"
-#include "ScriptedPrompts.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -46,28 +43,18 @@ void ExpectQuestion(const PromptMessage& message, const QString& text, PromptBut
 
 } // namespace
 
-class PlumaroDocCommandsTest : public QObject {
+class PlumaroDocCommandsTest : public QObject, private DocFixture<PromptsWithUser> {
     Q_OBJECT
 
 private slots:
     void init()
     {
-        m_folder = std::make_unique<NotebookFolder>();
-        m_doc = std::make_unique<CPlumaroDoc>(m_prompts);
-        m_view = std::make_unique<CPlumaroView>(*m_doc, &m_mainWindow);
-        m_doc->SetMainWindow(&m_mainWindow);
-        m_folder->writeNote(kNote, "old");
-        m_doc->m_pCurrent = AddNode(*m_doc, "a", kNote);
-        m_doc->ShowCurrentNote();
+        openDoc();
+        showNote(kNote, "old");
     }
     void cleanup()
     {
-        QVERIFY2(m_prompts.unexpected().isEmpty(), qPrintable(m_prompts.unexpected().join("; ")));
-        QVERIFY(m_prompts.allAnswersUsed());
-        m_view.reset();
-        m_doc.reset();
-        m_folder.reset();
-        m_prompts.clear();
+        closeDoc();
         Profile().remove();
     }
 
@@ -241,13 +228,6 @@ private slots:
         CPlumaroDoc next(m_prompts);
         QCOMPARE(next.m_font, before);
     }
-
-private:
-    PromptsWithUser m_prompts;
-    QWidget m_mainWindow;
-    std::unique_ptr<NotebookFolder> m_folder;
-    std::unique_ptr<CPlumaroDoc> m_doc;
-    std::unique_ptr<CPlumaroView> m_view;
 };
 
 QTEST_MAIN(PlumaroDocCommandsTest)

@@ -3,10 +3,8 @@
 #include "PlumaroDoc.h"
 
 #include "CodePage.h"
+#include "DocFixture.h"
 #include "FileError.h"
-#include "NotebookFolder.h"
-#include "PlumaroView.h"
-#include "ScriptedPrompts.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -79,27 +77,16 @@ FileStamp StampOf(const QString& path)
 
 } // namespace
 
-class PlumaroDocTest : public QObject {
+class PlumaroDocTest : public QObject, private DocFixture<> {
     Q_OBJECT
 
 private slots:
     void init()
     {
         // A home folder named in Chinese: paths go through the code page.
-        m_folder = std::make_unique<NotebookFolder>(QStringLiteral("笔记"));
-        m_doc = std::make_unique<CPlumaroDoc>(m_prompts);
-        m_view = std::make_unique<CPlumaroView>(*m_doc, &m_mainWindow);
-        m_doc->SetMainWindow(&m_mainWindow);
+        openDoc(QStringLiteral("笔记"));
     }
-    void cleanup()
-    {
-        QVERIFY2(m_prompts.unexpected().isEmpty(), qPrintable(m_prompts.unexpected().join("; ")));
-        QVERIFY(m_prompts.allAnswersUsed());
-        m_view.reset();
-        m_doc.reset();
-        m_folder.reset();
-        m_prompts.clear();
-    }
+    void cleanup() { closeDoc(); }
 
     void constructionReadsHomeAndMakesTheNoteFont()
     {
@@ -319,13 +306,6 @@ private slots:
         m_doc->CreateNoteFile(*name);
         QVERIFY_THROWS_EXCEPTION(FileError, m_doc->CreateNoteFile(*name));
     }
-
-private:
-    ScriptedPrompts m_prompts;
-    QWidget m_mainWindow;
-    std::unique_ptr<NotebookFolder> m_folder;
-    std::unique_ptr<CPlumaroDoc> m_doc;
-    std::unique_ptr<CPlumaroView> m_view;
 };
 
 QTEST_MAIN(PlumaroDocTest)
