@@ -5,40 +5,16 @@
 // notebook: each run happens in a fresh child process, whose memory comes new from the
 // system. The other benchmarks run in this process and reuse the memory of the run
 // before, as reopening a notebook does.
+#include "BenchSupport.h"
 #include "IndexFile.h"
-#include "NotebookGenerator.h"
 #include "TreeBuilder.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdint>
 #include <ctime>
-#include <map>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
-
-// A control that only hands out handles, so the core's own work is what is measured.
-class CountingTreeControl : public TreeControl {
-public:
-    void DeleteAllItems() override { m_items = 0; }
-    HTREEITEM InsertItem(const std::string&, HTREEITEM) override
-    {
-        return reinterpret_cast<HTREEITEM>(static_cast<std::uintptr_t>(++m_items));
-    }
-
-private:
-    std::uintptr_t m_items = 0;
-};
-
-const std::string& IndexOf(std::size_t nodes)
-{
-    static std::map<std::size_t, std::string> made;
-    auto [entry, added] = made.try_emplace(nodes);
-    if (added)
-        entry->second = NotebookIndexBytes(GenerateNotebook({.nodes = nodes}));
-    return entry->second;
-}
 
 std::size_t NodesOf(const benchmark::State& state)
 {

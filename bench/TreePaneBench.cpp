@@ -2,10 +2,10 @@
 // initial update until the tree is painted, and a selection change.
 // Peak memory is the process's: run one size at a time (--benchmark_filter=.../100000)
 // for a figure per size.
+#include "BenchSupport.h"
 #include "CodePage.h"
 #include "IndexFile.h"
 #include "LeftView.h"
-#include "NotebookGenerator.h"
 #include "PlumaroDoc.h"
 #include "PlumaroView.h"
 #include "QtPrompts.h"
@@ -20,21 +20,11 @@
 #include <QWidget>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
-
-const std::string& IndexOf(std::size_t nodes)
-{
-    static std::map<std::size_t, std::string> made;
-    auto [entry, added] = made.try_emplace(nodes);
-    if (added)
-        entry->second = NotebookIndexBytes(GenerateNotebook({.nodes = nodes}));
-    return entry->second;
-}
 
 double PeakMegabytes()
 {

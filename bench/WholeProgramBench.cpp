@@ -15,6 +15,7 @@
 //   select_ms   median of 41 clicks on top-level nodes with a note: the view's current
 //               index set, the note read into the editor, both panes repainted
 //   save_ms     Save of the unchanged notebook (the whole index written to disk)
+#include "BenchSupport.h"
 #include "HeapPages.h"
 #include "IndexDocumentManager.h"
 #include "IndexFile.h"
@@ -108,19 +109,6 @@ int Generate(std::size_t nodes, const std::string& folder)
     std::printf("generate_s=%.1f\nnotes=%zu\n", MillisecondsSince(start) / 1000.0, notes);
     return written ? 0 : 1;
 }
-
-// A control that only hands out handles, so the core's own work is what is measured.
-class CountingTreeControl : public TreeControl {
-public:
-    void DeleteAllItems() override { m_items = 0; }
-    HTREEITEM InsertItem(const std::string&, HTREEITEM) override
-    {
-        return reinterpret_cast<HTREEITEM>(static_cast<std::uintptr_t>(++m_items));
-    }
-
-private:
-    std::uintptr_t m_items = 0;
-};
 
 int Floor(const char* index)
 {

@@ -1,0 +1,34 @@
+// What several benchmarks share: a tree control that only hands out handles, and the
+// generated index of a notebook of a given size, made once per size.
+#pragma once
+
+#include "NotebookGenerator.h"
+#include "TreeControl.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+
+// A control that only hands out handles, so the core's own work is what is measured.
+class CountingTreeControl : public TreeControl {
+public:
+    void DeleteAllItems() override { m_items = 0; }
+    HTREEITEM InsertItem(const std::string&, HTREEITEM) override
+    {
+        return reinterpret_cast<HTREEITEM>(static_cast<std::uintptr_t>(++m_items));
+    }
+
+private:
+    std::uintptr_t m_items = 0;
+};
+
+// The index bytes of the generated notebook of that many nodes.
+inline const std::string& IndexOf(std::size_t nodes)
+{
+    static std::map<std::size_t, std::string> made;
+    auto [entry, added] = made.try_emplace(nodes);
+    if (added)
+        entry->second = NotebookIndexBytes(GenerateNotebook({.nodes = nodes}));
+    return entry->second;
+}
