@@ -1,5 +1,6 @@
 // Opening and saving index files through the real program: the dialogs, every failure
 // box and what a failure leaves behind.
+#include "../reliability/Faults.h"
 #include "IndexFile.h"
 #include "ProgramFixture.h"
 
@@ -8,9 +9,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <csignal>
-#include <linux/capability.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 class IndexDocumentsTest : public QObject {
@@ -29,37 +27,6 @@ private slots:
 };
 
 namespace {
-
-// Root passes every permission check; the tests of refused access need the checks, so
-// this thread gives up the capabilities that skip them.
-bool DropPermissionOverride()
-{
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[2]{};
-    if (syscall(SYS_capget, &header, data) != 0)
-        return false;
-    for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
-        data[cap / 32].effective &= ~(1u << (cap % 32));
-    return syscall(SYS_capset, &header, data) == 0;
-}
-
-// Limits the size of files this process writes, for the life of the object.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_saved{};
-};
 
 std::string Repeat(const std::string& line, int times)
 {
