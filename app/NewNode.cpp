@@ -120,12 +120,8 @@ void CNewNode::accept()
 void CNewNode::OnOK()
 {
     m_strNodeName = m_editName->text();
-    if (m_strNodeName.isEmpty()) {
-        complain(QStringLiteral("请完成节点内容!"));
-        return;
-    }
-    if (!fitsIndexField(m_strNodeName)) {
-        complain(kNameHoldsSeparator);
+    if (const std::optional<QString> refusal = nameRefusal(m_strNodeName)) {
+        complain(*refusal);
         return;
     }
     if (!fitsIndexField(m_editPath->text())) {

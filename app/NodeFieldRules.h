@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 inline const QString kNameHoldsSeparator = QStringLiteral("节点名称不能包含制表符或换行符!");
 inline const QString kPathHoldsSeparator = QStringLiteral("节点位置不能包含制表符或换行符!");
@@ -12,4 +13,14 @@ inline bool fitsIndexField(const QString& text)
 {
     return !text.contains(QLatin1Char('\t')) && !text.contains(QLatin1Char('\r')) &&
            !text.contains(QLatin1Char('\n'));
+}
+
+// Why the node dialogs refuse a node name, or no value when they take it.
+inline std::optional<QString> nameRefusal(const QString& name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("请完成节点内容!");
+    if (!fitsIndexField(name))
+        return kNameHoldsSeparator;
+    return std::nullopt;
 }

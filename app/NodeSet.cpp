@@ -105,12 +105,8 @@ void CNodeSet::accept()
 void CNodeSet::OnOK()
 {
     m_strNodeName = m_editName->text();
-    if (m_strNodeName.isEmpty()) {
-        complain(QStringLiteral("请完成节点内容!"));
-        return;
-    }
-    if (!fitsIndexField(m_strNodeName)) {
-        complain(kNameHoldsSeparator);
+    if (const std::optional<QString> refusal = nameRefusal(m_strNodeName)) {
+        complain(*refusal);
         return;
     }
 
