@@ -7,6 +7,7 @@
 #include "core/NodeListTesting.h"
 #include "core/TempFolder.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fstream>
@@ -55,8 +56,11 @@ protected:
         // Note contents of different lengths, the longer one past a page many times.
         m_notes[0] = std::string(kNoteLimit, 'x');
         m_notes[1] = "short note\r\n";
+        const auto start = std::chrono::steady_clock::now();
         WriteFileAtomically(IndexPath(), m_indexes[0]);
         m_storage.Write(kNote, m_notes[0]);
+        m_roundTime = std::chrono::duration_cast<std::chrono::microseconds>(
+            std::chrono::steady_clock::now() - start);
     }
 
     fs::path IndexPath() const { return m_folder / "notebook.nid"; }
@@ -91,19 +95,33 @@ protected:
     NoteStorage m_storage{m_doc, Identity};
     std::string m_indexes[2];
     std::string m_notes[2];
+    // How long saving both files takes here; flushing to disk dominates it.
+    std::chrono::microseconds m_roundTime{0};
 };
 
 TEST_F(CrashSafety, EveryKillLeavesTheOldOrTheNewFileWhole)
 {
     std::mt19937 random(20261216);
-    std::uniform_int_distribution<int> delayMicroseconds(0, 3000);
+    // Kills land anywhere in the first three rounds of saves, and within 3 ms at least.
+    const auto longest = std::max<std::chrono::microseconds::rep>(3000, 3 * m_roundTime.count());
+    std::uniform_int_distribution<std::chrono::microseconds::rep> delayMicroseconds(0, longest);
     int newIndexSeen = 0;
     int newNoteSeen = 0;
     for (int kill = 0; kill < kKills; ++kill) {
+        // The delay counts from the child's start, however long forking it took.
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
-        if (child == 0)
+        if (child == 0) {
+            const char started = 1;
+            (void)!::write(ready[1], &started, 1);
             SaveForever();
+        }
+        ::close(ready[1]);
+        char started = 0;
+        ASSERT_EQ(::read(ready[0], &started, 1), 1);
+        ::close(ready[0]);
         std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
         ASSERT_EQ(::kill(child, SIGKILL), 0);
         int status = 0;
