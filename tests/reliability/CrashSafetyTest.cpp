@@ -56,24 +56,25 @@ protected:
         // Note contents of different lengths, the longer one past a page many times.
         m_notes[0] = std::string(kNoteLimit, 'x');
         m_notes[1] = "short note\r\n";
-        const auto start = std::chrono::steady_clock::now();
         WriteFileAtomically(IndexPath(), m_indexes[0]);
         m_storage.Write(kNote, m_notes[0]);
-        m_roundTime = std::chrono::duration_cast<std::chrono::microseconds>(
-            std::chrono::steady_clock::now() - start);
     }
 
     fs::path IndexPath() const { return m_folder / "notebook.nid"; }
 
-    // Saves both files in turn, the two contents alternating, until killed.
-    [[noreturn]] void SaveForever()
+    // Saves both files in turn, the two contents alternating, until killed; tells the
+    // parent through progress when it starts and after every round.
+    [[noreturn]] void SaveForever(int progress)
     {
+        const char tick = 1;
+        (void)!::write(progress, &tick, 1);
         DocumentState doc;
         const std::vector<NodeFields> lists[2] = {ListNamed('a', 4000), ListNamed('b', 300)};
         for (unsigned round = 1;; ++round) {
             ListOf(doc, lists[round % 2]);
             StoreIndexFile(doc, IndexPath());
             m_storage.Write(kNote, m_notes[round % 2]);
+            (void)!::write(progress, &tick, 1);
         }
     }
 
@@ -95,37 +96,72 @@ protected:
     NoteStorage m_storage{m_doc, Identity};
     std::string m_indexes[2];
     std::string m_notes[2];
-    // How long saving both files takes here; flushing to disk dominates it.
-    std::chrono::microseconds m_roundTime{0};
+    // Starts the saving child; returns once it has begun. progress reads its ticks.
+    pid_t StartSaver(int& progress)
+    {
+        int pipeEnds[2];
+        if (::pipe(pipeEnds) != 0)
+            return -1;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(pipeEnds[0]);
+            SaveForever(pipeEnds[1]);
+        }
+        ::close(pipeEnds[1]);
+        progress = pipeEnds[0];
+        char tick = 0;
+        if (child < 0 || ::read(progress, &tick, 1) != 1)
+            return -1;
+        return child;
+    }
+
+    static void Stop(pid_t child, int progress)
+    {
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ::close(progress);
+    }
+
+    // How long a child takes for its first three rounds of saves, from its start: flushing
+    // to disk, and under the sanitizers copying the parent's memory, dominate it.
+    std::chrono::microseconds ThreeRounds()
+    {
+        int progress = -1;
+        const pid_t child = StartSaver(progress);
+        const auto start = std::chrono::steady_clock::now();
+        char ticks[3];
+        std::size_t got = 0;
+        while (got < sizeof ticks) {
+            const ssize_t n = ::read(progress, ticks + got, sizeof ticks - got);
+            if (n <= 0)
+                break;
+            got += static_cast<std::size_t>(n);
+        }
+        const auto took = std::chrono::steady_clock::now() - start;
+        Stop(child, progress);
+        return std::chrono::duration_cast<std::chrono::microseconds>(took);
+    }
 };
 
 TEST_F(CrashSafety, EveryKillLeavesTheOldOrTheNewFileWhole)
 {
     std::mt19937 random(20261216);
     // Kills land anywhere in the first three rounds of saves, and within 3 ms at least.
-    const auto longest = std::max<std::chrono::microseconds::rep>(3000, 3 * m_roundTime.count());
+    const auto longest = std::max<std::chrono::microseconds::rep>(3000, ThreeRounds().count());
     std::uniform_int_distribution<std::chrono::microseconds::rep> delayMicroseconds(0, longest);
     int newIndexSeen = 0;
     int newNoteSeen = 0;
     for (int kill = 0; kill < kKills; ++kill) {
         // The delay counts from the child's start, however long forking it took.
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            const char started = 1;
-            (void)!::write(ready[1], &started, 1);
-            SaveForever();
-        }
-        ::close(ready[1]);
-        char started = 0;
-        ASSERT_EQ(::read(ready[0], &started, 1), 1);
-        ::close(ready[0]);
+        int progress = -1;
+        const pid_t child = StartSaver(progress);
+        ASSERT_GT(child, 0);
         std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
         ASSERT_EQ(::kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ::close(progress);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "kill " << kill;
 
         const std::string index = ReadWholeFile(IndexPath());
