@@ -11,7 +11,15 @@ constexpr const char* kCodePage = "GB18030";
 QString FromCodePage(std::string_view bytes)
 {
     QStringDecoder decoder(kCodePage);
-    return decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    QString text =
+        decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    // A character cut short at the end is held back by the decoder, waiting for more
+    // bytes. A line end, which no character continues with, makes it give that
+    // character up as U+FFFD; the line end itself is taken off again.
+    text += decoder.decode(QByteArrayView("\n", 1));
+    if (text.endsWith(u'\n'))
+        text.chop(1);
+    return text;
 }
 
 std::string ToCodePage(QStringView text)
