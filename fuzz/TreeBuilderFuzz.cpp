@@ -2,6 +2,7 @@
 // the same nodes under the same parents, and picks the same current node, as the walk
 // that searches the whole list before each node.
 #include "IndexFile.h"
+#include "QuadraticBuildTree.h"
 #include "TreeBuilder.h"
 
 #include <cstdint>
@@ -23,27 +24,6 @@ public:
 private:
     std::uintptr_t m_next = 1;
 };
-
-int QuadraticBuildTree(DocumentState& doc, TreeControl& control)
-{
-    control.DeleteAllItems();
-    int k = 0;
-    for (CTreeNode* node = doc.m_pHead; node; node = node->m_pNext) {
-        if (node->m_strPath.empty()) {
-            node->m_hItem = control.InsertItem(node->m_strName, nullptr);
-        } else {
-            node->m_hParent = FindParentItem(doc, node);
-            if (node->m_hParent)
-                node->m_hItem = control.InsertItem(node->m_strName, node->m_hParent);
-            else
-                k = -1;
-        }
-        if (k == 0)
-            doc.m_pCurrent = node;
-        ++k;
-    }
-    return k;
-}
 
 void Check(bool holds, const char* what)
 {

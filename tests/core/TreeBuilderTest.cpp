@@ -4,6 +4,7 @@
 
 #include "FakeTreeControl.h"
 #include "NodeListTesting.h"
+#include "QuadraticBuildTree.h"
 #include "TestNames.h"
 
 #include <gtest/gtest.h>
@@ -180,35 +181,6 @@ TEST(TreeBuilder, ParentLookUpsReturnTheFirstMatchEvenWithoutItem)
         << "a node not in the list sees the whole list";
     outsider.m_strPath = "";
     EXPECT_EQ(FindParentItemAll(doc, &outsider), nullptr);
-}
-
-// The walk as first described: every node looks at every node before it.
-int QuadraticBuildTree(DocumentState& doc, TreeControl& control)
-{
-    control.DeleteAllItems();
-    int k = 0;
-    for (CTreeNode* node = doc.m_pHead; node; node = node->m_pNext) {
-        if (node->m_strPath.empty()) {
-            node->m_hItem = control.InsertItem(node->m_strName, nullptr);
-        } else {
-            HTREEITEM parent = nullptr;
-            for (CTreeNode* c = doc.m_pHead; c != node; c = c->m_pNext) {
-                if (FullPath(*c) == node->m_strPath) {
-                    parent = c->m_hItem;
-                    break;
-                }
-            }
-            node->m_hParent = parent;
-            if (parent)
-                node->m_hItem = control.InsertItem(node->m_strName, parent);
-            else
-                k = -1;
-        }
-        if (k == 0)
-            doc.m_pCurrent = node;
-        ++k;
-    }
-    return k;
 }
 
 // Random lists from a small set of names, so that full paths repeat, parents come
