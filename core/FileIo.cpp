@@ -82,16 +82,27 @@ mode_t NewFileMode()
     return 0666 & ~mask;
 }
 
+// Opens a file for reading and fills st. Only a regular file is read: a pipe or a
+// device would block or never end, and a folder would fail only at the first read.
+int OpenRegularFile(const std::filesystem::path& path, struct stat& st)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        Fail(path);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int err = S_ISREG(st.st_mode) ? errno : EACCES;
+        ::close(fd);
+        Fail(path, err);
+    }
+    return fd;
+}
+
 } // namespace
 
 std::string ReadWholeFile(const std::filesystem::path& path)
 {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0)
-        Fail(path);
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0)
-        Fail(path);
+    Fd fd(OpenRegularFile(path, st));
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(st.st_size));
     ReadUpTo(fd.get(), path, bytes, SIZE_MAX);
@@ -100,12 +111,8 @@ std::string ReadWholeFile(const std::filesystem::path& path)
 
 FileHead ReadFileHead(const std::filesystem::path& path, std::size_t limit)
 {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0)
-        Fail(path);
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0)
-        Fail(path);
+    Fd fd(OpenRegularFile(path, st));
     FileHead head{{}, static_cast<std::uint64_t>(st.st_size)};
     head.bytes.reserve(std::min<std::size_t>(limit, static_cast<std::size_t>(st.st_size)));
     ReadUpTo(fd.get(), path, head.bytes, limit);

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+// Reading refuses anything but a regular file (AccessDenied), so a pipe or a device
+// named as a note or an index never blocks the program.
 std::string ReadWholeFile(const std::filesystem::path& path);
 
 struct FileHead {

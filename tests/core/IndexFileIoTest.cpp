@@ -9,6 +9,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -190,6 +191,22 @@ TEST(FileIo, ReadsHeadAndSize)
     EXPECT_EQ(head.size, 7u);
     EXPECT_EQ(ReadFileHead(file, 100).bytes, std::string("abc\0def", 7));
     EXPECT_EQ(ReadWholeFile(file), std::string("abc\0def", 7));
+}
+
+TEST(FileIo, ReadsOnlyRegularFiles)
+{
+    TempFolder folder;
+    const fs::path pipe = folder / "pipe.dat";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const fs::path& path : {pipe, folder.path()}) {
+        try {
+            ReadWholeFile(path);
+            FAIL() << path << " was read";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.cause(), FileErrorCause::AccessDenied) << path;
+        }
+        EXPECT_THROW(ReadFileHead(path, 10), FileError) << path;
+    }
 }
 
 TEST(FileIo, CreatesExclusively)
