@@ -74,6 +74,7 @@ bool IndexDocumentManager::OnFileNew()
 {
     if (!SaveModified())
         return false;
+    emit replacing();
     m_document.OnNewDocument();
     SetPathName(QString());
     emit documentReplaced();
@@ -104,6 +105,7 @@ IndexDocumentManager::OpenResult IndexDocumentManager::OpenDocumentFile(const QS
         ReportLoadSaveFailure(FileErrorMessage(problem->cause(), absolute));
         return OpenResult::Failed;
     }
+    emit replacing();
     try {
         LoadIndexFile(m_document, osName);
     } catch (const std::exception& error) {

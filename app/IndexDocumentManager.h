@@ -56,6 +56,8 @@ signals:
     void titleChanged(const QString& title);
     // The document was opened or saved under this name (the recent-file list's top).
     void fileUsed(const QString& path);
+    // The node list is about to be replaced (the questions about unsaved work are over).
+    void replacing();
     // The node list was replaced: the panes need their initial update, tree pane first.
     void documentReplaced();
 

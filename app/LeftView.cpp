@@ -129,6 +129,21 @@ void CLeftView::OnSelchanged()
     doc.ShowCurrentNote();
 }
 
+bool CLeftView::GoToItem(HTREEITEM item)
+{
+    const QModelIndex index = m_tree->indexOf(item);
+    if (!m_doc || !index.isValid())
+        return false;
+    if (m_doc->m_pCurrent && m_doc->m_pCurrent->m_hItem == item)
+        SelectCurrentNode(); // its note is shown already, edits and all
+    else if (m_tree->GetSelectedItem() == item)
+        OnSelchanged(); // shown as selected while another node is current: no change to report
+    else
+        m_tree->Select(item);
+    scrollTo(index);
+    return true;
+}
+
 void CLeftView::OnNodeDelete()
 {
     if (!m_doc)

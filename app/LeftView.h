@@ -29,6 +29,9 @@ public:
     // After every new or opened document: fills the tree from the node list. Nothing
     // is selected and no note is loaded here.
     void OnInitialUpdate();
+    // Selects the item as a click would, taking the selection road unless its node is
+    // current already, and scrolls it into view. False when the item is gone.
+    bool GoToItem(HTREEITEM item);
 
 public slots:
     // The selection road: offers to save a changed note, then makes the selected

@@ -1,9 +1,11 @@
 #include "MainFrm.h"
 
 #include "CommandLayout.h"
+#include "FindBar.h"
 #include "FrameStatusBar.h"
 #include "IndexDocumentManager.h"
 #include "LeftView.h"
+#include "NotebookFinder.h"
 #include "PlumaroDoc.h"
 #include "PlumaroView.h"
 #include "Prompts.h"
@@ -57,6 +59,7 @@ CMainFrame::CMainFrame(CPlumaroDoc& document, IndexDocumentManager& documents, P
 {
     setObjectName(QStringLiteral("IDR_MAINFRAME"));
     OnCreateClient();
+    CreateFindBar();
     CreateFrameCommands();
     CreateMenus();
     CreateToolBar();
@@ -113,6 +116,23 @@ void CMainFrame::OnCreateClient()
     // The edit commands follow the undo state and the selection.
     connect(m_editView, &QPlainTextEdit::undoAvailable, &m_router, &CommandRouter::refreshSoon);
     connect(m_editView, &QPlainTextEdit::selectionChanged, &m_router, &CommandRouter::refreshSoon);
+}
+
+void CMainFrame::CreateFindBar()
+{
+    m_findBar = new FindBar(this);
+    addDockWidget(Qt::BottomDockWidgetArea, m_findBar);
+    m_findBar->hide();
+    m_finder = std::make_unique<NotebookFinder>(m_document, *m_leftView, *m_editView, *m_findBar);
+    connect(m_finder.get(), &NotebookFinder::commandStateChanged, &m_router,
+            &CommandRouter::refreshSoon);
+    // Leaving the bar gives the keys back to the active pane.
+    connect(m_findBar, &FindBar::closed, this, [this] { SetActivePane(m_activePane); });
+    // Another notebook, or the end, stops the search running.
+    connect(&m_documents, &IndexDocumentManager::replacing, m_finder.get(),
+            &NotebookFinder::cancel);
+    connect(this, &CMainFrame::quitRequested, m_finder.get(), &NotebookFinder::cancel);
+    connect(&m_document, &CPlumaroDoc::quitRequested, m_finder.get(), &NotebookFinder::cancel);
 }
 
 void CMainFrame::CreateFrameCommands()
@@ -176,7 +196,7 @@ void CMainFrame::CreateToolBar()
 void CMainFrame::CreateAccelerators()
 {
     // Keys of commands that have no menu item; the others sit on their menu items.
-    for (const int id : {ID_FILE_PRINT, ID_NEXT_PANE, ID_PREV_PANE}) {
+    for (const int id : {ID_FILE_PRINT, ID_NEXT_PANE, ID_PREV_PANE, ID_FIND_NEXT, ID_FIND_PREV}) {
         QAction* action = m_router.createAction(id, QString(), this);
         action->setShortcuts(ShortcutsOf(id));
         addAction(action);
@@ -200,6 +220,7 @@ void CMainFrame::ActivateOtherPane()
 
 void CMainFrame::InitialUpdate()
 {
+    m_finder->OnDocumentReplaced();
     m_leftView->OnInitialUpdate();
     m_editView->OnInitialUpdate();
     m_router.refreshSoon();
@@ -212,7 +233,7 @@ CommandRoute CMainFrame::Route()
         route = {m_leftView, &m_treeCommands};
     else if (m_activePane == m_editView)
         route = {m_editorCommands.get()};
-    route.insert(route.end(), {&m_document, &m_documents, this, m_application});
+    route.insert(route.end(), {&m_document, &m_documents, this, m_finder.get(), m_application});
     return route;
 }
 

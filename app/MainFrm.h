@@ -14,7 +14,9 @@
 class CLeftView;
 class CPlumaroDoc;
 class CPlumaroView;
+class FindBar;
 class FrameStatusBar;
+class NotebookFinder;
 class IndexDocumentManager;
 class PrintPrompt;
 class Prompts;
@@ -43,6 +45,8 @@ public:
     QSplitter* splitter() const { return m_splitter; }
     QToolBar* toolBar() const { return m_toolBar; }
     FrameStatusBar* frameStatusBar() const { return m_statusBar; }
+    FindBar* findBar() const { return m_findBar; }
+    NotebookFinder& finder() { return *m_finder; }
     CommandRouter& router() { return m_router; }
     PanePrinter& printer() { return m_printer; }
 
@@ -71,6 +75,7 @@ private:
     void CreateToolBar();
     void CreateAccelerators();
     void CreateFrameCommands();
+    void CreateFindBar();
     void UpdateCaption(const QString& documentTitle);
     void ShowStatusTip(const QString& tip);
     void ActivateOtherPane();
@@ -89,8 +94,10 @@ private:
     CPlumaroView* m_editView = nullptr;
     QToolBar* m_toolBar = nullptr;
     FrameStatusBar* m_statusBar = nullptr;
+    FindBar* m_findBar = nullptr;
     QPointer<QWidget> m_activePane;
 
     TreePaneCommands m_treeCommands;
     std::unique_ptr<EditorPaneCommands> m_editorCommands;
+    std::unique_ptr<NotebookFinder> m_finder;
 };

@@ -50,6 +50,8 @@ public:
     // Writes the changed editor text into the current node's note file; true when
     // written. A FileError leaves the note file, the text and the flag as they were.
     bool SaveCurrentNote();
+    // See NoteKeeper::UnshownPartFrom.
+    std::optional<std::uint64_t> UnshownPartFrom() const { return m_notes.UnshownPartFrom(); }
     // Copies the first part of the user's file into the note file; the too-large box
     // is modal to owner. False when either file cannot be used.
     bool ImportNoteFile(const QString& source, const std::string& file, QWidget* owner);

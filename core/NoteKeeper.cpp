@@ -88,3 +88,10 @@ bool NoteKeeper::SaveCurrentNote()
         m_tail->offset = textSize;
     return true;
 }
+
+std::optional<std::uint64_t> NoteKeeper::UnshownPartFrom() const
+{
+    if (!m_doc.m_pCurrent || !TailApplies(*m_doc.m_pCurrent))
+        return std::nullopt;
+    return m_tail->offset;
+}

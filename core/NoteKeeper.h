@@ -35,6 +35,10 @@ public:
     // FileError leaves the old file whole; the flag is never changed.
     bool SaveCurrentNote();
 
+    // For a current note shown in part: where in its file the bytes the editor did not
+    // get begin (a save puts them after the text). None for a note shown whole.
+    std::optional<std::uint64_t> UnshownPartFrom() const;
+
 private:
     // The bytes of a note the editor did not get: from offset to the file's end.
     struct KeptTail {

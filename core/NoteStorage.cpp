@@ -1,5 +1,6 @@
 #include "NoteStorage.h"
 
+#include "CodePageCharacters.h"
 #include "FileIo.h"
 
 #include <algorithm>
@@ -63,35 +64,6 @@ std::optional<std::uint64_t> IndexOfLeaf(std::string_view leaf)
         index = index * kAlphabet.size() + static_cast<std::uint64_t>(c - 'A' - (c > '\\' ? 1 : 0));
     }
     return index;
-}
-
-bool IsLeadByte(unsigned char b)
-{
-    return b >= 0x81 && b <= 0xFE;
-}
-bool IsDigit(unsigned char b)
-{
-    return b >= 0x30 && b <= 0x39;
-}
-
-// Length of the GB18030 character at pos; a byte that starts no valid character counts
-// as one of its own. A character cut off by the end of bytes has length 0.
-std::size_t CharacterLength(std::string_view bytes, std::size_t pos)
-{
-    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    const std::size_t left = bytes.size() - pos;
-    if (!IsLeadByte(at(pos)))
-        return 1;
-    if (left < 2)
-        return 0;
-    const unsigned char second = at(pos + 1);
-    if (IsDigit(second)) {
-        if (left < 4)
-            return 0;
-        return IsLeadByte(at(pos + 2)) && IsDigit(at(pos + 3)) ? 4 : 1;
-    }
-    const bool trail = (second >= 0x40 && second <= 0x7E) || (second >= 0x80 && second <= 0xFE);
-    return trail ? 2 : 1;
 }
 
 bool NameExists(const fs::path& path)

@@ -29,6 +29,16 @@ std::string ToCodePage(QStringView text)
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
+std::optional<std::string> ToCodePageExactly(QStringView text)
+{
+    // Stateless: a high surrogate at the end is an error, not the start of more text.
+    QStringEncoder encoder(kCodePage, QStringConverter::Flag::Stateless);
+    const QByteArray bytes = encoder.encode(text);
+    if (encoder.hasError())
+        return std::nullopt;
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
 QString NoteTextFromBytes(std::string_view bytes)
 {
     QString text = FromCodePage(bytes);

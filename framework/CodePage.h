@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringView>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,8 @@
 QString FromCodePage(std::string_view bytes);
 // Encodes text; GB18030 holds every Unicode character, so nothing is lost.
 std::string ToCodePage(QStringView text);
+// Encodes text, or gives nothing when it holds what is no character (a lone surrogate).
+std::optional<std::string> ToCodePageExactly(QStringView text);
 
 // A note's bytes as the editor shows them: CR LF pairs become single line breaks.
 QString NoteTextFromBytes(std::string_view bytes);

@@ -195,6 +195,20 @@ std::vector<HTREEITEM> TreeModel::GetChildItems(HTREEITEM parent) const
     return handles;
 }
 
+std::vector<HTREEITEM> TreeModel::ItemsInDisplayOrder() const
+{
+    std::vector<HTREEITEM> shown;
+    // Without recursion, as for removal; children go on the stack last to first.
+    std::vector<Item*> pending(m_root.children.rbegin(), m_root.children.rend());
+    while (!pending.empty()) {
+        Item* item = pending.back();
+        pending.pop_back();
+        shown.push_back(handleOf(item));
+        pending.insert(pending.end(), item->children.rbegin(), item->children.rend());
+    }
+    return shown;
+}
+
 void TreeModel::SetItemData(HTREEITEM handle, std::uintptr_t data)
 {
     if (Item* item = live(handle))

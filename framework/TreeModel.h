@@ -46,6 +46,8 @@ public:
     std::string GetItemText(HTREEITEM item) const;
     HTREEITEM GetParentItem(HTREEITEM item) const;
     std::vector<HTREEITEM> GetChildItems(HTREEITEM parent) const; // null: top level
+    // Every item from top to bottom as the tree shows them, folded ones included.
+    std::vector<HTREEITEM> ItemsInDisplayOrder() const;
     // A value the item's user keeps with it; 0 until set and for a removed item.
     void SetItemData(HTREEITEM item, std::uintptr_t data);
     std::uintptr_t GetItemData(HTREEITEM item) const;

@@ -53,6 +53,8 @@ const std::vector<PopupMenu>& MainMenu()
              {ID_EDIT_CUT, QStringLiteral("剪切(&T)\tCtrl+X")},
              {ID_EDIT_COPY, QStringLiteral("复制(&C)\tCtrl+C")},
              {ID_EDIT_PASTE, QStringLiteral("粘贴(&P)\tCtrl+V")},
+             Separator(),
+             {ID_EDIT_FIND, QStringLiteral("查找(&F)...\tCtrl+F")},
          }},
         {QStringLiteral("查看(&V)"),
          {
@@ -115,6 +117,9 @@ const std::vector<Accelerator>& Accelerators()
         {QKeySequence(Qt::SHIFT | Qt::Key_Insert), ID_EDIT_PASTE},
         {QKeySequence(Qt::Key_F6), ID_NEXT_PANE},
         {QKeySequence(Qt::SHIFT | Qt::Key_F6), ID_PREV_PANE},
+        {QKeySequence(Qt::CTRL | Qt::Key_F), ID_EDIT_FIND},
+        {QKeySequence(Qt::Key_F3), ID_FIND_NEXT},
+        {QKeySequence(Qt::SHIFT | Qt::Key_F3), ID_FIND_PREV},
     };
     return table;
 }

@@ -44,7 +44,7 @@ struct Accelerator {
     int id = 0;
 };
 
-// The accelerator table (IDR_MAINFRAME), in its order.
+// The accelerator table (IDR_MAINFRAME), in its order; the keys of finding come last.
 const std::vector<Accelerator>& Accelerators();
 // The keys of one command, in the table's order (Ctrl+Z before Alt+Backspace).
 QList<QKeySequence> ShortcutsOf(int commandId);

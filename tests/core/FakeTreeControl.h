@@ -40,6 +40,14 @@ public:
         return shown;
     }
 
+    // The handles in the same order, top to bottom.
+    std::vector<HTREEITEM> ShownItems() const
+    {
+        std::vector<HTREEITEM> shown;
+        ShowItems(nullptr, shown);
+        return shown;
+    }
+
     const std::vector<Item>& items() const { return m_items; }
     int clears() const { return m_clears; }
     // Items with this text cannot be made.
@@ -54,6 +62,17 @@ private:
                 continue;
             shown += std::string(2 * depth, ' ') + m_items[i].text + "\n";
             ShowChildren(HandleOf(first + i), depth + 1, shown);
+        }
+    }
+
+    void ShowItems(HTREEITEM parent, std::vector<HTREEITEM>& shown) const
+    {
+        const std::uintptr_t first = m_nextHandle - m_items.size();
+        for (std::size_t i = 0; i < m_items.size(); ++i) {
+            if (m_items[i].parent != parent)
+                continue;
+            shown.push_back(HandleOf(first + i));
+            ShowItems(HandleOf(first + i), shown);
         }
     }
 

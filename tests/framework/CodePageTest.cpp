@@ -43,6 +43,17 @@ TEST(CodePage, NoteLineBreaksAreCrLfOnDisk)
     EXPECT_EQ(NoteBytesFromText(u"a\nb\n"), "a\r\nb\r\n");
 }
 
+TEST(CodePage, ExactEncodingRefusesWhatIsNoCharacter)
+{
+    EXPECT_EQ(ToCodePageExactly(u"a中\U0001F600"),
+              std::optional<std::string>("a\xD6\xD0\x94\x39\xFC\x36"));
+    EXPECT_EQ(ToCodePageExactly(u""), std::optional<std::string>(""));
+    const QChar highAtTheEnd[] = {u'a', QChar(0xD800)};
+    EXPECT_EQ(ToCodePageExactly(QStringView(highAtTheEnd, 2)), std::nullopt);
+    const QChar lowAlone[] = {QChar(0xDC80), u'a'};
+    EXPECT_EQ(ToCodePageExactly(QStringView(lowAlone, 2)), std::nullopt);
+}
+
 TEST(CodePage, OsPathIsTheLocalEncodingOfTheDecodedName)
 {
     EXPECT_EQ(OsPath("NoteDAT/\xD6\xD0.dat").string(), "NoteDAT/中.dat");

@@ -36,6 +36,7 @@ private slots:
     void bulkFillAnnouncesOneReset();
     void singleInsertsAnnounceTheirRows();
     void deleteItemRemovesTheSubtree();
+    void itemsInDisplayOrderGoDepthFirst();
     void deletingTheSelectedItemReportsTheNewSelection_data();
     void deletingTheSelectedItemReportsTheNewSelection();
     void deleteAllItemsReportsNoSelection();
@@ -137,6 +138,23 @@ void TreeModelTest::deleteItemRemovesTheSubtree()
     QCOMPARE(model.GetItemData(c), std::uintptr_t(42));
     model.DeleteItem(b1); // a stale handle does nothing
     QCOMPARE(model.rowCount(model.indexOf(a)), 1);
+}
+
+void TreeModelTest::itemsInDisplayOrderGoDepthFirst()
+{
+    TreeModel model;
+    QCOMPARE(model.ItemsInDisplayOrder(), std::vector<HTREEITEM>{});
+    const HTREEITEM a = model.InsertItem("A", nullptr);
+    const HTREEITEM c = model.InsertItem("C", nullptr);
+    const HTREEITEM b = model.InsertItem("B", a);
+    const HTREEITEM b1 = model.InsertItem("B1", b);
+    const HTREEITEM d = model.InsertItem("D", a);
+    const HTREEITEM c1 = model.InsertItem("C1", c);
+    QCOMPARE(model.ItemsInDisplayOrder(), (std::vector<HTREEITEM>{a, b, b1, d, c, c1}));
+
+    // Removed items are gone from it.
+    model.DeleteItem(b);
+    QCOMPARE(model.ItemsInDisplayOrder(), (std::vector<HTREEITEM>{a, d, c, c1}));
 }
 
 void TreeModelTest::deletingTheSelectedItemReportsTheNewSelection_data()

@@ -51,6 +51,12 @@ void ResourcesTest::commandStrings_data()
                                          << "显隐状态栏";
     QTest::newRow("nominal: previous pane") << ID_PREV_PANE << "切换回前一个窗格"
                                             << "前一窗格";
+    QTest::newRow("nominal: find") << ID_EDIT_FIND << "在所有节点的名称和节点文件中查找文字"
+                                   << "查找";
+    QTest::newRow("nominal: next result") << ID_FIND_NEXT << "转到下一个查找结果"
+                                          << "查找下一个";
+    QTest::newRow("nominal: previous result") << ID_FIND_PREV << "转到上一个查找结果"
+                                              << "查找上一个";
     QTest::newRow("edge: save node has a prompt and no tooltip")
         << ID_NODE_SAVE << "保存编辑的节点文件"
         << "";
@@ -126,6 +132,12 @@ void ResourcesTest::mainMenuInOrder()
     QCOMPARE(nodeSave.id, ID_NODE_SAVE);
     QCOMPARE(nodeSave.text, QStringLiteral("保存(S)"));
     QCOMPARE(menu.at(2).items.at(1).id, ID_SEPARATOR);
+    // Finding comes after the edit commands, below a separator.
+    QCOMPARE(menu.at(2).items.size(), 7u);
+    QCOMPARE(menu.at(2).items.at(4).id, ID_EDIT_PASTE);
+    QCOMPARE(menu.at(2).items.at(5).id, ID_SEPARATOR);
+    QCOMPARE(menu.at(2).items.at(6).id, ID_EDIT_FIND);
+    QCOMPARE(menu.at(2).items.at(6).text, QStringLiteral("查找(&F)...\tCtrl+F"));
     QCOMPARE(menu.at(4).items.front().text, QStringLiteral("关于(&A)..."));
 }
 
@@ -155,7 +167,7 @@ void ResourcesTest::menuKeyHintsMatchTheAccelerators()
             QCOMPARE(item.text.mid(tab + 1), keys.front().toString(QKeySequence::PortableText));
         }
     }
-    QCOMPARE(hints, 7);
+    QCOMPARE(hints, 8);
 }
 
 void ResourcesTest::everyOfferedCommandHasASymbol()
@@ -207,7 +219,7 @@ void ResourcesTest::toolbarSlotsAndPictures()
 
 void ResourcesTest::accelerators()
 {
-    QCOMPARE(Accelerators().size(), 14u);
+    QCOMPARE(Accelerators().size(), 17u);
     QCOMPARE(ShortcutsOf(ID_EDIT_UNDO),
              (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Z")),
                                   QKeySequence(QStringLiteral("Alt+Backspace"))}));
@@ -226,11 +238,18 @@ void ResourcesTest::accelerators()
     QCOMPARE(ShortcutsOf(ID_PREV_PANE),
              QList<QKeySequence>{QKeySequence(QStringLiteral("Shift+F6"))});
     QVERIFY(ShortcutsOf(ID_NODE_NEW).isEmpty());
+    // Finding's keys come after the others.
+    QCOMPARE(Accelerators().at(13).id, ID_PREV_PANE);
+    QCOMPARE(ShortcutsOf(ID_EDIT_FIND),
+             QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+F"))});
+    QCOMPARE(ShortcutsOf(ID_FIND_NEXT), QList<QKeySequence>{QKeySequence(QStringLiteral("F3"))});
+    QCOMPARE(ShortcutsOf(ID_FIND_PREV),
+             QList<QKeySequence>{QKeySequence(QStringLiteral("Shift+F3"))});
 
     QSet<QKeySequence> keys;
     for (const Accelerator& accelerator : Accelerators())
         keys.insert(accelerator.key);
-    QCOMPARE(keys.size(), 14); // no key stands for two commands
+    QCOMPARE(keys.size(), 17); // no key stands for two commands
 }
 
 QTEST_MAIN(ResourcesTest)

@@ -1,0 +1,203 @@
+#include "NoteTextCache.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace {
+
+// Bytes are appended to blocks that grow with what is kept (a sixteenth of it), so the
+// room not yet filled stays small beside the kept bytes.
+constexpr std::size_t kSmallestBlock = 64u << 10;
+constexpr std::size_t kLargestBlock = 4u << 20;
+// A file longer than this gets a block of its own, so that no block is left half empty.
+constexpr std::size_t kOwnBlockFrom = 256u << 10;
+// Compacting packs the bytes into blocks of at most this size.
+constexpr std::size_t kPackedBlock = 256u << 20;
+
+constexpr std::size_t kFirstSlots = 1024;
+
+} // namespace
+
+std::uint16_t NoteTextCache::DeviceIndex(std::uint64_t device)
+{
+    for (std::size_t i = 0; i < m_devices.size(); ++i)
+        if (m_devices[i] == device)
+            return static_cast<std::uint16_t>(i);
+    m_devices.push_back(device);
+    return static_cast<std::uint16_t>(m_devices.size() - 1);
+}
+
+std::uint64_t NoteTextCache::Hash(std::uint64_t inode, std::uint16_t device) const
+{
+    const std::uint64_t mixed = (inode ^ (std::uint64_t{device} << 48)) * 0x9E3779B97F4A7C15ULL;
+    return mixed >> (64 - std::countr_zero(m_slots.size()));
+}
+
+std::size_t NoteTextCache::SlotOf(std::uint64_t inode, std::uint16_t device) const
+{
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t slot = Hash(inode, device);; slot = (slot + 1) & mask) {
+        const std::uint32_t number = m_slots[slot];
+        if (number == 0)
+            return slot;
+        const Entry& entry = m_entries[number - 1];
+        if (entry.inode == inode && entry.device == device)
+            return slot;
+    }
+}
+
+void NoteTextCache::Rehash(std::size_t capacity)
+{
+    m_slots.assign(capacity, 0);
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        m_slots[SlotOf(m_entries[i].inode, m_entries[i].device)] =
+            static_cast<std::uint32_t>(i + 1);
+}
+
+std::string_view NoteTextCache::BytesOf(const Entry& entry) const
+{
+    return {m_blocks[entry.block].bytes.get() + entry.offset, entry.size};
+}
+
+std::optional<std::string_view> NoteTextCache::Find(const FileStamp& stamp)
+{
+    if (m_slots.empty())
+        return std::nullopt;
+    const auto device = std::find(m_devices.begin(), m_devices.end(), stamp.device);
+    if (device == m_devices.end())
+        return std::nullopt;
+    const std::uint32_t number =
+        m_slots[SlotOf(stamp.inode, static_cast<std::uint16_t>(device - m_devices.begin()))];
+    if (number == 0)
+        return std::nullopt;
+    Entry& entry = m_entries[number - 1];
+    if (!entry.trusted || entry.size != stamp.size || entry.modifiedNs != stamp.modifiedNs ||
+        entry.changedNs != stamp.changedNs)
+        return std::nullopt;
+    entry.round = m_round;
+    return BytesOf(entry);
+}
+
+char* NoteTextCache::Reserve(std::size_t size)
+{
+    // A file of its own block that was never kept (its read failed) gives the block back.
+    if (!m_blocks.empty() && m_blocks.back().used == 0 && m_reservedBlock == m_blocks.size() - 1)
+        m_blocks.pop_back();
+    if (!m_blocks.empty() && size < kOwnBlockFrom &&
+        m_blocks.back().capacity - m_blocks.back().used >= size) {
+        m_reservedBlock = m_blocks.size() - 1;
+        return m_blocks.back().bytes.get() + m_blocks.back().used;
+    }
+    const std::size_t capacity =
+        size >= kOwnBlockFrom
+            ? size
+            : std::clamp(m_liveBytes / 16, std::max(kSmallestBlock, size), kLargestBlock);
+    m_blocks.push_back(Block{std::make_unique_for_overwrite<char[]>(capacity),
+                             static_cast<std::uint32_t>(capacity), 0});
+    m_reservedBlock = m_blocks.size() - 1;
+    return m_blocks.back().bytes.get();
+}
+
+std::string_view NoteTextCache::Keep(const FileStamp& stamp, std::size_t bytes, bool trusted)
+{
+    Block& block = m_blocks[m_reservedBlock];
+    Entry kept{stamp.inode,
+               stamp.modifiedNs,
+               stamp.changedNs,
+               static_cast<std::uint32_t>(m_reservedBlock),
+               block.used,
+               static_cast<std::uint32_t>(bytes),
+               DeviceIndex(stamp.device),
+               static_cast<std::uint8_t>(trusted),
+               m_round};
+    block.used += static_cast<std::uint32_t>(bytes);
+    m_liveBytes += bytes;
+
+    if ((m_entries.size() + 1) * 4 > m_slots.size() * 3)
+        Rehash(std::max(kFirstSlots, m_slots.size() * 2));
+    const std::size_t slot = SlotOf(kept.inode, kept.device);
+    if (m_slots[slot] != 0) {
+        Entry& entry = m_entries[m_slots[slot] - 1];
+        m_liveBytes -= entry.size;
+        m_deadBytes += entry.size;
+        entry = kept;
+    } else {
+        m_entries.push_back(kept);
+        m_slots[slot] = static_cast<std::uint32_t>(m_entries.size());
+    }
+    return BytesOf(kept);
+}
+
+void NoteTextCache::EndRound(bool everyNoteSeen)
+{
+    const bool unused =
+        everyNoteSeen && std::any_of(m_entries.begin(), m_entries.end(),
+                                     [this](const Entry& entry) { return entry.round != m_round; });
+    if (unused || (m_deadBytes > kSmallestBlock && m_deadBytes > m_liveBytes / 16))
+        Compact(unused);
+    else if (m_entries.capacity() > m_entries.size() + m_entries.size() / 8)
+        m_entries.shrink_to_fit(); // room the records grew into while files were added
+}
+
+void NoteTextCache::Compact(bool dropUnused)
+{
+    std::vector<Entry> entries;
+    entries.reserve(m_entries.size());
+    std::size_t live = 0;
+    for (const Entry& entry : m_entries) {
+        if (!dropUnused || entry.round == m_round) {
+            entries.push_back(entry);
+            live += entry.size;
+        }
+    }
+    std::vector<Block> blocks;
+    std::size_t left = live;
+    for (Entry& entry : entries) {
+        if (blocks.empty() || blocks.back().capacity - blocks.back().used < entry.size) {
+            const std::size_t capacity = std::clamp<std::size_t>(left, entry.size, kPackedBlock);
+            blocks.push_back(
+                Block{std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(capacity, 1)),
+                      static_cast<std::uint32_t>(capacity), 0});
+        }
+        Block& block = blocks.back();
+        std::memcpy(block.bytes.get() + block.used, BytesOf(entry).data(), entry.size);
+        entry.block = static_cast<std::uint32_t>(blocks.size() - 1);
+        entry.offset = block.used;
+        block.used += entry.size;
+        left -= entry.size;
+    }
+    entries.shrink_to_fit();
+    m_entries = std::move(entries);
+    m_blocks = std::move(blocks);
+    m_reservedBlock = m_blocks.size();
+    m_liveBytes = live;
+    m_deadBytes = 0;
+    std::size_t slots = kFirstSlots;
+    while (m_entries.size() * 4 > slots * 3)
+        slots *= 2;
+    Rehash(m_entries.empty() ? 0 : slots);
+    if (m_entries.empty())
+        m_slots.shrink_to_fit();
+}
+
+void NoteTextCache::Clear()
+{
+    m_entries = std::vector<Entry>();
+    m_slots = std::vector<std::uint32_t>();
+    m_devices = std::vector<std::uint64_t>();
+    m_blocks = std::vector<Block>();
+    m_reservedBlock = 0;
+    m_liveBytes = 0;
+    m_deadBytes = 0;
+}
+
+std::size_t NoteTextCache::MemoryBytes() const
+{
+    std::size_t bytes =
+        m_entries.capacity() * sizeof(Entry) + m_slots.capacity() * sizeof(std::uint32_t) +
+        m_devices.capacity() * sizeof(std::uint64_t) + m_blocks.capacity() * sizeof(Block);
+    for (const Block& block : m_blocks)
+        bytes += block.capacity;
+    return bytes;
+}

@@ -1,0 +1,87 @@
+// The bytes of note files that searches have read, each with what the file system said
+// of its file then (device, inode, size, modification and change times), so that a
+// later search reads again only the files that changed. It holds nothing until the
+// first file is kept, and little beyond the files' bytes: a record of 40 bytes a file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+struct FileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+};
+
+class NoteTextCache {
+public:
+    // Longer files are read piece by piece at every search and never kept.
+    static constexpr std::uint64_t kLargestKept = 16u << 20;
+
+    // The kept bytes of the file, when its stamp is still the same and they were read
+    // long enough after its last change to be sure of them.
+    std::optional<std::string_view> Find(const FileStamp& stamp);
+    // Room for size bytes about to be read; Keep makes the first of them the file's. The
+    // room is valid until the next call.
+    char* Reserve(std::size_t size);
+    // bytes <= the size reserved. A file changed shortly before it was read may change
+    // again within its clock's resolution without a new stamp: it is not trusted and
+    // is read again next time.
+    std::string_view Keep(const FileStamp& stamp, std::size_t bytes, bool trusted);
+
+    // Each search is a round. After a round that looked at every note, files it did not
+    // look at (no longer a note, or gone) are let go, and the room of replaced bytes is
+    // given back.
+    void BeginRound() { ++m_round; }
+    void EndRound(bool everyNoteSeen);
+    void Clear();
+
+    std::size_t Files() const { return m_entries.size(); }
+    // The files' bytes held, and all memory held for them and their records.
+    std::size_t KeptBytes() const { return m_liveBytes; }
+    std::size_t MemoryBytes() const;
+
+private:
+    struct Entry {
+        std::uint64_t inode;
+        std::int64_t modifiedNs;
+        std::int64_t changedNs;
+        std::uint32_t block;
+        std::uint32_t offset;
+        std::uint32_t size;
+        std::uint16_t device; // index into m_devices
+        std::uint8_t trusted;
+        std::uint8_t round; // the last round that used it, modulo 256
+    };
+    static_assert(sizeof(Entry) == 40);
+
+    struct Block {
+        std::unique_ptr<char[]> bytes;
+        std::uint32_t capacity = 0;
+        std::uint32_t used = 0;
+    };
+
+    std::uint16_t DeviceIndex(std::uint64_t device);
+    std::uint64_t Hash(std::uint64_t inode, std::uint16_t device) const;
+    // The slot holding the file's entry, or the empty slot where it belongs.
+    std::size_t SlotOf(std::uint64_t inode, std::uint16_t device) const;
+    void Rehash(std::size_t capacity);
+    std::string_view BytesOf(const Entry& entry) const;
+    // Copies the live bytes into fresh blocks and drops the entries not used by this round.
+    void Compact(bool dropUnused);
+
+    std::vector<Entry> m_entries;
+    std::vector<std::uint32_t> m_slots; // entry index + 1; 0 is empty
+    std::vector<std::uint64_t> m_devices;
+    std::vector<Block> m_blocks;
+    std::size_t m_reservedBlock = 0;
+    std::size_t m_liveBytes = 0;
+    std::size_t m_deadBytes = 0;
+    std::uint8_t m_round = 0;
+};

@@ -1,0 +1,89 @@
+#include "NotebookFind.h"
+
+#include "NoteFileReader.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+} // namespace
+
+FindEngine::FindEngine(OsPathOf osPath, std::chrono::nanoseconds trustAfter)
+    : m_osPath(std::move(osPath)), m_trustAfter(trustAfter)
+{}
+
+FindSummary FindEngine::Run(const FindSnapshot& snapshot, const FindRequest& request,
+                            std::stop_token stop, const HitSink& sink)
+{
+    const bool inNames = request.scope != FindScope::Notes;
+    const bool inNotes = request.scope != FindScope::Names;
+    const ListingOrder order = OrderForListing(snapshot);
+    const std::optional<FindSnapshot::UnsavedNote>& unsaved = snapshot.unsavedNote;
+    NoteFileReader reader(snapshot.Home(), m_osPath, m_cache, m_trustAfter);
+    if (inNotes)
+        m_cache.BeginRound();
+
+    FindSummary summary;
+    std::vector<FindHit> batch;
+    bool handedOut = false;
+    Clock::time_point lastBatch = Clock::now();
+    std::size_t done = 0;
+    for (; done < order.nodes.size() && !stop.stop_requested(); ++done) {
+        const std::uint32_t node = order.nodes[done];
+        FindHit hit;
+        if (inNames) {
+            const FindPattern::Count count = request.pattern.CountIn(snapshot.Name(node));
+            hit.nameMatches = count.matches;
+            hit.nameAt = count.first;
+        }
+        const std::string_view file = snapshot.File(node);
+        if (inNotes && !file.empty()) {
+            PieceMatcher matcher(request.pattern);
+            try {
+                if (unsaved && file == unsaved->file) {
+                    matcher.Feed(unsaved->bytes, !unsaved->fileFrom);
+                    if (unsaved->fileFrom)
+                        matcher.Feed(reader.ReadFrom(file, *unsaved->fileFrom), true);
+                } else {
+                    reader.Read(file, matcher, stop);
+                }
+            } catch (const FileError& error) {
+                hit.unreadable = error;
+            }
+            hit.noteMatches = matcher.Matches();
+            hit.line = matcher.FirstLine();
+        }
+        if (hit.nameMatches == 0 && hit.noteMatches == 0 && !hit.unreadable)
+            continue;
+
+        hit.item = done < order.inTree ? snapshot.Item(node) : nullptr;
+        const std::string_view path = snapshot.Path(node);
+        const std::string_view name = snapshot.Name(node);
+        hit.fullPath.reserve(path.size() + 1 + name.size());
+        hit.fullPath.append(path).append(1, '/').append(name);
+        hit.nameStart = path.size() + 1;
+        summary.nodes += hit.nameMatches + hit.noteMatches > 0 ? 1 : 0;
+        summary.matches += hit.nameMatches + hit.noteMatches;
+        summary.unreadable += hit.unreadable ? 1 : 0;
+        batch.push_back(std::move(hit));
+
+        const Clock::time_point now = Clock::now();
+        if (!handedOut || now - lastBatch >= kBatchInterval) {
+            sink(std::move(batch));
+            batch = {};
+            handedOut = true;
+            lastBatch = now;
+        }
+    }
+    summary.completed = done == order.nodes.size();
+    if (!batch.empty())
+        sink(std::move(batch));
+    if (inNotes)
+        m_cache.EndRound(summary.completed);
+    summary.notesRead = reader.FilesRead();
+    summary.notesKept = reader.FilesKept();
+    summary.bytesRead = reader.BytesRead();
+    summary.keptBytes = m_cache.KeptBytes();
+    summary.keptMemory = m_cache.MemoryBytes();
+    return summary;
+}

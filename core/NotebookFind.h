@@ -1,0 +1,76 @@
+// Finding text in a notebook: in the names of its nodes, in their notes, or in both.
+// A search runs over a snapshot of the node list on any thread; it hands out what it
+// finds in the order the tree shows the nodes, in batches, and stops when asked to.
+#pragma once
+
+#include "FileError.h"
+#include "FindPattern.h"
+#include "FindSnapshot.h"
+#include "NoteStorage.h"
+#include "NoteTextCache.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+enum class FindScope { Names, Notes, Both };
+
+struct FindRequest {
+    FindPattern pattern;
+    FindScope scope = FindScope::Both;
+};
+
+// One node that matched, or whose note could not be read.
+struct FindHit {
+    HTREEITEM item = nullptr;               // null: the node is not in the tree
+    std::string fullPath;                   // position, "/", name
+    std::size_t nameStart = 0;              // where the name starts in fullPath
+    std::size_t nameAt = FindPattern::npos; // the first match in the name
+    std::size_t nameMatches = 0;
+    std::size_t noteMatches = 0;
+    std::optional<MatchLine> line;       // the line of the note's first match
+    std::optional<FileError> unreadable; // why the note could not be searched
+
+    bool InTree() const { return item != nullptr; }
+};
+
+struct FindSummary {
+    bool completed = false; // false: stopped before the end
+    std::size_t nodes = 0;  // nodes with a match
+    std::size_t matches = 0;
+    std::size_t unreadable = 0;
+    std::size_t notesRead = 0; // read from disk by this search
+    std::size_t notesKept = 0; // taken from what earlier searches read
+    std::uint64_t bytesRead = 0;
+    std::size_t keptBytes = 0;  // the bytes of notes kept for later searches, after it
+    std::size_t keptMemory = 0; // all memory they and their records take
+};
+
+class FindEngine {
+public:
+    // Hits are handed out at once when the first is found, then at most this often.
+    static constexpr std::chrono::milliseconds kBatchInterval{25};
+
+    // osPath turns a code-page path into the OS's name; it is called from the thread a
+    // search runs on. See NoteFileReader about trustAfter.
+    explicit FindEngine(OsPathOf osPath,
+                        std::chrono::nanoseconds trustAfter = std::chrono::seconds(1));
+
+    using HitSink = std::function<void(std::vector<FindHit>&&)>;
+    // Searches the snapshot; the last batch goes out before it returns.
+    FindSummary Run(const FindSnapshot& snapshot, const FindRequest& request, std::stop_token stop,
+                    const HitSink& sink);
+
+    // Lets go of every kept note, as for another notebook.
+    void DropKeptNotes() { m_cache.Clear(); }
+    const NoteTextCache& KeptNotes() const { return m_cache; }
+
+private:
+    OsPathOf m_osPath;
+    std::chrono::nanoseconds m_trustAfter;
+    NoteTextCache m_cache;
+};
