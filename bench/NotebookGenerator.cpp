@@ -61,7 +61,7 @@ std::vector<GeneratedNode> GenerateNotebook(const NotebookOptions& options)
         node.path = depth > 1 ? branch[static_cast<std::size_t>(depth - 2)] : std::string();
         node.name = RandomName(random, std::uniform_int_distribution(0, 99)(random) <
                                            options.chinesePercent);
-        if (i % 3 == 0)
+        if (i % options.noteEvery == 0)
             node.file = NoteFileName(i);
         branch.resize(static_cast<std::size_t>(depth));
         branch.back() = node.path + "/" + node.name;
@@ -76,4 +76,39 @@ std::string NotebookIndexBytes(const std::vector<GeneratedNode>& nodes)
     for (const GeneratedNode& node : nodes)
         bytes += node.path + '\t' + node.name + '\t' + node.file + "\r\n";
     return bytes;
+}
+
+std::string GeneratedNoteText(std::size_t number, std::size_t bytes)
+{
+    static const char* const kWords[] = {
+        "note", "the",   "of",   "and",    "to",     "a",       "in",     "for",    "is",
+        "on",   "that",  "with", "plan",   "list",   "todo",    "call",   "email",  "draft",
+        "idea", "book",  "read", "write",  "review", "budget",  "trip",   "code",   "test",
+        "week", "month", "year", "Monday", "Friday", "project", "report", "Plumaro"};
+    constexpr std::size_t kWordCount = sizeof kWords / sizeof kWords[0];
+    std::mt19937 random(static_cast<std::uint32_t>(number * 2654435761u + 17));
+    // A rare word, once in one note of about a thousand.
+    std::string text = number % 997 == 0 ? "zephyr " : "";
+    std::size_t lineStart = 0;
+    while (text.size() < bytes) {
+        const int pick = std::uniform_int_distribution(0, 999)(random);
+        if (pick < 12)
+            text += "meeting";
+        else if (pick < 24)
+            text += "\xBB\xE1\xD2\xE9"; // 会议
+        else if (pick < 300)
+            for (int i = 0; i < 2; ++i)
+                AppendChinese(text, random);
+        else
+            text += kWords[std::uniform_int_distribution<std::size_t>(0, kWordCount - 1)(random)];
+        if (text.size() - lineStart > 60) {
+            text += "\r\n";
+            lineStart = text.size();
+        } else {
+            text += ' ';
+        }
+    }
+    if (text.find("note") == std::string::npos)
+        text += "note\r\n";
+    return text;
 }

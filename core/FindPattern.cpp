@@ -2,7 +2,11 @@
 
 #include "CodePageCharacters.h"
 
+#include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -19,8 +23,7 @@ constexpr bool IsLetter(unsigned char b)
     return IsUpper(b) || (b >= 'a' && b <= 'z');
 }
 
-// Every byte with Latin capitals made small, trail bytes included: the skip search
-// compares these, and the exact check sorts out the trail bytes afterwards.
+// Every byte with Latin capitals made small.
 constexpr std::array<unsigned char, 256> kFold = [] {
     std::array<unsigned char, 256> fold{};
     for (unsigned b = 0; b < 256; ++b)
@@ -50,25 +53,39 @@ std::optional<FindPattern> FindPattern::Make(std::string needle, bool matchCase)
 FindPattern::FindPattern(std::string needle, bool matchCase)
     : m_needle(std::move(needle)), m_matchCase(matchCase)
 {
-    if (matchCase)
-        return;
     const std::size_t size = m_needle.size();
     m_foldable.assign(size, false);
-    for (std::size_t pos = 0; pos < size; pos += CharacterLength(m_needle, pos)) {
-        if (CharacterLength(m_needle, pos) == 1 &&
-            IsLetter(static_cast<unsigned char>(m_needle[pos]))) {
-            m_foldable[pos] = true;
-            m_folds = true;
+    m_folded = m_needle;
+    if (!matchCase) {
+        for (std::size_t pos = 0; pos < size; pos += CharacterLength(m_needle, pos)) {
+            if (CharacterLength(m_needle, pos) == 1 &&
+                IsLetter(static_cast<unsigned char>(m_needle[pos]))) {
+                m_foldable[pos] = true;
+                m_folded[pos] = static_cast<char>(Fold(m_needle[pos]));
+                m_folds = true;
+            }
         }
     }
+    // The first and the last byte, in both cases where they are letters that fold.
+    const auto ends = [this](std::size_t pos) {
+        const auto byte = static_cast<unsigned char>(m_folded[pos]);
+        return std::array<unsigned char, 2>{
+            byte, m_foldable[pos] ? static_cast<unsigned char>(byte - 32) : byte};
+    };
+    m_first = ends(0);
+    m_last = ends(size - 1);
+}
+
+bool FindPattern::EqualAt(std::string_view text, std::size_t at) const
+{
     if (!m_folds)
-        return;
-    m_folded.resize(size);
-    for (std::size_t i = 0; i < size; ++i)
-        m_folded[i] = static_cast<char>(Fold(m_needle[i]));
-    m_shift.fill(static_cast<std::uint32_t>(size));
-    for (std::size_t i = 0; i + 1 < size; ++i)
-        m_shift[static_cast<unsigned char>(m_folded[i])] = static_cast<std::uint32_t>(size - 1 - i);
+        return std::memcmp(text.data() + at, m_needle.data(), m_needle.size()) == 0;
+    for (std::size_t k = 0; k < m_needle.size(); ++k) {
+        const char byte = m_foldable[k] ? static_cast<char>(Fold(text[at + k])) : text[at + k];
+        if (byte != m_folded[k])
+            return false;
+    }
+    return true;
 }
 
 std::size_t FindPattern::Candidate(std::string_view text, std::size_t at) const
@@ -76,37 +93,39 @@ std::size_t FindPattern::Candidate(std::string_view text, std::size_t at) const
     const std::size_t size = m_needle.size();
     if (at > text.size() || text.size() - at < size)
         return npos;
-    if (!m_folds) {
-        const void* found = ::memmem(text.data() + at, text.size() - at, m_needle.data(), size);
-        return found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
-                     : npos;
-    }
-    // Horspool's search on folded bytes.
-    const unsigned char last = static_cast<unsigned char>(m_folded[size - 1]);
-    for (std::size_t i = at; i + size <= text.size();) {
-        const unsigned char byte = Fold(text[i + size - 1]);
-        if (byte == last) {
-            std::size_t k = 0;
-            while (k + 1 < size && Fold(text[i + k]) == static_cast<unsigned char>(m_folded[k]))
-                ++k;
-            if (k + 1 >= size)
-                return i;
+    // Places whose first and last bytes fit are checked whole: sixteen places at a time
+    // where the processor can, as memchr does.
+    const char* bytes = text.data();
+    const std::size_t end = text.size() - size + 1; // one past the last place to try
+    std::size_t i = at;
+#if defined(__SSE2__)
+    const __m128i first0 = _mm_set1_epi8(static_cast<char>(m_first[0]));
+    const __m128i first1 = _mm_set1_epi8(static_cast<char>(m_first[1]));
+    const __m128i last0 = _mm_set1_epi8(static_cast<char>(m_last[0]));
+    const __m128i last1 = _mm_set1_epi8(static_cast<char>(m_last[1]));
+    for (; i + 16 <= end; i += 16) {
+        const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        const __m128i tail =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + size - 1));
+        const __m128i fits =
+            _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(head, first0), _mm_cmpeq_epi8(head, first1)),
+                          _mm_or_si128(_mm_cmpeq_epi8(tail, last0), _mm_cmpeq_epi8(tail, last1)));
+        for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(fits)); mask != 0;
+             mask &= mask - 1) {
+            const std::size_t place = i + static_cast<std::size_t>(std::countr_zero(mask));
+            if (EqualAt(text, place))
+                return place;
         }
-        i += m_shift[byte];
+    }
+#endif
+    for (; i < end; ++i) {
+        const auto head = static_cast<unsigned char>(bytes[i]);
+        const auto tail = static_cast<unsigned char>(bytes[i + size - 1]);
+        if ((head == m_first[0] || head == m_first[1]) &&
+            (tail == m_last[0] || tail == m_last[1]) && EqualAt(text, i))
+            return i;
     }
     return npos;
-}
-
-bool FindPattern::FoldedEqualAt(std::string_view text, std::size_t at) const
-{
-    for (std::size_t k = 0; k < m_needle.size(); ++k) {
-        const bool equal = m_foldable[k]
-                               ? Fold(text[at + k]) == static_cast<unsigned char>(m_folded[k])
-                               : text[at + k] == m_needle[k];
-        if (!equal)
-            return false;
-    }
-    return true;
 }
 
 std::size_t FindPattern::Next(std::string_view text, std::size_t from) const
@@ -117,10 +136,6 @@ std::size_t FindPattern::Next(std::string_view text, std::size_t from) const
         const std::size_t candidate = Candidate(text, at);
         if (candidate == npos)
             return npos;
-        if (m_folds && !FoldedEqualAt(text, candidate)) {
-            at = candidate + 1;
-            continue;
-        }
         // Walk to the candidate from the nearest byte that stands alone, or from the last
         // boundary known.
         std::size_t start = candidate;

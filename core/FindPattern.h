@@ -34,17 +34,19 @@ public:
 private:
     FindPattern(std::string needle, bool matchCase);
 
-    // The next place at or after at where the bytes match, in the bytes alone.
+    // The next place at or after at where the bytes match, characters aside.
     std::size_t Candidate(std::string_view text, std::size_t at) const;
-    bool FoldedEqualAt(std::string_view text, std::size_t at) const;
+    bool EqualAt(std::string_view text, std::size_t at) const;
 
     std::string m_needle;
     bool m_matchCase = true;
     bool m_folds = false; // case is ignored and the needle holds a Latin letter
     std::string m_folded; // the needle with its single-byte letters in lower case
-    // Per needle byte: it is a single-byte character, so it is compared folded.
+    // Per needle byte: it is a single-byte letter, so it is compared folded.
     std::vector<bool> m_foldable;
-    std::array<std::uint32_t, 256> m_shift{}; // skip table on folded bytes
+    // The needle's first and last bytes as they may appear (both cases of a letter).
+    std::array<unsigned char, 2> m_first{};
+    std::array<unsigned char, 2> m_last{};
 };
 
 // The line holding a match, cut to a readable length at character boundaries.

@@ -1,6 +1,7 @@
 #include "NoteFileReader.h"
 
 #include "FileError.h"
+#include "PieceHash.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -66,15 +67,16 @@ private:
 } // namespace
 
 NoteFileReader::NoteFileReader(std::string home, const OsPathOf& osPath, NoteTextCache& cache,
-                               std::chrono::nanoseconds trustAfter)
-    : m_home(std::move(home)), m_osPath(osPath), m_cache(cache), m_trustAfter(trustAfter)
+                               NoteFolderWatch* watch, std::chrono::nanoseconds trustAfter)
+    : m_home(std::move(home)), m_osPath(osPath), m_cache(cache), m_watch(watch),
+      m_trustAfter(trustAfter)
 {}
 
 NoteFileReader::~NoteFileReader()
 {
-    for (const auto& [folder, fd] : m_folders)
-        if (fd >= 0)
-            ::close(fd);
+    for (const auto& [name, folder] : m_folders)
+        if (folder.fd >= 0)
+            ::close(folder.fd);
 }
 
 void NoteFileReader::Fail(std::string_view file, int err) const
@@ -82,18 +84,21 @@ void NoteFileReader::Fail(std::string_view file, int err) const
     throw FileError::FromErrno(err, m_home + std::string(file));
 }
 
-int NoteFileReader::OpenFolder(std::string_view folder)
+NoteFileReader::Folder NoteFileReader::OpenFolder(std::string_view folder)
 {
     if (m_hasLastFolder && folder == m_lastFolder)
-        return m_lastFolderFd;
-    auto [entry, added] = m_folders.try_emplace(std::string(folder), -1);
+        return m_lastFolderOpen;
+    auto [entry, added] = m_folders.try_emplace(std::string(folder));
     if (added) {
         const std::string name = IsAscii(folder) ? std::string(folder) : m_osPath(folder).native();
         const int fd = ::open(name.empty() ? "/" : name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        entry->second = fd >= 0 ? fd : -errno;
+        entry->second.fd = fd >= 0 ? fd : -errno;
+        // Watched before any note in it is read, so that no change after the read is missed.
+        if (fd >= 0 && m_watch)
+            entry->second.watch = m_watch->Watch(fd, name);
     }
     m_lastFolder = entry->first;
-    m_lastFolderFd = entry->second;
+    m_lastFolderOpen = entry->second;
     m_hasLastFolder = true;
     return entry->second;
 }
@@ -111,16 +116,17 @@ NoteFileReader::Place NoteFileReader::Locate(std::string_view file)
     else
         m_leaf = m_osPath(leaf).native();
     if (slash == std::string::npos)
-        return Place{AT_FDCWD, m_leaf.c_str()};
-    const int folder = OpenFolder(std::string_view(m_path).substr(0, slash));
-    if (folder < 0)
-        Fail(file, -folder);
+        return Place{Folder{AT_FDCWD, -1}, m_leaf.c_str()};
+    const Folder folder = OpenFolder(std::string_view(m_path).substr(0, slash));
+    if (folder.fd < 0)
+        Fail(file, -folder.fd);
     return Place{folder, m_leaf.c_str()};
 }
 
 int NoteFileReader::OpenNote(std::string_view file, const Place& place, FileStamp& stamp)
 {
-    const int fd = ::openat(place.folder, place.leaf, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // Only a regular file is read: a pipe or a device would block or never end.
+    const int fd = ::openat(place.folder.fd, place.leaf, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         Fail(file, errno);
     struct stat st {};
@@ -136,16 +142,26 @@ int NoteFileReader::OpenNote(std::string_view file, const Place& place, FileStam
 void NoteFileReader::Read(std::string_view file, PieceMatcher& matcher, std::stop_token stop)
 {
     const Place place = Locate(file);
-    struct stat st {};
-    if (::fstatat(place.folder, place.leaf, &st, 0) != 0)
-        Fail(file, errno);
-    // Only a regular file is read: a pipe or a device would block or never end.
-    if (!S_ISREG(st.st_mode))
-        Fail(file, EACCES);
-    if (const std::optional<std::string_view> kept = m_cache.Find(StampOf(st))) {
-        ++m_filesKept;
-        matcher.Feed(*kept, true);
-        return;
+    PieceHash hash;
+    hash.Add(m_path);
+    if (m_watch && m_watch->Unchanged(place.folder.watch, place.leaf)) {
+        if (const std::optional<std::string_view> kept = m_cache.FindUnchecked(hash.Value())) {
+            ++m_filesKept;
+            matcher.Feed(*kept, true);
+            return;
+        }
+    }
+    // A file kept before is looked at first; one never kept is opened at once.
+    if (m_cache.Has(hash.Value())) {
+        struct stat st {};
+        if (::fstatat(place.folder.fd, place.leaf, &st, 0) != 0)
+            Fail(file, errno);
+        if (const std::optional<std::string_view> kept = m_cache.Find(hash.Value(), StampOf(st))) {
+            ++m_filesKept;
+            Checked(place);
+            matcher.Feed(*kept, true);
+            return;
+        }
     }
 
     timespec now{};
@@ -153,6 +169,7 @@ void NoteFileReader::Read(std::string_view file, PieceMatcher& matcher, std::sto
     FileStamp stamp;
     const Descriptor fd(OpenNote(file, place, stamp));
     ++m_filesRead;
+    Checked(place);
     if (stamp.size > NoteTextCache::kLargestKept) {
         ReadInPieces(fd.get(), file, matcher, stop);
         return;
@@ -166,7 +183,13 @@ void NoteFileReader::Read(std::string_view file, PieceMatcher& matcher, std::sto
     // of its clock and keep its stamp.
     const std::int64_t lastChange = std::max(stamp.modifiedNs, stamp.changedNs);
     const bool trusted = Nanoseconds(now) - lastChange >= m_trustAfter.count();
-    matcher.Feed(m_cache.Keep(stamp, static_cast<std::size_t>(got), trusted), true);
+    matcher.Feed(m_cache.Keep(hash.Value(), stamp, static_cast<std::size_t>(got), trusted), true);
+}
+
+void NoteFileReader::Checked(const Place& place)
+{
+    if (m_watch)
+        m_watch->Checked(place.folder.watch, place.leaf);
 }
 
 void NoteFileReader::ReadInPieces(int fd, std::string_view file, PieceMatcher& matcher,

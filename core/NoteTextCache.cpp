@@ -17,6 +17,12 @@ constexpr std::size_t kPackedBlock = 256u << 20;
 
 constexpr std::size_t kFirstSlots = 1024;
 
+// Slots are added when more than four in five are taken.
+bool TooFull(std::size_t entries, std::size_t slots)
+{
+    return entries * 5 > slots * 4;
+}
+
 } // namespace
 
 std::uint16_t NoteTextCache::DeviceIndex(std::uint64_t device)
@@ -28,31 +34,36 @@ std::uint16_t NoteTextCache::DeviceIndex(std::uint64_t device)
     return static_cast<std::uint16_t>(m_devices.size() - 1);
 }
 
-std::uint64_t NoteTextCache::Hash(std::uint64_t inode, std::uint16_t device) const
-{
-    const std::uint64_t mixed = (inode ^ (std::uint64_t{device} << 48)) * 0x9E3779B97F4A7C15ULL;
-    return mixed >> (64 - std::countr_zero(m_slots.size()));
-}
-
-std::size_t NoteTextCache::SlotOf(std::uint64_t inode, std::uint16_t device) const
+std::size_t NoteTextCache::SlotOf(std::uint64_t pathHash) const
 {
     const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t slot = Hash(inode, device);; slot = (slot + 1) & mask) {
+    // The hash is mixed already; its top bits choose the slot.
+    for (std::size_t slot = pathHash >> (64 - std::countr_zero(m_slots.size()));;
+         slot = (slot + 1) & mask) {
         const std::uint32_t number = m_slots[slot];
-        if (number == 0)
-            return slot;
-        const Entry& entry = m_entries[number - 1];
-        if (entry.inode == inode && entry.device == device)
+        if (number == 0 || m_entries[number - 1].pathHash == pathHash)
             return slot;
     }
+}
+
+const NoteTextCache::Entry* NoteTextCache::EntryOf(std::uint64_t pathHash) const
+{
+    if (m_slots.empty())
+        return nullptr;
+    const std::uint32_t number = m_slots[SlotOf(pathHash)];
+    return number == 0 ? nullptr : &m_entries[number - 1];
+}
+
+bool NoteTextCache::Has(std::uint64_t pathHash) const
+{
+    return EntryOf(pathHash) != nullptr;
 }
 
 void NoteTextCache::Rehash(std::size_t capacity)
 {
     m_slots.assign(capacity, 0);
     for (std::size_t i = 0; i < m_entries.size(); ++i)
-        m_slots[SlotOf(m_entries[i].inode, m_entries[i].device)] =
-            static_cast<std::uint32_t>(i + 1);
+        m_slots[SlotOf(m_entries[i].pathHash)] = static_cast<std::uint32_t>(i + 1);
 }
 
 std::string_view NoteTextCache::BytesOf(const Entry& entry) const
@@ -60,28 +71,29 @@ std::string_view NoteTextCache::BytesOf(const Entry& entry) const
     return {m_blocks[entry.block].bytes.get() + entry.offset, entry.size};
 }
 
-std::optional<std::string_view> NoteTextCache::Find(const FileStamp& stamp)
+std::optional<std::string_view> NoteTextCache::Find(std::uint64_t pathHash, const FileStamp& stamp)
 {
-    if (m_slots.empty())
+    Entry* entry = EntryOf(pathHash);
+    if (!entry || !entry->trusted || entry->inode != stamp.inode || entry->size != stamp.size ||
+        entry->modifiedNs != stamp.modifiedNs || entry->changedNs != stamp.changedNs ||
+        m_devices[entry->device] != stamp.device)
         return std::nullopt;
-    const auto device = std::find(m_devices.begin(), m_devices.end(), stamp.device);
-    if (device == m_devices.end())
+    entry->round = m_round;
+    return BytesOf(*entry);
+}
+
+std::optional<std::string_view> NoteTextCache::FindUnchecked(std::uint64_t pathHash)
+{
+    Entry* entry = EntryOf(pathHash);
+    if (!entry)
         return std::nullopt;
-    const std::uint32_t number =
-        m_slots[SlotOf(stamp.inode, static_cast<std::uint16_t>(device - m_devices.begin()))];
-    if (number == 0)
-        return std::nullopt;
-    Entry& entry = m_entries[number - 1];
-    if (!entry.trusted || entry.size != stamp.size || entry.modifiedNs != stamp.modifiedNs ||
-        entry.changedNs != stamp.changedNs)
-        return std::nullopt;
-    entry.round = m_round;
-    return BytesOf(entry);
+    entry->round = m_round;
+    return BytesOf(*entry);
 }
 
 char* NoteTextCache::Reserve(std::size_t size)
 {
-    // A file of its own block that was never kept (its read failed) gives the block back.
+    // A block made for a read that failed is given back.
     if (!m_blocks.empty() && m_blocks.back().used == 0 && m_reservedBlock == m_blocks.size() - 1)
         m_blocks.pop_back();
     if (!m_blocks.empty() && size < kOwnBlockFrom &&
@@ -99,24 +111,26 @@ char* NoteTextCache::Reserve(std::size_t size)
     return m_blocks.back().bytes.get();
 }
 
-std::string_view NoteTextCache::Keep(const FileStamp& stamp, std::size_t bytes, bool trusted)
+std::string_view NoteTextCache::Keep(std::uint64_t pathHash, const FileStamp& stamp,
+                                     std::size_t bytes, bool trusted)
 {
     Block& block = m_blocks[m_reservedBlock];
-    Entry kept{stamp.inode,
-               stamp.modifiedNs,
-               stamp.changedNs,
-               static_cast<std::uint32_t>(m_reservedBlock),
-               block.used,
-               static_cast<std::uint32_t>(bytes),
-               DeviceIndex(stamp.device),
-               static_cast<std::uint8_t>(trusted),
-               m_round};
+    const Entry kept{pathHash,
+                     stamp.inode,
+                     stamp.modifiedNs,
+                     stamp.changedNs,
+                     static_cast<std::uint32_t>(m_reservedBlock),
+                     block.used,
+                     static_cast<std::uint32_t>(bytes),
+                     DeviceIndex(stamp.device),
+                     static_cast<std::uint8_t>(trusted),
+                     m_round};
     block.used += static_cast<std::uint32_t>(bytes);
     m_liveBytes += bytes;
 
-    if ((m_entries.size() + 1) * 4 > m_slots.size() * 3)
+    if (TooFull(m_entries.size() + 1, m_slots.size()))
         Rehash(std::max(kFirstSlots, m_slots.size() * 2));
-    const std::size_t slot = SlotOf(kept.inode, kept.device);
+    const std::size_t slot = SlotOf(pathHash);
     if (m_slots[slot] != 0) {
         Entry& entry = m_entries[m_slots[slot] - 1];
         m_liveBytes -= entry.size;
@@ -134,16 +148,32 @@ void NoteTextCache::EndRound(bool everyNoteSeen)
     const bool unused =
         everyNoteSeen && std::any_of(m_entries.begin(), m_entries.end(),
                                      [this](const Entry& entry) { return entry.round != m_round; });
-    if (unused || (m_deadBytes > kSmallestBlock && m_deadBytes > m_liveBytes / 16))
+    if (unused || (m_deadBytes > kSmallestBlock && m_deadBytes > m_liveBytes / 16)) {
         Compact(unused);
-    else if (m_entries.capacity() > m_entries.size() + m_entries.size() / 8)
-        m_entries.shrink_to_fit(); // room the records grew into while files were added
+        return;
+    }
+    TrimLastBlock();
+    // The room the records grew into while files were added.
+    if (m_entries.capacity() > m_entries.size() + m_entries.size() / 8)
+        m_entries.shrink_to_fit();
+}
+
+void NoteTextCache::TrimLastBlock()
+{
+    if (m_blocks.empty())
+        return;
+    Block& last = m_blocks.back();
+    if (last.capacity - last.used < kSmallestBlock)
+        return;
+    auto trimmed = std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(last.used, 1));
+    std::memcpy(trimmed.get(), last.bytes.get(), last.used);
+    last.bytes = std::move(trimmed);
+    last.capacity = last.used;
 }
 
 void NoteTextCache::Compact(bool dropUnused)
 {
     std::vector<Entry> entries;
-    entries.reserve(m_entries.size());
     std::size_t live = 0;
     for (const Entry& entry : m_entries) {
         if (!dropUnused || entry.round == m_round) {
@@ -174,7 +204,7 @@ void NoteTextCache::Compact(bool dropUnused)
     m_liveBytes = live;
     m_deadBytes = 0;
     std::size_t slots = kFirstSlots;
-    while (m_entries.size() * 4 > slots * 3)
+    while (TooFull(m_entries.size(), slots))
         slots *= 2;
     Rehash(m_entries.empty() ? 0 : slots);
     if (m_entries.empty())

@@ -1,7 +1,8 @@
-// The bytes of note files that searches have read, each with what the file system said
-// of its file then (device, inode, size, modification and change times), so that a
-// later search reads again only the files that changed. It holds nothing until the
-// first file is kept, and little beyond the files' bytes: a record of 40 bytes a file.
+// The bytes of note files that searches have read, each under the hash of its path and
+// with what the file system said of the file then (device, inode, size, modification
+// and change times), so that a later search reads again only the files that changed.
+// It holds nothing until the first file is kept, and little beyond the files' bytes: a
+// record of 48 bytes a file.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct FileStamp {
@@ -24,16 +26,22 @@ public:
     // Longer files are read piece by piece at every search and never kept.
     static constexpr std::uint64_t kLargestKept = 16u << 20;
 
-    // The kept bytes of the file, when its stamp is still the same and they were read
-    // long enough after its last change to be sure of them.
-    std::optional<std::string_view> Find(const FileStamp& stamp);
+    // Whether bytes of a file at the path are kept, changed or not.
+    bool Has(std::uint64_t pathHash) const;
+    // The kept bytes of the file at the path, when its stamp is still the same and they
+    // were read long enough after its last change to be sure of them.
+    std::optional<std::string_view> Find(std::uint64_t pathHash, const FileStamp& stamp);
+    // The kept bytes of the file at the path, unchecked: for a file the system has
+    // reported no change of since they were read.
+    std::optional<std::string_view> FindUnchecked(std::uint64_t pathHash);
     // Room for size bytes about to be read; Keep makes the first of them the file's. The
     // room is valid until the next call.
     char* Reserve(std::size_t size);
     // bytes <= the size reserved. A file changed shortly before it was read may change
-    // again within its clock's resolution without a new stamp: it is not trusted and
-    // is read again next time.
-    std::string_view Keep(const FileStamp& stamp, std::size_t bytes, bool trusted);
+    // again within its clock's resolution without a new stamp: it is not trusted, and
+    // Find reads it again next time.
+    std::string_view Keep(std::uint64_t pathHash, const FileStamp& stamp, std::size_t bytes,
+                          bool trusted);
 
     // Each search is a round. After a round that looked at every note, files it did not
     // look at (no longer a note, or gone) are let go, and the room of replaced bytes is
@@ -49,6 +57,7 @@ public:
 
 private:
     struct Entry {
+        std::uint64_t pathHash;
         std::uint64_t inode;
         std::int64_t modifiedNs;
         std::int64_t changedNs;
@@ -59,7 +68,7 @@ private:
         std::uint8_t trusted;
         std::uint8_t round; // the last round that used it, modulo 256
     };
-    static_assert(sizeof(Entry) == 40);
+    static_assert(sizeof(Entry) == 48);
 
     struct Block {
         std::unique_ptr<char[]> bytes;
@@ -68,13 +77,19 @@ private:
     };
 
     std::uint16_t DeviceIndex(std::uint64_t device);
-    std::uint64_t Hash(std::uint64_t inode, std::uint16_t device) const;
-    // The slot holding the file's entry, or the empty slot where it belongs.
-    std::size_t SlotOf(std::uint64_t inode, std::uint16_t device) const;
+    // The slot holding the path's entry, or the empty slot where it belongs.
+    std::size_t SlotOf(std::uint64_t pathHash) const;
+    const Entry* EntryOf(std::uint64_t pathHash) const;
+    Entry* EntryOf(std::uint64_t pathHash)
+    {
+        return const_cast<Entry*>(std::as_const(*this).EntryOf(pathHash));
+    }
     void Rehash(std::size_t capacity);
     std::string_view BytesOf(const Entry& entry) const;
     // Copies the live bytes into fresh blocks and drops the entries not used by this round.
     void Compact(bool dropUnused);
+    // Gives back the room the last block was not filled with.
+    void TrimLastBlock();
 
     std::vector<Entry> m_entries;
     std::vector<std::uint32_t> m_slots; // entry index + 1; 0 is empty

@@ -8,8 +8,8 @@ using Clock = std::chrono::steady_clock;
 
 } // namespace
 
-FindEngine::FindEngine(OsPathOf osPath, std::chrono::nanoseconds trustAfter)
-    : m_osPath(std::move(osPath)), m_trustAfter(trustAfter)
+FindEngine::FindEngine(OsPathOf osPath, FindOptions options)
+    : m_osPath(std::move(osPath)), m_options(options)
 {}
 
 FindSummary FindEngine::Run(const FindSnapshot& snapshot, const FindRequest& request,
@@ -19,9 +19,15 @@ FindSummary FindEngine::Run(const FindSnapshot& snapshot, const FindRequest& req
     const bool inNotes = request.scope != FindScope::Names;
     const ListingOrder order = OrderForListing(snapshot);
     const std::optional<FindSnapshot::UnsavedNote>& unsaved = snapshot.unsavedNote;
-    NoteFileReader reader(snapshot.Home(), m_osPath, m_cache, m_trustAfter);
-    if (inNotes)
+    if (inNotes) {
+        if (m_options.watchFolders && !m_watch)
+            m_watch.emplace();
+        if (m_watch)
+            m_watch->Collect();
         m_cache.BeginRound();
+    }
+    NoteFileReader reader(snapshot.Home(), m_osPath, m_cache, m_watch ? &*m_watch : nullptr,
+                          m_options.trustAfter);
 
     FindSummary summary;
     std::vector<FindHit> batch;
@@ -78,8 +84,11 @@ FindSummary FindEngine::Run(const FindSnapshot& snapshot, const FindRequest& req
     summary.completed = done == order.nodes.size();
     if (!batch.empty())
         sink(std::move(batch));
-    if (inNotes)
+    if (inNotes) {
         m_cache.EndRound(summary.completed);
+        if (m_watch)
+            m_watch->EndSearch(summary.completed);
+    }
     summary.notesRead = reader.FilesRead();
     summary.notesKept = reader.FilesKept();
     summary.bytesRead = reader.BytesRead();

@@ -6,6 +6,7 @@
 #include "FileError.h"
 #include "FindPattern.h"
 #include "FindSnapshot.h"
+#include "NoteFolderWatch.h"
 #include "NoteStorage.h"
 #include "NoteTextCache.h"
 
@@ -50,27 +51,33 @@ struct FindSummary {
     std::size_t keptMemory = 0; // all memory they and their records take
 };
 
+struct FindOptions {
+    // Notes changed this shortly before they were read are read again (NoteTextCache).
+    std::chrono::nanoseconds trustAfter = std::chrono::seconds(1);
+    // Whether the kernel's reports of changes in the notes' folders may spare a search
+    // looking at unchanged notes (NoteFolderWatch).
+    bool watchFolders = true;
+};
+
 class FindEngine {
 public:
     // Hits are handed out at once when the first is found, then at most this often.
     static constexpr std::chrono::milliseconds kBatchInterval{25};
 
     // osPath turns a code-page path into the OS's name; it is called from the thread a
-    // search runs on. See NoteFileReader about trustAfter.
-    explicit FindEngine(OsPathOf osPath,
-                        std::chrono::nanoseconds trustAfter = std::chrono::seconds(1));
+    // search runs on.
+    explicit FindEngine(OsPathOf osPath, FindOptions options = {});
 
     using HitSink = std::function<void(std::vector<FindHit>&&)>;
     // Searches the snapshot; the last batch goes out before it returns.
     FindSummary Run(const FindSnapshot& snapshot, const FindRequest& request, std::stop_token stop,
                     const HitSink& sink);
 
-    // Lets go of every kept note, as for another notebook.
-    void DropKeptNotes() { m_cache.Clear(); }
     const NoteTextCache& KeptNotes() const { return m_cache; }
 
 private:
     OsPathOf m_osPath;
-    std::chrono::nanoseconds m_trustAfter;
+    FindOptions m_options;
     NoteTextCache m_cache;
+    std::optional<NoteFolderWatch> m_watch;
 };

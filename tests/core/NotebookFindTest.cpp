@@ -213,48 +213,70 @@ TEST(NotebookFind, NotesThatCannotBeReadAreListedWithTheReason)
     EXPECT_EQ(hits[0].unreadable->path(), notebook.doc().m_strHome + "NoteDAT/B.dat");
 }
 
-TEST(NotebookFind, ANoteChangedOutsideIsFoundByItsNewTextAndNoOtherIsReadAgain)
+// With and without the kernel's reports of changes in the notes' folder.
+class ChangedOutside : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ChangedOutside, FoundByTheNewTextAndNoOtherNoteIsReadAgain)
 {
     Notebook notebook;
-    FindEngine engine(Identity, 0ns);
+    FindEngine engine(Identity, {.trustAfter = 0ns, .watchFolders = GetParam()});
     FindSummary summary;
     notebook.Find(engine, "apple", false, FindScope::Notes, notebook.Snapshot(), &summary);
     EXPECT_EQ(summary.notesRead, 4u);
+    notebook.Find(engine, "apple", false, FindScope::Notes, notebook.Snapshot(), &summary);
+    EXPECT_EQ(summary.notesRead, 0u);
 
-    // Same length, same modification time: only the change time tells.
+    // A written over with the same length and modification time: only the change time
+    // tells. B replaced by another file, as editors save.
     struct stat before {};
     ::stat(notebook.NotePath("A.dat").c_str(), &before);
     notebook.WriteNote("A.dat", "alpha\r\nthe word Grape is here");
     const timespec times[2] = {before.st_atim, before.st_mtim};
     ::utimensat(AT_FDCWD, notebook.NotePath("A.dat").c_str(), times, 0);
+    notebook.WriteNote("B.new", "banana grape");
+    fs::rename(notebook.NotePath("B.new"), notebook.NotePath("B.dat"));
 
     EXPECT_EQ(
         notebook.Find(engine, "apple", false, FindScope::Notes, notebook.Snapshot(), &summary),
-        "/A/B note:1 [banana " + kZhongWen + " <apple> " + kTrailA +
-            "]\n"
-            "/C note:1 [cherry <apple>]\n"
-            "/X/Orphan (orphan) note:1 [orphan <apple>]\n");
-    EXPECT_EQ(summary.notesRead, 1u);
-    EXPECT_EQ(summary.notesKept, 3u);
+        "/C note:1 [cherry <apple>]\n"
+        "/X/Orphan (orphan) note:1 [orphan <apple>]\n");
+    EXPECT_EQ(summary.notesRead, 2u);
+    EXPECT_EQ(summary.notesKept, 2u);
     EXPECT_EQ(notebook.Find(engine, "grape", false, FindScope::Notes),
-              "/A note:1 [the word <Grape> is here]\n");
+              "/A note:1 [the word <Grape> is here]\n"
+              "/A/B note:1 [banana <grape>]\n");
 }
 
-TEST(NotebookFind, NotesChangedMomentsBeforeTheyWereReadAreReadAgain)
+INSTANTIATE_TEST_SUITE_P(Folders, ChangedOutside, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Watched" : "Unwatched"; });
+
+TEST(NotebookFind, NotesChangedMomentsBeforeTheyWereReadAreCheckedAgain)
 {
     Notebook notebook;
-    FindEngine engine(Identity, 1h);
+    // Without reports of changes, such notes are read again at every search.
+    FindEngine unwatched(Identity, {.trustAfter = 1h, .watchFolders = false});
     FindSummary summary;
-    notebook.Find(engine, "apple", false, FindScope::Notes, notebook.Snapshot(), &summary);
-    notebook.Find(engine, "apple", false, FindScope::Notes, notebook.Snapshot(), &summary);
+    notebook.Find(unwatched, "apple", false, FindScope::Notes, notebook.Snapshot(), &summary);
+    notebook.Find(unwatched, "apple", false, FindScope::Notes, notebook.Snapshot(), &summary);
     EXPECT_EQ(summary.notesRead, 4u);
     EXPECT_EQ(summary.notesKept, 0u);
+
+    // Watched, they are read again until a search has seen them all while watched.
+    FindEngine watched(Identity, {.trustAfter = 1h, .watchFolders = true});
+    notebook.Find(watched, "apple", false, FindScope::Notes, notebook.Snapshot(), &summary);
+    notebook.Find(watched, "apple", false, FindScope::Notes, notebook.Snapshot(), &summary);
+    EXPECT_EQ(summary.notesKept, 4u);
+    // A search of names alone looks at no note and vouches for nothing.
+    notebook.WriteNote("O.dat", "orphan kiwi");
+    notebook.Find(watched, "apple", false, FindScope::Names, notebook.Snapshot(), &summary);
+    EXPECT_EQ(notebook.Find(watched, "kiwi", false, FindScope::Notes),
+              "/X/Orphan (orphan) note:1 [orphan <kiwi>]\n");
 }
 
 TEST(NotebookFind, NothingIsKeptBeforeNotesAreSearchedAndNotesNoLongerUsedAreLetGo)
 {
     Notebook notebook;
-    FindEngine engine(Identity, 0ns);
+    FindEngine engine(Identity, {.trustAfter = 0ns});
     notebook.Find(engine, "apple", false, FindScope::Names);
     EXPECT_EQ(engine.KeptNotes().MemoryBytes(), 0u);
 
@@ -270,9 +292,6 @@ TEST(NotebookFind, NothingIsKeptBeforeNotesAreSearchedAndNotesNoLongerUsedAreLet
     notebook.Find(engine, "apple", false, FindScope::Notes);
     EXPECT_EQ(engine.KeptNotes().Files(), 3u);
     EXPECT_LT(engine.KeptNotes().KeptBytes(), kLongNote);
-
-    engine.DropKeptNotes();
-    EXPECT_EQ(engine.KeptNotes().MemoryBytes(), 0u);
 }
 
 TEST(NotebookFind, ANoteTooLongToKeepIsReadInPiecesEachTime)
@@ -288,7 +307,7 @@ TEST(NotebookFind, ANoteTooLongToKeepIsReadInPiecesEachTime)
         ASSERT_EQ(::pwrite(fd, "apple", 5, static_cast<off_t>(size - 5)), 5);
         ::close(fd);
     }
-    FindEngine engine(Identity, 0ns);
+    FindEngine engine(Identity, {.trustAfter = 0ns});
     const std::string found = notebook.Find(engine, "apple", false, FindScope::Notes);
     EXPECT_NE(found.find("/C note:2"), std::string::npos) << found;
     EXPECT_EQ(engine.KeptNotes().Files(), 3u);
