@@ -63,15 +63,15 @@ void FindResults::reset(std::size_t matchSize)
     endResetModel();
 }
 
-void FindResults::append(const std::vector<FindHit>& hits)
+void FindResults::append(std::vector<FindHit>&& hits)
 {
     if (hits.empty())
         return;
     const int first = static_cast<int>(m_hits.size());
     beginInsertRows({}, first, first + static_cast<int>(hits.size()) - 1);
-    for (const FindHit& hit : hits) {
-        m_hits.push_back(hit);
+    for (FindHit& hit : hits) {
         m_goable += hit.InTree() ? 1 : 0;
+        m_hits.push_back(std::move(hit));
     }
     endInsertRows();
 }

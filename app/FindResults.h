@@ -23,7 +23,7 @@ public:
 
     // Empties the list for the results of a search for text of this many bytes.
     void reset(std::size_t matchSize);
-    void append(const std::vector<FindHit>& hits);
+    void append(std::vector<FindHit>&& hits);
     const FindHit& hit(int row) const { return m_hits[static_cast<std::size_t>(row)]; }
     // Whether the row's node can be gone to: it is in the tree.
     bool goable(int row) const { return hit(row).InTree(); }

@@ -90,8 +90,8 @@ void FindWorker::Loop(std::stop_token threadStop)
         };
         const FindSummary summary =
             m_engine->Run(*job.snapshot, job.request, stop, [&](std::vector<FindHit>&& hits) {
-                auto shared = std::make_shared<const std::vector<FindHit>>(std::move(hits));
-                deliver([this, shared] { emit hitsFound(*shared); });
+                auto shared = std::make_shared<std::vector<FindHit>>(std::move(hits));
+                deliver([this, shared] { emit hitsFound(shared); });
             });
         if (summary.completed)
             deliver([this, summary, number] {

@@ -34,7 +34,8 @@ public:
     bool running() const { return m_delivering != 0; }
 
 signals:
-    void hitsFound(const std::vector<FindHit>& hits);
+    // The hits are the receiver's to take.
+    void hitsFound(std::shared_ptr<std::vector<FindHit>> hits);
     void finished(const FindSummary& summary);
 
 private:

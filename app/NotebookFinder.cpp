@@ -103,10 +103,10 @@ void NotebookFinder::Search()
     m_worker.start(std::move(snapshot), FindRequest{*m_pattern, m_bar.scope()});
 }
 
-void NotebookFinder::OnHits(const std::vector<FindHit>& hits)
+void NotebookFinder::OnHits(std::shared_ptr<std::vector<FindHit>> hits)
 {
     const bool couldGo = m_bar.results().anyGoable();
-    m_bar.results().append(hits);
+    m_bar.results().append(std::move(*hits));
     m_bar.showMessage(kSearchingFound.arg(m_bar.results().rowCount()));
     if (couldGo != m_bar.results().anyGoable())
         emit commandStateChanged();

@@ -45,7 +45,7 @@ signals:
 
 private:
     void Search();
-    void OnHits(const std::vector<FindHit>& hits);
+    void OnHits(std::shared_ptr<std::vector<FindHit>> hits);
     void OnFinished(const FindSummary& summary);
     void SelectFirstMatchInEditor();
 

@@ -33,6 +33,7 @@ FindSummary FindEngine::Run(const FindSnapshot& snapshot, const FindRequest& req
     std::vector<FindHit> batch;
     bool handedOut = false;
     Clock::time_point lastBatch = Clock::now();
+    Clock::duration batchWait = kFirstBatchWait;
     std::size_t done = 0;
     for (; done < order.nodes.size() && !stop.stop_requested(); ++done) {
         const std::uint32_t node = order.nodes[done];
@@ -74,9 +75,11 @@ FindSummary FindEngine::Run(const FindSnapshot& snapshot, const FindRequest& req
         batch.push_back(std::move(hit));
 
         const Clock::time_point now = Clock::now();
-        if (!handedOut || now - lastBatch >= kBatchInterval) {
+        if (!handedOut || now - lastBatch >= batchWait) {
             sink(std::move(batch));
             batch = {};
+            if (handedOut)
+                batchWait = std::min<Clock::duration>(batchWait * 2, kLongestBatchWait);
             handedOut = true;
             lastBatch = now;
         }

@@ -61,8 +61,11 @@ struct FindOptions {
 
 class FindEngine {
 public:
-    // Hits are handed out at once when the first is found, then at most this often.
-    static constexpr std::chrono::milliseconds kBatchInterval{25};
+    // Hits are handed out at once when the first is found, then after this long, and
+    // after twice as long each time up to the longest wait: a long search hands out
+    // few batches, so that a list showing them is not laid out again too often.
+    static constexpr std::chrono::milliseconds kFirstBatchWait{25};
+    static constexpr std::chrono::milliseconds kLongestBatchWait{400};
 
     // osPath turns a code-page path into the OS's name; it is called from the thread a
     // search runs on.

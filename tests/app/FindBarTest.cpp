@@ -13,6 +13,7 @@
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QSplitter>
@@ -112,14 +113,22 @@ void FindBarTest::findItemOpensTheBarBelowThePanesFromEitherPane()
     QVERIFY(f.bar().isHidden());
     QCOMPARE(f.frame().dockWidgetArea(&f.bar()), Qt::BottomDockWidgetArea);
 
+    // Ctrl+F in either pane.
     for (QWidget* pane : {static_cast<QWidget*>(&f.tree()), static_cast<QWidget*>(&f.editor())}) {
         f.bar().close();
         f.frame().SetActivePane(pane);
+        QTRY_VERIFY(pane->hasFocus());
         QVERIFY(f.enabled(ID_EDIT_FIND));
-        f.trigger(ID_EDIT_FIND);
+        QTest::keyClick(pane, Qt::Key_F, Qt::ControlModifier);
         QVERIFY(f.bar().isVisible());
         QTRY_VERIFY(f.bar().textField()->hasFocus());
     }
+    // The menu item sits below 粘贴, after a separator.
+    QMenu* edit = f.frame().menuBar()->actions().at(2)->menu();
+    const QList<QAction*> items = edit->actions();
+    QCOMPARE(items.at(items.size() - 3)->objectName(), QStringLiteral("ID_EDIT_PASTE"));
+    QVERIFY(items.at(items.size() - 2)->isSeparator());
+    QCOMPARE(items.last()->text(), QStringLiteral("查找(&F)...\tCtrl+F"));
     // Both panes stay, side by side above the bar.
     QCOMPARE(f.frame().splitter()->count(), 2);
     QVERIFY(f.tree().isVisible() && f.editor().isVisible());
