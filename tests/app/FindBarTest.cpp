@@ -4,6 +4,7 @@
 #include "FindBar.h"
 
 #include "FindResults.h"
+#include "FindWorker.h"
 #include "NotebookFinder.h"
 #include "ProgramFixture.h"
 #include "StringTable.h"
@@ -29,6 +30,7 @@ private slots:
     void typingListsWhatIsFound_data();
     void typingListsWhatIsFound();
     void theEditedNoteIsSearchedAsTheEditorHoldsIt();
+    void aNewSearchDeliversNothingOfTheOneBefore();
     void goingToAResultTakesTheSelectionRoad_data();
     void goingToAResultTakesTheSelectionRoad();
     void f3AndShiftF3GoThroughTheResultsFromAnyPane();
@@ -243,6 +245,33 @@ void FindBarTest::theEditedNoteIsSearchedAsTheEditorHoldsIt()
     // Nothing was saved.
     QCOMPARE(f.folder().readNote("NoteDAT/A.dat"), std::string("first line\r\nan apple a day"));
     QVERIFY(f.doc().m_bNoteModified);
+}
+
+void FindBarTest::aNewSearchDeliversNothingOfTheOneBefore()
+{
+    FindFixture f;
+    QVERIFY(f.open());
+    FindWorker worker;
+    QStringList found;
+    int finished = 0;
+    connect(&worker, &FindWorker::hitsFound, this, [&](std::shared_ptr<std::vector<FindHit>> hits) {
+        for (const FindHit& hit : *hits)
+            found << QString::fromStdString(hit.fullPath);
+    });
+    connect(&worker, &FindWorker::finished, this, [&] { ++finished; });
+    const auto snapshot = std::make_shared<FindSnapshot>(f.doc());
+    for (const char* text : {"apple", "a", "orphan"})
+        worker.start(snapshot, FindRequest{*FindPattern::Make(text, false), FindScope::Names});
+    QTRY_COMPARE(finished, 1);
+    QVERIFY(!worker.running());
+    QCOMPARE(found, QStringList{QStringLiteral("/X/orphan")});
+    found.clear();
+
+    worker.start(snapshot, FindRequest{*FindPattern::Make("apple", false), FindScope::Names});
+    worker.stop();
+    QTest::qWait(50);
+    QCOMPARE(finished, 1);
+    QCOMPARE(found, QStringList());
 }
 
 void FindBarTest::goingToAResultTakesTheSelectionRoad_data()
