@@ -10,8 +10,10 @@
 // also dropped from the system's file cache first); then every word is searched five
 // times with the notes kept. It prints key=value lines:
 //   cold_first_ms / cold_complete_ms   first search: first rows painted / finished
+//   cold_first_cpu_ms / cold_cpu_ms    their processor time (both threads)
 //   cold_stall_ms    the longest the window's event loop waited during it
 //   first_ms_WORD / complete_ms_WORD   medians of the searches with the notes kept
+//   first_cpu_ms_WORD / cpu_ms_WORD    their processor time (both threads)
 //   nodes_WORD / matches_WORD          what they found
 //   notes / notes_bytes / notes_disk_bytes   note files, their sizes and blocks used
 //   kept_bytes / kept_memory           what the program keeps to search fast
@@ -147,6 +149,7 @@ public:
 
 struct Search {
     double first = -1;
+    double firstProcessor = -1; // both threads, to the first rows painted
     double complete = -1;
     double stall = 0;
     double processor = 0; // both threads, to the end of the search
@@ -162,13 +165,14 @@ Search Measure(FindBar& bar, FindWorker& worker, const QString& text)
     Search search;
     QEventLoop loop;
     Clock::time_point start;
+    double processorStart = 0;
     const auto rows = QObject::connect(&bar.results(), &QAbstractItemModel::rowsInserted, [&] {
         if (search.first >= 0)
             return;
         bar.resultList()->viewport()->repaint();
         search.first = MillisecondsSince(start);
+        search.firstProcessor = ProcessorMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - processorStart;
     });
-    double processorStart = 0;
     double windowStart = 0;
     const auto done =
         QObject::connect(&worker, &FindWorker::finished, [&](const FindSummary& summary) {
@@ -194,8 +198,11 @@ Search Measure(FindBar& bar, FindWorker& worker, const QString& text)
     loop.exec();
     QObject::disconnect(rows);
     QObject::disconnect(done);
-    if (search.first < 0)
-        search.first = search.complete; // nothing found: the empty list is the result
+    if (search.first < 0) {
+        // Nothing found: the empty list is the result.
+        search.first = search.complete;
+        search.firstProcessor = search.processor;
+    }
     return search;
 }
 
@@ -228,6 +235,7 @@ int Run(int argc, char* argv[])
     FindWorker& worker = frame.finder().worker();
 
     const Search cold = Measure(bar, worker, QString::fromLocal8Bit(argv[first]));
+    std::printf("cold_first_cpu_ms=%.1f\n", cold.firstProcessor);
     std::printf(
         "cold_first_ms=%.1f\ncold_complete_ms=%.1f\ncold_cpu_ms=%.1f\ncold_window_cpu_ms=%.1f\n"
         "cold_stall_ms=%.1f\ncold_notes_read=%zu\n",
@@ -235,6 +243,7 @@ int Run(int argc, char* argv[])
     FindSummary last = cold.summary;
     for (int word = first; word < argc; ++word) {
         std::vector<double> firsts;
+        std::vector<double> firstProcessor;
         std::vector<double> completes;
         std::vector<double> stalls;
         std::vector<double> processor;
@@ -242,6 +251,7 @@ int Run(int argc, char* argv[])
         for (int i = 0; i < 5; ++i) {
             const Search warm = Measure(bar, worker, QString::fromLocal8Bit(argv[word]));
             firsts.push_back(warm.first);
+            firstProcessor.push_back(warm.firstProcessor);
             completes.push_back(warm.complete);
             stalls.push_back(warm.stall);
             processor.push_back(warm.processor);
@@ -249,6 +259,7 @@ int Run(int argc, char* argv[])
             last = warm.summary;
         }
         const int n = word - first;
+        std::printf("first_cpu_ms_%d=%.1f\n", n, Median(firstProcessor));
         std::printf("first_ms_%d=%.1f\ncomplete_ms_%d=%.1f\ncpu_ms_%d=%.1f\nwindow_cpu_ms_%d=%.1f\n"
                     "stall_ms_%d=%.1f\nnodes_%d=%zu\nmatches_%d=%zu\nread_%d=%zu\n",
                     n, Median(firsts), n, Median(completes), n, Median(processor), n,

@@ -56,14 +56,16 @@ for notebook in $notebooks; do
     kept=$(medianOf kept_memory "$folder")
     keptShare=$(awk -v k="$kept" -v b="$(value notes_bytes "$folder/run-1.txt")" \
         'BEGIN { printf "%.0f MB, %+.1f %%", k / 1048576, (k / b - 1) * 100 }')
-    cold+=("$(printf '| %s | %.0f ms | %.0f ms (%.0f) | %.0f ms | %.0f ms (%.0f) | %s | %s |' "$label" \
-        "$(medianOf cold_first_ms "$folder")" "$(medianOf cold_complete_ms "$folder")" \
+    cold+=("$(printf '| %s | %.0f ms (%.0f) | %.0f ms (%.0f) | %.0f ms | %.0f ms (%.0f) | %s | %s |' "$label" \
+        "$(medianOf cold_first_ms "$folder")" "$(medianOf cold_first_cpu_ms "$folder")" \
+        "$(medianOf cold_complete_ms "$folder")" \
         "$(medianOf cold_cpu_ms "$folder")" "$(medianOf cold_stall_ms "$folder")" \
         "$(value cold_complete_ms "$folder/evicted.txt")" "$(value cold_cpu_ms "$folder/evicted.txt")" \
         "$(grepFloor "$folder" meeting)" "$keptShare")")
     for i in "${!words[@]}"; do
-        rows+=("$(printf '| %s | %s | %s | %.1f ms | %.0f ms (%.0f) | %.0f ms | %s |' "$label" "${words[$i]}" \
+        rows+=("$(printf '| %s | %s | %s | %.0f ms (%.0f) | %.0f ms (%.0f) | %.0f ms | %s |' "$label" "${words[$i]}" \
             "$(medianOf "nodes_$i" "$folder")" "$(medianOf "first_ms_$i" "$folder")" \
+            "$(medianOf "first_cpu_ms_$i" "$folder")" \
             "$(medianOf "complete_ms_$i" "$folder")" "$(medianOf "cpu_ms_$i" "$folder")" \
             "$(medianOf "stall_ms_$i" "$folder")" "$(grepFloor "$folder" "${words[$i]}")")")
     done
