@@ -8,6 +8,7 @@
 #include "PlumaroView.h"
 #include "Resource.h"
 
+#include <QSignalBlocker>
 #include <QTextCursor>
 
 namespace {

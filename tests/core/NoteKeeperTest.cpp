@@ -165,11 +165,13 @@ TEST_F(NoteKeeperTest, NoteShownCutShortKeepsItsTailOnEverySave)
     EXPECT_TRUE(Show());
     EXPECT_EQ(m_tooLarge, 1);
     EXPECT_EQ(m_editor.text, head); // the double-byte character across the limit waits
+    EXPECT_EQ(m_keeper.UnshownPartFrom(), head.size());
 
     m_editor.text = "short";
     m_doc.m_bNoteModified = true;
     ASSERT_TRUE(m_keeper.SaveCurrentNote());
     EXPECT_EQ(NoteOnDisk(), "short" + tail);
+    EXPECT_EQ(m_keeper.UnshownPartFrom(), 5u);
 
     // A second save knows where the tail now starts.
     m_editor.Type(" text");
@@ -209,6 +211,7 @@ TEST_F(NoteKeeperTest, ShowingAgainForgetsTheTail)
     Show();
     WriteNote("small");
     Show();
+    EXPECT_EQ(m_keeper.UnshownPartFrom(), std::nullopt);
     m_editor.Type("!");
     m_keeper.SaveCurrentNote();
     EXPECT_EQ(NoteOnDisk(), "small!");
