@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <cstdio>
 
 namespace {
@@ -89,6 +90,10 @@ bool CPlumaroDoc::OnNewDocument()
 
 bool CPlumaroDoc::ShowCurrentNote()
 {
+    ++m_noteOperations;
+    const auto ended = qScopeGuard([this] { EndNoteOperation(); });
+    // This load reads the file as it is now.
+    m_bChangeWaiting = false;
     // Taken before the read: a change in between is reported, and read again.
     const CTreeNode* node = m_pCurrent;
     m_noteWatcher.watch(node && !node->m_strFile.empty()
@@ -104,6 +109,8 @@ bool CPlumaroDoc::ShowCurrentNote()
 
 bool CPlumaroDoc::SaveCurrentNote()
 {
+    ++m_noteOperations;
+    const auto ended = qScopeGuard([this] { EndNoteOperation(); });
     const bool written = m_notes.SaveCurrentNote();
     // Our own write is no change from outside.
     if (written)
@@ -111,8 +118,27 @@ bool CPlumaroDoc::SaveCurrentNote()
     return written;
 }
 
+void CPlumaroDoc::EndNoteOperation()
+{
+    if (--m_noteOperations > 0 || !m_bChangeWaiting)
+        return;
+    // Taken up once the command that ran the operation has finished, too.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_bChangeWaiting)
+                OnNoteChangedOutside();
+        },
+        Qt::QueuedConnection);
+}
+
 void CPlumaroDoc::OnNoteChangedOutside()
 {
+    if (m_noteOperations > 0) {
+        m_bChangeWaiting = true;
+        return;
+    }
+    m_bChangeWaiting = false;
     // While the question is up, its answer covers every further change.
     if (m_bAskingAboutChange)
         return;

@@ -70,6 +70,9 @@ private:
     // Another program changed the shown note's file: an unedited note is shown anew;
     // for an edited one the user chooses between the file and the text.
     void OnNoteChangedOutside();
+    // Ends a note load or save; the last one to end lets a change from outside that came
+    // meanwhile be taken.
+    void EndNoteOperation();
 
     Prompts& m_prompts;
     QPointer<QWidget> m_mainWindow;
@@ -77,4 +80,8 @@ private:
     NoteKeeper m_notes;
     NoteWatcher m_noteWatcher; // on the shown note's file
     bool m_bAskingAboutChange = false;
+    // Note loads and saves running (a box inside one lets events in): a reload started
+    // then would mix two loads in the editor, so it waits until none runs.
+    int m_noteOperations = 0;
+    bool m_bChangeWaiting = false;
 };
