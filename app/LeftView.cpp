@@ -105,28 +105,33 @@ void CLeftView::OnSelchanged()
 {
     if (m_bQuietSelection || !m_doc)
         return;
+    if (!OfferToSaveEditedNote()) {
+        // The edits now live only in the editor: keep them with their node, and show that
+        // node as selected again once the view is done with the click, which would
+        // highlight its item still.
+        QMetaObject::invokeMethod(
+            this, [this] { SelectCurrentNode(); }, Qt::QueuedConnection);
+        return;
+    }
+    SelectNodeOfItem(m_tree->GetSelectedItem());
+    m_doc->ShowCurrentNote();
+}
+
+bool CLeftView::OfferToSaveEditedNote()
+{
     CPlumaroDoc& doc = *m_doc;
-    if (doc.m_bNoteModified) {
-        const PromptAnswer answer = m_prompts.message(PromptMessage{
-            kNoteChangedText, kNoteChangedCaption, PromptButtons::YesNo, PromptIcon::None, this});
-        if (answer == PromptAnswer::Yes) {
-            try {
-                doc.SaveCurrentNote();
-            } catch (const FileError& error) {
-                doc.ReportFileError(error);
-                // The edits now live only in the editor: keep them with their node, and
-                // show that node as selected again (a node being deleted is let go) once
-                // the view is done with the click, which would highlight its item still.
-                if (!m_bDeleting)
-                    QMetaObject::invokeMethod(
-                        this, [this] { SelectCurrentNode(); }, Qt::QueuedConnection);
-                return;
-            }
+    if (doc.m_bNoteModified &&
+        m_prompts.message(PromptMessage{kNoteChangedText, kNoteChangedCaption, PromptButtons::YesNo,
+                                        PromptIcon::None, this}) == PromptAnswer::Yes) {
+        try {
+            doc.SaveCurrentNote();
+        } catch (const FileError& error) {
+            doc.ReportFileError(error);
+            return false;
         }
     }
     doc.m_bNoteModified = false;
-    SelectNodeOfItem(m_tree->GetSelectedItem());
-    doc.ShowCurrentNote();
+    return true;
 }
 
 void CLeftView::OnNodeDelete()
@@ -145,11 +150,13 @@ void CLeftView::OnNodeDelete()
                                         PromptIcon::None, this});
         return;
     }
-    if (!AskToDelete())
+    if (!AskToDelete() || !OfferToSaveEditedNote())
         return;
 
     {
-        QScopedValueRollback deleting(m_bDeleting, true);
+        // The edited note is settled, and the successor is shown below: the selection
+        // the removal moves has nothing to offer or show.
+        QScopedValueRollback quiet(m_bQuietSelection, true);
         DeleteNode(doc, node, [this](HTREEITEM item) { m_tree->DeleteItem(item); });
     }
     doc.ShowCurrentNote();

@@ -63,11 +63,14 @@ private:
     // Selects the current node's item (none when it has none) without taking the road.
     void SelectCurrentNode();
     bool AskToDelete();
+    // The selection road's question about an edited note, asked before the editor is
+    // filled anew. False when a Yes met a failed save (its box shown): the caller then
+    // changes nothing, and the text stays with its node.
+    bool OfferToSaveEditedNote();
 
     QPointer<CPlumaroDoc> m_doc;
     Prompts& m_prompts;
     TreeModel* m_tree = nullptr; // a child, so that it outlives the view's own teardown
     QMenu* m_contextMenu = nullptr;
     bool m_bQuietSelection = false; // selection changes of our own making: no road
-    bool m_bDeleting = false;
 };

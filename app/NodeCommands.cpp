@@ -171,26 +171,30 @@ void CLeftView::OnNodeSet()
     const QString shownName = FromCodePage(node->m_strName);
     CNodeSet dialog(m_prompts, FromCodePage(node->m_strPath), shownName, window());
     if (m_prompts.exec(dialog) == QDialog::Accepted) {
+        // The editor is filled anew after an agreed action on the note: the edited text is
+        // offered first, and a failed save of it ends the command before anything changed.
+        const bool reloads =
+            dialog.action() != CNodeSet::ActionRenameOnly &&
+            (node->m_strFile.empty() ||
+             m_prompts.message(PromptMessage{kReplaceText, kReplaceCaption, PromptButtons::YesNo,
+                                             PromptIcon::None, this}) == PromptAnswer::Yes);
+        if (reloads && !OfferToSaveEditedNote())
+            return;
+
         const std::string oldName = node->m_strName;
         RenameNode(node, FieldBytes(dialog.nodeName(), shownName, oldName));
         if (node->m_hItem)
             m_tree->SetItemText(node->m_hItem, node->m_strName);
         const bool renamed = node->m_strName != oldName;
 
-        if (dialog.action() != CNodeSet::ActionRenameOnly) {
-            const bool agreed =
-                node->m_strFile.empty() ||
-                m_prompts.message(PromptMessage{kReplaceText, kReplaceCaption, PromptButtons::YesNo,
-                                                PromptIcon::None, this}) == PromptAnswer::Yes;
-            if (agreed) {
-                if (!ReplaceNote(doc, m_prompts, this, *node, dialog)) {
-                    // The rename is done and must not be lost unasked when leaving.
-                    if (renamed)
-                        doc.m_bTreeModified = true;
-                    return;
-                }
-                doc.ShowCurrentNote();
+        if (reloads) {
+            if (!ReplaceNote(doc, m_prompts, this, *node, dialog)) {
+                // The rename is done and must not be lost unasked when leaving.
+                if (renamed)
+                    doc.m_bTreeModified = true;
+                return;
             }
+            doc.ShowCurrentNote();
         }
     }
     doc.m_bTreeModified = true;
