@@ -232,3 +232,14 @@ void CLeftView::keyPressEvent(QKeyEvent* event)
     }
     QTreeView::keyPressEvent(event);
 }
+
+void CLeftView::focusInEvent(QFocusEvent* event)
+{
+    // The view makes its first item current when the focus finds none; only the user's
+    // choice may change the current node, so the selection is put back quietly.
+    const HTREEITEM selected = m_tree->GetSelectedItem();
+    QScopedValueRollback quiet(m_bQuietSelection, true);
+    QTreeView::focusInEvent(event);
+    if (m_tree->GetSelectedItem() != selected)
+        m_tree->Select(selected);
+}
