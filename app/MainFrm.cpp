@@ -81,7 +81,11 @@ CMainFrame::CMainFrame(CPlumaroDoc& document, IndexDocumentManager& documents, P
     SetActivePane(m_leftView);
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame()
+{
+    // The panes hand the focus on as they go, after this frame's own parts are gone.
+    disconnect(m_focusFollower);
+}
 
 void CMainFrame::OnCreateClient()
 {
@@ -101,7 +105,14 @@ void CMainFrame::OnCreateClient()
     setCentralWidget(m_splitter);
     m_editorCommands = std::make_unique<EditorPaneCommands>(*m_editView, m_printer);
 
-    // A press of any mouse button makes a pane the active one.
+    // The pane with the keyboard focus is the active one, however the focus got there
+    // (Tab, F6, a click, a box closing); a press of any mouse button makes a pane active
+    // even where the press does not move the focus.
+    m_focusFollower =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (now == m_leftView || now == m_editView)
+                SetActivePane(now);
+        });
     connect(m_leftView, &CLeftView::activated, this, [this] { SetActivePane(m_leftView); });
     m_editView->viewport()->installEventFilter(this);
     m_editView->verticalScrollBar()->installEventFilter(this);

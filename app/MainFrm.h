@@ -46,7 +46,7 @@ public:
     CommandRouter& router() { return m_router; }
     PanePrinter& printer() { return m_printer; }
 
-    // The pane commands go to: the one last clicked or moved to with F6 or Shift+F6.
+    // The pane commands go to: the one that last had the keyboard focus or was clicked.
     QWidget* activePane() const { return m_activePane; }
     void SetActivePane(QWidget* pane);
 
@@ -90,6 +90,7 @@ private:
     QToolBar* m_toolBar = nullptr;
     FrameStatusBar* m_statusBar = nullptr;
     QPointer<QWidget> m_activePane;
+    QMetaObject::Connection m_focusFollower;
 
     TreePaneCommands m_treeCommands;
     std::unique_ptr<EditorPaneCommands> m_editorCommands;
