@@ -9,10 +9,13 @@
 #include "TreeBuilder.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
+#include <QStatusTipEvent>
+#include <QTimer>
 
 namespace {
 
@@ -60,6 +63,16 @@ void CLeftView::BuildContextMenu()
         const int id = item.id;
         connect(action, &QAction::triggered, this, [this, id] { emit commandChosen(id); });
     }
+    // The menu is a window of its own, where an item's prompt would stop: the pane passes
+    // it on to the frame's status bar, and the idle text once the menu has gone.
+    const auto showTip = [this](const QString& tip) {
+        QStatusTipEvent event(tip);
+        QCoreApplication::sendEvent(this, &event);
+    };
+    connect(m_contextMenu, &QMenu::hovered, this,
+            [showTip](QAction* action) { showTip(action->statusTip()); });
+    connect(m_contextMenu, &QMenu::aboutToHide, this,
+            [this, showTip] { QTimer::singleShot(0, this, [showTip] { showTip(QString()); }); });
 }
 
 void CLeftView::OnInitialUpdate()

@@ -38,6 +38,7 @@ private slots:
     void activePaneFollowsTheKeyboardFocus();
     void contextMenuCommandsReachTheTreePane();
     void statusBarShowsPromptsAndTooltipsAsTheTableSays();
+    void contextMenuItemsShowTheirPrompts();
     void toolbarAndStatusBarCommandsToggleThem();
     void printingPrintsTheActivePane();
 };
@@ -453,6 +454,27 @@ void MainFrameTest::statusBarShowsPromptsAndTooltipsAsTheTableSays()
     nodeMenu->setActiveAction(ItemOf(nodeMenu, ID_NODE_NEW));
     QCOMPARE(status->message(), QString());
     nodeMenu->hide();
+    QTRY_COMPARE(status->message(), QStringLiteral("就绪"));
+}
+
+void MainFrameTest::contextMenuItemsShowTheirPrompts()
+{
+    ProgramFixture f;
+    f.writeIndex(QStringLiteral("small.nid"), kSmallIndex);
+    QVERIFY(f.start({QStringLiteral("small.nid")}));
+    FrameStatusBar* status = f.frame().frameStatusBar();
+    QMenu* menu = f.tree().contextMenu();
+    menu->popup(f.tree().viewport()->mapToGlobal(QPoint(10, 10)));
+    QTRY_VERIFY(menu->isVisible());
+
+    // As in the main menu: the prompt of the highlighted item, none for an item without.
+    menu->setActiveAction(ItemOf(menu, ID_NODE_SET));
+    QCOMPARE(status->message(), QStringLiteral("为没有文件的节点设置新文件"));
+    menu->setActiveAction(ItemOf(menu, ID_NODE_DELETE));
+    QCOMPARE(status->message(), QStringLiteral("删除当前节点"));
+    menu->setActiveAction(ItemOf(menu, ID_NODE_NEW));
+    QCOMPARE(status->message(), CommandPrompt(ID_NODE_NEW));
+    menu->hide();
     QTRY_COMPARE(status->message(), QStringLiteral("就绪"));
 }
 
