@@ -1,6 +1,7 @@
 #include "MainFrm.h"
 
 #include "CommandLayout.h"
+#include "DroppedFiles.h"
 #include "FrameStatusBar.h"
 #include "IndexDocumentManager.h"
 #include "LeftView.h"
@@ -18,7 +19,6 @@
 #include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
@@ -26,22 +26,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QUrl>
 
 namespace {
-
-// The local files among dropped data, in the order given.
-QStringList LocalFiles(const QMimeData* data)
-{
-    QStringList paths;
-    if (!data)
-        return paths;
-    for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile())
-            paths.append(url.toLocalFile());
-    }
-    return paths;
-}
 
 const QString kExitText = QStringLiteral("This exit way couldn`t check wheather the document has "
                                          "changed!\n\t\tDo you want to countinue?");
@@ -245,6 +231,13 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
 {
+    if (!LocalFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dragMoveEvent(QDragMoveEvent* event)
+{
+    // A pane under the drag that leaves the files to the window passes each move on.
     if (!LocalFiles(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }

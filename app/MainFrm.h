@@ -19,6 +19,7 @@ class IndexDocumentManager;
 class PrintPrompt;
 class Prompts;
 class QDragEnterEvent;
+class QDragMoveEvent;
 class QDropEvent;
 class QSplitter;
 class QToolBar;
@@ -59,8 +60,9 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    // Index files dropped on the window, once it accepts drops.
+    // Index files dropped anywhere on the window, once it accepts drops.
     void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
