@@ -1,5 +1,7 @@
 #include "QtPrompts.h"
 
+#include "FileDialogFilters.h"
+
 #include <QDialog>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -62,7 +64,7 @@ std::optional<QString> RunFileDialog(const FileDialogRequest& request, QFileDial
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);
     if (!request.filters.isEmpty())
-        dialog.setNameFilters(request.filters);
+        SetNameFilters(dialog, request.filters);
     dialog.setDefaultSuffix(request.defaultSuffix);
     if (!request.proposedPath.isEmpty())
         dialog.selectFile(request.proposedPath);
