@@ -29,7 +29,7 @@ QString MatchingEveryFile(const QString& filter)
 }
 
 // Qt's own dialog lists the filters it was given; once it is built, its list shows the
-// labels as written. A system dialog shows only the part before the patterns anyway.
+// labels as written. A dialog of the desktop's makes its own list from the filters.
 class FilterLabels : public QObject {
 public:
     FilterLabels(QFileDialog& dialog, const QStringList& given, const QStringList& labels)
