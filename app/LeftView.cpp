@@ -30,7 +30,8 @@ constexpr QPoint kKeyboardMenuOffset(5, 5);
 } // namespace
 
 CLeftView::CLeftView(CPlumaroDoc& doc, Prompts& prompts, QWidget* parent)
-    : QTreeView(parent), m_doc(&doc), m_prompts(prompts), m_tree(new TreeModel(this))
+    : QTreeView(parent), m_doc(&doc), m_prompts(prompts), m_tree(new TreeModel(this)),
+      m_nodeTree(*m_tree, doc)
 {
     setHeaderHidden(true);
     setUniformRowHeights(true); // rows are never measured one by one, whatever the size
@@ -48,12 +49,17 @@ CLeftView::CLeftView(CPlumaroDoc& doc, Prompts& prompts, QWidget* parent)
     onCommand(ID_NODE_NEW, [this] { OnNodeNew(); });
     onCommand(ID_NODE_SET, [this] { OnNodeSet(); });
     onCommand(ID_NODE_DELETE, [this] { OnNodeDelete(); });
+    RegisterShapeCommands();
 }
 
 void CLeftView::BuildContextMenu()
 {
     m_contextMenu = new QMenu(this);
     for (const MenuItem& item : NodeContextMenu().items) {
+        if (item.id == ID_SEPARATOR) {
+            m_contextMenu->addSeparator();
+            continue;
+        }
         QAction* action = m_contextMenu->addAction(item.text);
         action->setObjectName(QString::fromLatin1(SymbolOfId(item.id)));
         action->setStatusTip(CommandPrompt(item.id));
@@ -63,6 +69,13 @@ void CLeftView::BuildContextMenu()
 }
 
 void CLeftView::OnInitialUpdate()
+{
+    // The nodes the changes name are gone with the list they were in.
+    m_history.Clear();
+    FillTree();
+}
+
+void CLeftView::FillTree()
 {
     if (!m_doc)
         return;
@@ -106,27 +119,36 @@ void CLeftView::OnSelchanged()
     if (m_bQuietSelection || !m_doc)
         return;
     CPlumaroDoc& doc = *m_doc;
-    if (doc.m_bNoteModified) {
-        const PromptAnswer answer = m_prompts.message(PromptMessage{
-            kNoteChangedText, kNoteChangedCaption, PromptButtons::YesNo, PromptIcon::None, this});
-        if (answer == PromptAnswer::Yes) {
-            try {
-                doc.SaveCurrentNote();
-            } catch (const FileError& error) {
-                doc.ReportFileError(error);
-                // The edits now live only in the editor: keep them with their node, and
-                // show that node as selected again (a node being deleted is let go) once
-                // the view is done with the click, which would highlight its item still.
-                if (!m_bDeleting)
-                    QMetaObject::invokeMethod(
-                        this, [this] { SelectCurrentNode(); }, Qt::QueuedConnection);
-                return;
-            }
-        }
+    if (!OfferToSaveNote()) {
+        // The edits now live only in the editor: keep them with their node, and show that
+        // node as selected again (a node being deleted is let go) once the view is done
+        // with the click, which would highlight its item still.
+        if (!m_bDeleting)
+            QMetaObject::invokeMethod(
+                this, [this] { SelectCurrentNode(); }, Qt::QueuedConnection);
+        return;
     }
     doc.m_bNoteModified = false;
     SelectNodeOfItem(m_tree->GetSelectedItem());
     doc.ShowCurrentNote();
+}
+
+bool CLeftView::OfferToSaveNote()
+{
+    CPlumaroDoc& doc = *m_doc;
+    if (!doc.m_bNoteModified)
+        return true;
+    const PromptAnswer answer = m_prompts.message(PromptMessage{
+        kNoteChangedText, kNoteChangedCaption, PromptButtons::YesNo, PromptIcon::None, this});
+    if (answer != PromptAnswer::Yes)
+        return true;
+    try {
+        doc.SaveCurrentNote();
+    } catch (const FileError& error) {
+        doc.ReportFileError(error);
+        return false;
+    }
+    return true;
 }
 
 void CLeftView::OnNodeDelete()
@@ -148,10 +170,13 @@ void CLeftView::OnNodeDelete()
     if (!AskToDelete())
         return;
 
+    TreeChange change(doc, m_nodeTree);
+    change.AddShownSubtree(node);
     {
         QScopedValueRollback deleting(m_bDeleting, true);
-        DeleteNode(doc, node, [this](HTREEITEM item) { m_tree->DeleteItem(item); });
+        change.Keep(DeleteNode(doc, node, [this](HTREEITEM item) { m_tree->DeleteItem(item); }));
     }
+    m_history.Commit(std::move(change));
     doc.ShowCurrentNote();
     // The tree shows as selected the node the editor shows, or nothing when that node
     // has no item, so that a click on any item is a change and loads its note.
