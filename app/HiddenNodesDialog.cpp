@@ -66,11 +66,10 @@ HiddenNodesDialog::HiddenNodesDialog(FirstLine firstLine, QWidget* parent)
     });
 }
 
-void HiddenNodesDialog::setGroups(const std::vector<HiddenGroup>& groups,
-                                  const QString& attachPlace)
+void HiddenNodesDialog::setGroups(const std::vector<HiddenGroup>& groups)
 {
     m_list->clear();
-    std::size_t hidden = 0;
+    m_groupSizes.clear();
     for (std::size_t number = 0; number < groups.size(); ++number) {
         const HiddenGroup& group = groups[number];
         auto* top = new QTreeWidgetItem(m_list);
@@ -89,21 +88,43 @@ void HiddenNodesDialog::setGroups(const std::vector<HiddenGroup>& groups,
             row->setText(2, m_firstLine(node));
             rows.push_back(row);
         }
-        hidden += group.nodes.size();
+        m_groupSizes.push_back(group.nodes.size());
     }
     m_list->expandAll();
-    m_summary->setText(
-        groups.empty()
-            ? QStringLiteral("索引中的节点都在树中。")
-            : QStringLiteral("这 %1 个节点在索引中，但不在树中：它们等着的位置上没有节点。"
-                             "可以把一组节点挂到当前节点下，或者从索引中移除。")
-                  .arg(hidden));
+    if (!groups.empty())
+        setCurrentGroup(0);
+    UpdateSummary();
+    UpdateButtons();
+}
+
+void HiddenNodesDialog::removeGroup(int group)
+{
+    delete m_list->takeTopLevelItem(group);
+    m_groupSizes.erase(m_groupSizes.begin() + group);
+    for (int later = group; later < m_list->topLevelItemCount(); ++later)
+        m_list->topLevelItem(later)->setData(0, kGroupRole, later);
+    UpdateSummary();
+    UpdateButtons();
+}
+
+void HiddenNodesDialog::setAttachPlace(const QString& attachPlace)
+{
     m_canAttach = !attachPlace.isEmpty();
     m_attachPlace->setText(m_canAttach ? QStringLiteral("当前节点：") + attachPlace
                                        : QStringLiteral("当前节点不在树中，不能挂接。"));
-    if (!groups.empty())
-        setCurrentGroup(0);
     UpdateButtons();
+}
+
+void HiddenNodesDialog::UpdateSummary()
+{
+    std::size_t hidden = 0;
+    for (const std::size_t size : m_groupSizes)
+        hidden += size;
+    m_summary->setText(
+        hidden == 0 ? QStringLiteral("索引中的节点都在树中。")
+                    : QStringLiteral("这 %1 个节点在索引中，但不在树中：它们等着的位置上没有节点。"
+                                     "可以把一组节点挂到当前节点下，或者从索引中移除。")
+                          .arg(hidden));
 }
 
 int HiddenNodesDialog::currentGroup() const

@@ -26,9 +26,13 @@ public:
 
     explicit HiddenNodesDialog(FirstLine firstLine, QWidget* parent = nullptr);
 
-    // Shows the groups. attachPlace is the current node's full path, empty when there is
-    // no current node in the tree to attach a group under.
-    void setGroups(const std::vector<HiddenGroup>& groups, const QString& attachPlace);
+    // Shows the groups, the first one chosen.
+    void setGroups(const std::vector<HiddenGroup>& groups);
+    // The group is gone (attached or removed); the others keep their order.
+    void removeGroup(int group);
+    // The current node's full path, empty when there is no current node in the tree to
+    // attach a group under.
+    void setAttachPlace(const QString& attachPlace);
 
     // The chosen group, -1 for none; choosing one as a click on it does.
     int currentGroup() const;
@@ -44,6 +48,7 @@ signals:
     void removeRequested(int group);
 
 private:
+    void UpdateSummary();
     void UpdateButtons();
 
     FirstLine m_firstLine;
@@ -52,5 +57,6 @@ private:
     QTreeWidget* m_list = nullptr;
     QPushButton* m_attach = nullptr;
     QPushButton* m_remove = nullptr;
+    std::vector<std::size_t> m_groupSizes;
     bool m_canAttach = false;
 };

@@ -215,14 +215,20 @@ void CLeftView::OnNodeHidden()
             }
         },
         window());
-    std::vector<HiddenGroup> groups;
-    const auto refresh = [this, &doc, &dialog, &groups] {
-        groups = FindHiddenGroups(doc);
+    // The groups stay as found while the dialog is open: attaching or removing one changes
+    // no other (an attach is refused where a hidden node waits for the new paths).
+    std::vector<HiddenGroup> groups = FindHiddenGroups(doc);
+    dialog.setGroups(groups);
+    const auto showAttachPlace = [&doc, &dialog] {
         CTreeNode* current = doc.m_pCurrent;
-        const bool canAttach = current && current->m_hItem;
-        dialog.setGroups(groups, canAttach ? FromCodePage(FullPath(*current)) : QString());
+        dialog.setAttachPlace(current && current->m_hItem ? FromCodePage(FullPath(*current))
+                                                          : QString());
     };
-    refresh();
+    const auto forget = [&groups, &dialog](int index) {
+        groups.erase(groups.begin() + index);
+        dialog.removeGroup(index);
+    };
+    showAttachPlace();
 
     connect(&dialog, &HiddenNodesDialog::attachRequested, this, [&](int index) {
         CTreeNode* parent = doc.m_pCurrent;
@@ -240,7 +246,7 @@ void CLeftView::OnNodeHidden()
         }
         m_history.Commit(std::move(change));
         ShowNodeItem(group.nodes.front());
-        refresh();
+        forget(index);
     });
     connect(&dialog, &HiddenNodesDialog::removeRequested, this, [&](int index) {
         const HiddenGroup& group = groups[static_cast<std::size_t>(index)];
@@ -258,11 +264,12 @@ void CLeftView::OnNodeHidden()
         for (std::unique_ptr<CTreeNode>& removed : RemoveHiddenGroup(doc, group))
             change.Keep(std::move(removed));
         m_history.Commit(std::move(change));
+        forget(index);
         if (currentGoes) {
             doc.ShowCurrentNote();
             SelectCurrentNode();
+            showAttachPlace();
         }
-        refresh();
     });
     m_prompts.exec(dialog);
 }

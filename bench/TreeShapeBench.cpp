@@ -13,13 +13,20 @@
 #include <QPushButton>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 constexpr std::size_t kNodes = 100'000;
 constexpr int kSubtree = 1000;
@@ -39,15 +46,40 @@ public:
     std::function<int(QDialog&)> onDialog;
 };
 
-// The generated notebook in the panes, with the node whose subtree is nearest 1,000 nodes
-// among those every key command applies to (a parent, siblings before and after) current.
+// The generated notebook with one more top-level branch in its middle: "Subtree" has a
+// sibling before and after it, and kSubtree nodes with itself, as nine parts of 110 leaves.
+std::string BranchedIndex()
+{
+    constexpr int kParts = 9;
+    constexpr int kLeaves = (kSubtree - 1) / kParts - 1;
+    std::vector<GeneratedNode> branch = {{"", "Branch", ""},
+                                         {"/Branch", "Before", ""},
+                                         {"/Branch", "Subtree", "NoteDAT/SUBTREE0.dat"}};
+    for (int part = 0; part < kParts; ++part) {
+        const std::string name = "Part " + std::to_string(part);
+        branch.push_back({"/Branch/Subtree", name, ""});
+        for (int leaf = 0; leaf < kLeaves; ++leaf)
+            branch.push_back({"/Branch/Subtree/" + name, "Leaf " + std::to_string(leaf), ""});
+    }
+    branch.push_back({"/Branch", "After", ""});
+
+    std::vector<GeneratedNode> nodes = GenerateNotebook({.nodes = kNodes - branch.size()});
+    auto middle = nodes.begin() + static_cast<std::ptrdiff_t>(nodes.size() / 2);
+    while (middle != nodes.end() && !middle->path.empty())
+        ++middle;
+    nodes.insert(middle, branch.begin(), branch.end());
+    return NotebookIndexBytes(nodes);
+}
+
+// That notebook in the panes, "Subtree" current.
 class Notebook {
 public:
     Notebook() : m_bench(m_prompts)
     {
-        LoadIndex(m_bench.doc(), IndexOf(kNodes));
+        static const std::string index = BranchedIndex();
+        LoadIndex(m_bench.doc(), index);
         m_bench.Show();
-        m_root = PickRoot();
+        m_root = Named("Subtree");
         tree().Select(m_root->m_hItem);
         m_bench.Paint();
     }
@@ -56,56 +88,38 @@ public:
     TreeModel& tree() { return m_bench.pane().GetTreeCtrl(); }
     BenchPrompts& prompts() { return m_prompts; }
     CTreeNode* root() const { return m_root; }
-    int size() const { return m_size; }
     void Paint() { m_bench.Paint(); }
+    CTreeNode* Named(const std::string& name)
+    {
+        for (CTreeNode* node = m_bench.doc().m_pHead; node; node = node->m_pNext)
+            if (node->m_strName == name)
+                return node;
+        return nullptr;
+    }
 
-    // Times what runs, up to the pane's paint.
+    // Times what runs, up to the pane's paint: the wall-clock seconds, and the processor
+    // time added to the total.
     double Timed(const std::function<void()>& command)
     {
+        const double cpuStart = ThreadSeconds();
         const Clock::time_point start = Clock::now();
         command();
         pane().viewport()->repaint();
+        m_cpuSeconds += ThreadSeconds() - cpuStart;
         return std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    // The processor time of the commands timed, per round, in milliseconds.
+    void ReportProcessorTime(benchmark::State& state) const
+    {
+        state.counters["cpu_ms"] =
+            benchmark::Counter(m_cpuSeconds * 1000, benchmark::Counter::kAvgIterations);
     }
 
 private:
-    CTreeNode* PickRoot()
-    {
-        // Items in pre-order with their parents, then subtree sizes from the end.
-        std::vector<HTREEITEM> items;
-        std::vector<int> parents;
-        std::vector<std::pair<HTREEITEM, int>> pending;
-        for (int row = tree().GetChildCount(nullptr) - 1; row >= 0; --row)
-            pending.push_back({tree().GetChildItem(nullptr, row), -1});
-        while (!pending.empty()) {
-            const auto [item, parent] = pending.back();
-            pending.pop_back();
-            const int index = static_cast<int>(items.size());
-            items.push_back(item);
-            parents.push_back(parent);
-            for (int row = tree().GetChildCount(item) - 1; row >= 0; --row)
-                pending.push_back({tree().GetChildItem(item, row), index});
-        }
-        std::vector<int> sizes(items.size(), 1);
-        for (std::size_t i = items.size(); i-- > 0;)
-            if (parents[i] >= 0)
-                sizes[static_cast<std::size_t>(parents[i])] += sizes[i];
-        std::size_t best = 0;
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            const HTREEITEM parent = tree().GetParentItem(items[i]);
-            const int row = tree().GetItemRow(items[i]);
-            const bool fits = parent && row > 0 && row + 1 < tree().GetChildCount(parent);
-            if (fits && std::abs(sizes[i] - kSubtree) < std::abs(sizes[best] - kSubtree))
-                best = i;
-        }
-        m_size = sizes[best];
-        return reinterpret_cast<CTreeNode*>(tree().GetItemData(items[best]));
-    }
-
     BenchPrompts m_prompts;
     PaneBench m_bench;
     CTreeNode* m_root = nullptr;
-    int m_size = 0;
+    double m_cpuSeconds = 0;
 };
 
 // One command timed, its inverse untimed, round after round.
@@ -114,10 +128,14 @@ void Rounds(benchmark::State& state, Notebook& book, const std::function<void()>
 {
     for (auto _ : state) {
         state.SetIterationTime(book.Timed(command));
+        if (!book.pane().history().CanUndo()) {
+            state.SkipWithError("the command changed nothing");
+            break;
+        }
         inverse();
         book.Paint();
     }
-    state.counters["subtree"] = book.size();
+    book.ReportProcessorTime(state);
 }
 
 void Command(benchmark::State& state, int id, int inverse)
@@ -167,6 +185,7 @@ void BM_UndoMove(benchmark::State& state)
         book.Paint();
         state.SetIterationTime(book.Timed([&] { book.pane().runCommand(ID_EDIT_UNDO); }));
     }
+    book.ReportProcessorTime(state);
 }
 
 void BM_RedoMove(benchmark::State& state)
@@ -195,6 +214,7 @@ void BM_UndoDelete(benchmark::State& state)
         book.Paint();
         state.SetIterationTime(book.Timed([&] { book.pane().runCommand(ID_EDIT_UNDO); }));
     }
+    book.ReportProcessorTime(state);
 }
 
 void BM_NewNode(benchmark::State& state)
@@ -225,8 +245,8 @@ void BM_RenameNode(benchmark::State& state)
         [&] { book.pane().runCommand(ID_EDIT_UNDO); });
 }
 
-// The subtree's nodes below its top, hidden by deleting the top: one group, attached
-// under (or removed from) the top's parent by the dialog's button.
+// The subtree's nodes below its top, hidden by deleting the top: one group of 999 nodes,
+// attached under "Before" (or removed) by the dialog's button.
 void HiddenGroup(benchmark::State& state, bool attach)
 {
     Notebook book;
@@ -240,13 +260,13 @@ void HiddenGroup(benchmark::State& state, bool attach)
         return QDialog::Rejected;
     };
     for (auto _ : state) {
-        book.tree().Select(book.tree().GetChildItem(nullptr, 0));
+        book.tree().Select(book.Named("Before")->m_hItem);
         book.pane().runCommand(ID_NODE_HIDDEN);
         state.SetIterationTime(seconds);
         book.pane().runCommand(ID_EDIT_UNDO);
         book.Paint();
     }
-    state.counters["subtree"] = book.size() - 1;
+    book.ReportProcessorTime(state);
 }
 
 void BM_AttachHidden(benchmark::State& state)

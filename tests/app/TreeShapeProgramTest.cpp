@@ -6,7 +6,11 @@
 #include "StringTable.h"
 
 #include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 
@@ -44,6 +48,7 @@ private slots:
     void theEditorKeepsItsOwnUndo();
     void saveKeepsTheHistoryOpenAndNewForgetIt();
     void theStatusBarCountsHiddenNodesAfterAnOpen();
+    void filesDroppedOnTheTreePaneStillOpen();
 };
 
 void TreeShapeProgramTest::theNewCommandsFollowTheCurrentNodeAndThePane()
@@ -180,6 +185,26 @@ void TreeShapeProgramTest::theStatusBarCountsHiddenNodesAfterAnOpen()
     f.prompts().answerOpen(hidden);
     f.trigger(ID_FILE_OPEN);
     QCOMPARE(status->message(), QStringLiteral("3 个节点不在树中"));
+}
+
+void TreeShapeProgramTest::filesDroppedOnTheTreePaneStillOpen()
+{
+    ProgramFixture f;
+    const QString path = f.writeIndex(QStringLiteral("small.nid"), kSmallIndex);
+    QVERIFY(f.start());
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint at(10, 10);
+
+    // The tree pane takes only its own nodes; the window takes the file.
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(f.tree().viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(f.tree().viewport(), &drop);
+
+    QTRY_COMPARE(f.listNames(), std::string("A|B|C"));
+    QVERIFY(f.prompts().messages().empty());
 }
 
 QTEST_MAIN(TreeShapeProgramTest)
