@@ -91,8 +91,9 @@ void CLeftView::FillTree()
 
 // An item's node is the first in list order holding it, and no other node ever gets
 // that item: items are made one per node and never reused before the tree is rebuilt.
-// A node is freed only with its item (delete command) or when the whole list is replaced,
-// which is followed by this pane's initial update before any selection can happen.
+// A node leaves the list with its item (delete) or having none (hidden nodes removed);
+// it is freed once no undo can bring it back, or when the whole list is replaced, which
+// is followed by this pane's initial update before any selection can happen.
 void CLeftView::RememberNodesOfItems()
 {
     for (CTreeNode* node = m_doc->m_pHead; node; node = node->m_pNext)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CommandTarget.h"
+#include "HiddenNodes.h"
 #include "NodeTree.h"
 #include "TreeHistory.h"
 #include "TreeModel.h"
@@ -92,6 +93,9 @@ private:
     bool MoveNodeTo(CTreeNode* node, const TreePlace& place, bool tellLater);
     bool DropNode(HTREEITEM item, HTREEITEM target, int row);
     void UndoOrRedo(bool undo);
+    // The hidden-nodes dialog's buttons; dialog owns their boxes. False when nothing changed.
+    bool AttachGroup(const HiddenGroup& group, QWidget& dialog);
+    bool RemoveGroup(const HiddenGroup& group, QWidget& dialog);
     // After a change of the tree: its node is shown, the current one selected quietly.
     void ShowNodeItem(const CTreeNode* node);
 

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QScopedValueRollback>
+#include <algorithm>
 
 namespace {
 
@@ -231,45 +232,59 @@ void CLeftView::OnNodeHidden()
     showAttachPlace();
 
     connect(&dialog, &HiddenNodesDialog::attachRequested, this, [&](int index) {
-        CTreeNode* parent = doc.m_pCurrent;
-        if (!parent || !parent->m_hItem)
-            return;
-        const HiddenGroup& group = groups[static_cast<std::size_t>(index)];
-        TreeChange change(doc, m_nodeTree);
-        for (CTreeNode* node : group.nodes)
-            change.Add(node);
-        const PlaceRefusal refusal = AttachHiddenGroup(doc, m_nodeTree, group, parent);
-        if (refusal != PlaceRefusal::None) {
-            m_prompts.message(PromptMessage{AttachRefusalText(refusal), kAttachFailedCaption,
-                                            PromptButtons::Ok, PromptIcon::None, &dialog});
-            return;
-        }
-        m_history.Commit(std::move(change));
-        ShowNodeItem(group.nodes.front());
-        forget(index);
+        if (AttachGroup(groups[static_cast<std::size_t>(index)], dialog))
+            forget(index);
     });
     connect(&dialog, &HiddenNodesDialog::removeRequested, this, [&](int index) {
-        const HiddenGroup& group = groups[static_cast<std::size_t>(index)];
-        if (m_prompts.message(PromptMessage{RemoveQuestion(group.nodes.size()), kRemoveCaption,
-                                            PromptButtons::YesNo, PromptIcon::None, &dialog}) !=
-            PromptAnswer::Yes)
+        if (!RemoveGroup(groups[static_cast<std::size_t>(index)], dialog))
             return;
-        const bool currentGoes =
-            std::ranges::find(group.nodes, doc.m_pCurrent) != group.nodes.end();
-        if (currentGoes && !OfferToSaveNote())
-            return;
-        TreeChange change(doc, m_nodeTree);
-        for (CTreeNode* node : group.nodes)
-            change.Add(node);
-        for (std::unique_ptr<CTreeNode>& removed : RemoveHiddenGroup(doc, group))
-            change.Keep(std::move(removed));
-        m_history.Commit(std::move(change));
         forget(index);
-        if (currentGoes) {
-            doc.ShowCurrentNote();
-            SelectCurrentNode();
-            showAttachPlace();
-        }
+        showAttachPlace(); // the current node may have gone with the group
     });
     m_prompts.exec(dialog);
+}
+
+bool CLeftView::AttachGroup(const HiddenGroup& group, QWidget& dialog)
+{
+    CPlumaroDoc& doc = *m_doc;
+    CTreeNode* parent = doc.m_pCurrent;
+    if (!parent || !parent->m_hItem)
+        return false;
+    TreeChange change(doc, m_nodeTree);
+    for (CTreeNode* node : group.nodes)
+        change.Add(node);
+    const PlaceRefusal refusal = AttachHiddenGroup(doc, m_nodeTree, group, parent);
+    if (refusal != PlaceRefusal::None) {
+        m_prompts.message(PromptMessage{AttachRefusalText(refusal), kAttachFailedCaption,
+                                        PromptButtons::Ok, PromptIcon::None, &dialog});
+        return false;
+    }
+    m_history.Commit(std::move(change));
+    ShowNodeItem(group.nodes.front());
+    return true;
+}
+
+bool CLeftView::RemoveGroup(const HiddenGroup& group, QWidget& dialog)
+{
+    if (m_prompts.message(PromptMessage{RemoveQuestion(group.nodes.size()), kRemoveCaption,
+                                        PromptButtons::YesNo, PromptIcon::None, &dialog}) !=
+        PromptAnswer::Yes)
+        return false;
+    CPlumaroDoc& doc = *m_doc;
+    // The current node may be one of them (the one after a deleted node can be): its note
+    // goes from the editor.
+    const bool currentGoes = std::ranges::find(group.nodes, doc.m_pCurrent) != group.nodes.end();
+    if (currentGoes && !OfferToSaveNote())
+        return false;
+    TreeChange change(doc, m_nodeTree);
+    for (CTreeNode* node : group.nodes)
+        change.Add(node);
+    for (std::unique_ptr<CTreeNode>& removed : RemoveHiddenGroup(doc, group))
+        change.Keep(std::move(removed));
+    m_history.Commit(std::move(change));
+    if (currentGoes) {
+        doc.ShowCurrentNote();
+        SelectCurrentNode();
+    }
+    return true;
 }

@@ -221,7 +221,7 @@ void TreeShapeTest::noDropIntoTheOwnSubtree()
     TreePaneFixture f(kRows);
     TreeModel& model = f.pane().GetTreeCtrl();
     const std::unique_ptr<QMimeData> data = DragOf(f, "A");
-    for (const std::string& target : {"A", "B", "b1"}) {
+    for (const char* target : {"A", "B", "b1"}) {
         QVERIFY(!model.canDropMimeData(data.get(), Qt::MoveAction, -1, 0, IndexOf(f, target)));
         QVERIFY(!model.dropMimeData(data.get(), Qt::MoveAction, -1, 0, IndexOf(f, target)));
     }
