@@ -180,26 +180,25 @@ void CLeftView::OnNodeSet()
             m_tree->SetItemText(node->m_hItem, node->m_strName);
         const bool renamed = node->m_strName != oldName;
 
+        bool failed = false;
         if (dialog.action() != CNodeSet::ActionRenameOnly) {
             const bool agreed =
                 node->m_strFile.empty() ||
                 m_prompts.message(PromptMessage{kReplaceText, kReplaceCaption, PromptButtons::YesNo,
                                                 PromptIcon::None, this}) == PromptAnswer::Yes;
             if (agreed) {
-                const bool replaced = ReplaceNote(doc, m_prompts, this, *node, dialog);
-                m_history.Commit(std::move(change));
-                if (!replaced) {
-                    // The rename is done and must not be lost unasked when leaving.
-                    if (renamed)
-                        doc.m_bTreeModified = true;
-                    return;
-                }
-                doc.ShowCurrentNote();
-                doc.m_bTreeModified = true;
-                return;
+                failed = !ReplaceNote(doc, m_prompts, this, *node, dialog);
+                if (!failed)
+                    doc.ShowCurrentNote();
             }
         }
         m_history.Commit(std::move(change));
+        if (failed) {
+            // The rename is done and must not be lost unasked when leaving.
+            if (renamed)
+                doc.m_bTreeModified = true;
+            return;
+        }
     }
     doc.m_bTreeModified = true;
 }
