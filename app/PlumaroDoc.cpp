@@ -47,7 +47,7 @@ void TellWhySettingsFailed(const FileError& error)
 std::string ReadSettings()
 {
     try {
-        return ReadHomePrefix(std::string(kSettingsFileName));
+        return HomePrefixInCodePage(ReadHomePrefix(std::string(kSettingsFileName)));
     } catch (const FileError& error) {
         TellWhySettingsFailed(error);
         throw;
@@ -134,7 +134,7 @@ bool CPlumaroDoc::ImportNoteFile(const QString& source, const std::string& file,
     const QByteArray osName = QFile::encodeName(source);
     return m_storage.Import(
         std::string(osName.constData(), static_cast<std::size_t>(osName.size())), file,
-        [this, owner] { ShowTooLarge(owner); });
+        [this, owner] { ShowTooLarge(owner); }, CodePageFromUtf8);
 }
 
 void CPlumaroDoc::ShowTooLarge(QWidget* owner)

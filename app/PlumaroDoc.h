@@ -24,9 +24,9 @@ class CPlumaroDoc : public QObject, public DocumentState, public CommandMap {
     Q_DISABLE_COPY_MOVE(CPlumaroDoc)
 
 public:
-    // Reads the home prefix from Plumaro.ini in the current folder, then makes the note
-    // font. When the settings file cannot be used, standard error names the file and
-    // its folder and the FileError leaves the constructor.
+    // Reads the home prefix from Plumaro.ini in the current folder (UTF-8 text beyond
+    // ASCII converted to the code page), then makes the note font. When the settings file cannot be
+    // used, standard error names the file and its folder and the FileError leaves the constructor.
     explicit CPlumaroDoc(Prompts& prompts, QObject* parent = nullptr);
     ~CPlumaroDoc() override;
 
@@ -50,8 +50,9 @@ public:
     // Writes the changed editor text into the current node's note file; true when
     // written. A FileError leaves the note file, the text and the flag as they were.
     bool SaveCurrentNote();
-    // Copies the first part of the user's file into the note file; the too-large box
-    // is modal to owner. False when either file cannot be used.
+    // Copies the first part of the user's file into the note file, UTF-8 text converted
+    // to the code page; the too-large box is modal to owner. False when either file
+    // cannot be used.
     bool ImportNoteFile(const QString& source, const std::string& file, QWidget* owner);
 
     // The stop box for a failed note operation, modal to the main window.
