@@ -33,7 +33,8 @@ constexpr QPoint kKeyboardMenuOffset(5, 5);
 } // namespace
 
 CLeftView::CLeftView(CPlumaroDoc& doc, Prompts& prompts, QWidget* parent)
-    : QTreeView(parent), m_doc(&doc), m_prompts(prompts), m_tree(new TreeModel(this))
+    : QTreeView(parent), m_doc(&doc), m_prompts(prompts), m_tree(new TreeModel(this)),
+      m_nodeTree(*m_tree, doc)
 {
     setHeaderHidden(true);
     setUniformRowHeights(true); // rows are never measured one by one, whatever the size
@@ -51,12 +52,17 @@ CLeftView::CLeftView(CPlumaroDoc& doc, Prompts& prompts, QWidget* parent)
     onCommand(ID_NODE_NEW, [this] { OnNodeNew(); });
     onCommand(ID_NODE_SET, [this] { OnNodeSet(); });
     onCommand(ID_NODE_DELETE, [this] { OnNodeDelete(); });
+    RegisterShapeCommands();
 }
 
 void CLeftView::BuildContextMenu()
 {
     m_contextMenu = new QMenu(this);
     for (const MenuItem& item : NodeContextMenu().items) {
+        if (item.id == ID_SEPARATOR) {
+            m_contextMenu->addSeparator();
+            continue;
+        }
         QAction* action = m_contextMenu->addAction(item.text);
         action->setObjectName(QString::fromLatin1(SymbolOfId(item.id)));
         action->setStatusTip(CommandPrompt(item.id));
@@ -77,6 +83,13 @@ void CLeftView::BuildContextMenu()
 
 void CLeftView::OnInitialUpdate()
 {
+    // The nodes the changes name are gone with the list they were in.
+    m_history.Clear();
+    FillTree();
+}
+
+void CLeftView::FillTree()
+{
     if (!m_doc)
         return;
     // Rebuilding drops the old selection. The road is not taken for that: the nodes
@@ -91,8 +104,9 @@ void CLeftView::OnInitialUpdate()
 
 // An item's node is the first in list order holding it, and no other node ever gets
 // that item: items are made one per node and never reused before the tree is rebuilt.
-// A node is freed only with its item (delete command) or when the whole list is replaced,
-// which is followed by this pane's initial update before any selection can happen.
+// A node leaves the list with its item (delete) or having none (hidden nodes removed);
+// it is freed once no undo can bring it back, or when the whole list is replaced, which
+// is followed by this pane's initial update before any selection can happen.
 void CLeftView::RememberNodesOfItems()
 {
     for (CTreeNode* node = m_doc->m_pHead; node; node = node->m_pNext)
@@ -166,12 +180,15 @@ void CLeftView::OnNodeDelete()
     if (!AskToDelete() || !OfferToSaveEditedNote())
         return;
 
+    TreeChange change(doc, m_nodeTree);
+    change.AddShownSubtree(node);
     {
         // The edited note is settled, and the successor is shown below: the selection
         // the removal moves has nothing to offer or show.
         QScopedValueRollback quiet(m_bQuietSelection, true);
-        DeleteNode(doc, node, [this](HTREEITEM item) { m_tree->DeleteItem(item); });
+        change.Keep(DeleteNode(doc, node, [this](HTREEITEM item) { m_tree->DeleteItem(item); }));
     }
+    m_history.Commit(std::move(change));
     doc.ShowCurrentNote();
     // The tree shows as selected the node the editor shows, or nothing when that node
     // has no item, so that a click on any item is a change and loads its note.

@@ -3,6 +3,7 @@
 #include "CommandLayout.h"
 #include "DroppedFiles.h"
 #include "FrameStatusBar.h"
+#include "HiddenNodes.h"
 #include "IndexDocumentManager.h"
 #include "LeftView.h"
 #include "PlumaroDoc.h"
@@ -109,6 +110,13 @@ void CMainFrame::OnCreateClient()
     });
     // The edit commands follow the undo state and the selection.
     connect(m_editView, &QPlainTextEdit::undoAvailable, &m_router, &CommandRouter::refreshSoon);
+    connect(m_editView, &QPlainTextEdit::redoAvailable, &m_router, &CommandRouter::refreshSoon);
+    // The commands that move the current node follow it and the tree's shape.
+    const TreeModel* tree = &m_leftView->GetTreeCtrl();
+    connect(tree, &TreeModel::selectedItemChanged, &m_router, &CommandRouter::refreshSoon);
+    connect(tree, &TreeModel::rowsMoved, &m_router, &CommandRouter::refreshSoon);
+    connect(tree, &TreeModel::rowsInserted, &m_router, &CommandRouter::refreshSoon);
+    connect(tree, &TreeModel::rowsRemoved, &m_router, &CommandRouter::refreshSoon);
     connect(m_editView, &QPlainTextEdit::selectionChanged, &m_router, &CommandRouter::refreshSoon);
 }
 
@@ -200,6 +208,11 @@ void CMainFrame::InitialUpdate()
     m_leftView->OnInitialUpdate();
     m_editView->OnInitialUpdate();
     m_router.refreshSoon();
+    // Nodes of the index the tree cannot show are easily missed: say how many there are.
+    if (const std::size_t hidden = CountHiddenNodes(m_document))
+        m_statusBar->setMessage(QStringLiteral("%1 个节点不在树中").arg(hidden));
+    else
+        m_statusBar->showIdleMessage();
 }
 
 CommandRoute CMainFrame::Route()

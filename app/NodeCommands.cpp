@@ -115,11 +115,14 @@ void CLeftView::OnNodeNew()
         node->m_strFile = *file;
     }
 
+    TreeChange change(doc, m_nodeTree);
+    change.Add(node.get());
     if (!doc.m_pCurrent && !doc.m_pHead) {
         // The first node starts the tree wherever its position says; it is shown, not
         // selected.
         doc.m_pHead = doc.m_pCurrent = node.release();
-        OnInitialUpdate();
+        FillTree();
+        m_history.Commit(std::move(change));
         doc.ShowCurrentNote();
         return;
     }
@@ -141,13 +144,14 @@ void CLeftView::OnNodeNew()
     CTreeNode* added = node.release();
     LinkAfter(NewChildAnchor(parent), added);
     added->m_hItem = m_tree->InsertItem(added->m_strName, added->m_hParent);
-    if (!added->m_hItem)
-        return;
-    // The item remembers its node, as those of a built tree do. The selection road then
-    // offers to save the note the editor holds into the node still current, makes the
-    // new node current and shows its note.
-    m_tree->SetItemData(added->m_hItem, reinterpret_cast<std::uintptr_t>(added));
-    m_tree->Select(added->m_hItem);
+    if (added->m_hItem) {
+        // The item remembers its node, as those of a built tree do. The selection road
+        // then offers to save the note the editor holds into the node still current,
+        // makes the new node current and shows its note.
+        m_tree->SetItemData(added->m_hItem, reinterpret_cast<std::uintptr_t>(added));
+        m_tree->Select(added->m_hItem);
+    }
+    m_history.Commit(std::move(change));
 }
 
 void CLeftView::OnNodeSet()
@@ -175,20 +179,29 @@ void CLeftView::OnNodeSet()
         if (reloads && !OfferToSaveEditedNote())
             return;
 
+        // The rename and the new note file are one change to undo, whatever ends it.
+        TreeChange change(doc, m_nodeTree);
+        change.AddShownSubtree(node);
         const std::string oldName = node->m_strName;
+        const std::string oldFullPath = FullPath(*node);
         RenameNode(node, FieldBytes(dialog.nodeName(), shownName, oldName));
+        change.NotePathPrefix(oldFullPath, FullPath(*node));
         if (node->m_hItem)
             m_tree->SetItemText(node->m_hItem, node->m_strName);
         const bool renamed = node->m_strName != oldName;
 
+        bool failed = false;
         if (reloads) {
-            if (!ReplaceNote(doc, m_prompts, this, *node, dialog)) {
-                // The rename is done and must not be lost unasked when leaving.
-                if (renamed)
-                    doc.m_bTreeModified = true;
-                return;
-            }
-            doc.ShowCurrentNote();
+            failed = !ReplaceNote(doc, m_prompts, this, *node, dialog);
+            if (!failed)
+                doc.ShowCurrentNote();
+        }
+        m_history.Commit(std::move(change));
+        if (failed) {
+            // The rename is done and must not be lost unasked when leaving.
+            if (renamed)
+                doc.m_bTreeModified = true;
+            return;
         }
     }
     doc.m_bTreeModified = true;
