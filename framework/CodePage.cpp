@@ -45,7 +45,12 @@ std::string NoteBytesFromText(QStringView text)
 
 std::filesystem::path OsPath(std::string_view codePagePath)
 {
-    QByteArray name = QFile::encodeName(FromCodePage(codePagePath));
+    return OsFileName(FromCodePage(codePagePath));
+}
+
+std::filesystem::path OsFileName(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
     return std::filesystem::path(
         std::string(name.constData(), static_cast<std::size_t>(name.size())));
 }
