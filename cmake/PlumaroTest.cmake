@@ -21,12 +21,26 @@ function(plumaro_add_qtest name)
   _plumaro_register(${name})
 endfunction()
 
+# plumaro_add_script_test(NAME SCRIPT file.sh ARGS a b) - a test run by bash; exit
+# code 77 reports it as skipped.
+function(plumaro_add_script_test name)
+  cmake_parse_arguments(ARG "" "SCRIPT" "ARGS" ${ARGN})
+  find_program(PLUMARO_BASH bash REQUIRED)
+  add_test(NAME ${name} COMMAND ${PLUMARO_BASH} ${ARG_SCRIPT} ${ARG_ARGS})
+  set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
+  _plumaro_set_environment(${name})
+endfunction()
+
 function(_plumaro_register name)
   if(NOT TARGET plumaro_private_home)
     add_library(plumaro_private_home OBJECT ${PROJECT_SOURCE_DIR}/tests/support/PrivateHome.cpp)
   endif()
   target_link_libraries(${name} PRIVATE plumaro_private_home)
   add_test(NAME ${name} COMMAND ${name})
+  _plumaro_set_environment(${name})
+endfunction()
+
+function(_plumaro_set_environment name)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PLUMARO_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
     TIMEOUT 600)

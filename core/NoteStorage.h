@@ -50,6 +50,12 @@ struct NoteHead {
     bool CutShort() const { return shown.size() < fileSize; }
 };
 
+// Whether home + file names a place outside the home folder, judged by the text alone:
+// the home folder is what the prefix names up to its last "/" (the current folder when
+// it has none); a path leaves it when it is absolute below the current folder, or when
+// a ".." climbs above it.
+bool NoteLeavesHome(std::string_view home, std::string_view file);
+
 // The OS's name for a path held as code-page bytes.
 using OsPathOf = std::function<std::filesystem::path(std::string_view codePagePath)>;
 
@@ -66,8 +72,9 @@ public:
     }
 
     // The first name "NoteDAT/XXXXXXXX.dat", in counter order, that nothing on disk has
-    // and no node of the list names. The folder is listed once per call. None when every
-    // name is taken. FileError when the folder exists but cannot be listed.
+    // and no node of the list names, in any letter case. The folder is listed once per
+    // call; one that may not be listed has each name tried in turn. None when every name
+    // is taken.
     std::optional<std::string> FindFreeFileName() const;
 
     // Creates an empty note file; fails when anything of that name exists.
@@ -76,7 +83,8 @@ public:
     NoteHead ReadHead(std::string_view file) const;
     // The note's bytes from offset to its end.
     std::string ReadTail(std::string_view file, std::uint64_t offset) const;
-    // Replaces the note file atomically: a failure leaves the old content whole.
+    // Replaces the note file atomically: a failure leaves the old content whole. A note
+    // outside the home folder is never written (AccessDenied).
     void Write(std::string_view file, std::string_view bytes) const;
 
     // Copies the first kNoteLimit bytes of a user's file into a note file. onTooLarge
