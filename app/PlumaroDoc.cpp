@@ -68,7 +68,8 @@ std::string ReadSettings(const QString& indexArgument)
         throw SettingsNotFound();
     }
     try {
-        return search.found->HomePrefix(ReadHomePrefix(OsFileName(search.found->path)));
+        return search.found->HomePrefix(
+            HomePrefixInCodePage(ReadHomePrefix(OsFileName(search.found->path))));
     } catch (const FileError& error) {
         TellWhySettingsFailed(error, search.found->path);
         throw;
@@ -155,7 +156,7 @@ bool CPlumaroDoc::ImportNoteFile(const QString& source, const std::string& file,
     const QByteArray osName = QFile::encodeName(source);
     return m_storage.Import(
         std::string(osName.constData(), static_cast<std::size_t>(osName.size())), file,
-        [this, owner] { ShowTooLarge(owner); });
+        [this, owner] { ShowTooLarge(owner); }, CodePageFromUtf8);
 }
 
 void CPlumaroDoc::ShowTooLarge(QWidget* owner)

@@ -25,10 +25,11 @@ class CPlumaroDoc : public QObject, public DocumentState, public CommandMap {
 
 public:
     // Reads the home prefix from Plumaro.ini (see FindSettingsFile: the current folder,
-    // the folder of the index named on the command line, the user's configuration),
-    // then makes the note font. When the settings file cannot be used, standard error
-    // names the file and its folder, or every place looked in, and the FileError
-    // (SettingsNotFound when there is none) leaves the constructor.
+    // the folder of the index named on the command line, the user's configuration;
+    // UTF-8 text beyond ASCII converted to the code page), then makes the note font.
+    // When the settings file cannot be used, standard error names the file and its
+    // folder, or every place looked in, and the FileError (SettingsNotFound when there
+    // is none) leaves the constructor.
     explicit CPlumaroDoc(Prompts& prompts, const QString& indexArgument = {},
                          QObject* parent = nullptr);
     ~CPlumaroDoc() override;
@@ -53,8 +54,9 @@ public:
     // Writes the changed editor text into the current node's note file; true when
     // written. A FileError leaves the note file, the text and the flag as they were.
     bool SaveCurrentNote();
-    // Copies the first part of the user's file into the note file; the too-large box
-    // is modal to owner. False when either file cannot be used.
+    // Copies the first part of the user's file into the note file, UTF-8 text converted
+    // to the code page; the too-large box is modal to owner. False when either file
+    // cannot be used.
     bool ImportNoteFile(const QString& source, const std::string& file, QWidget* owner);
 
     // The stop box for a failed note operation, modal to the main window.

@@ -60,13 +60,13 @@ void CPlumaroView::OnChange()
         m_doc->m_bNoteModified = true;
 }
 
-std::string CPlumaroView::ReadAll() const
+std::string CPlumaroView::ReadAll(std::string_view lineBreak) const
 {
-    // The raw text keeps every character as it is; only the block breaks need turning
-    // into line breaks.
+    // The raw text keeps every character as it is, the lone surrogates that hold bytes
+    // of no character included; only the block breaks need turning into line breaks.
     QString text = document()->toRawText();
     text.replace(QChar::ParagraphSeparator, u'\n');
-    return NoteBytesFromText(text);
+    return NoteBytesFromText(text, lineBreak);
 }
 
 void CPlumaroView::Empty()

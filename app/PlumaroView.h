@@ -25,7 +25,7 @@ public:
     // Fills the pane with the current node's note, once the tree has chosen it.
     void OnInitialUpdate();
 
-    std::string ReadAll() const override;
+    std::string ReadAll(std::string_view lineBreak) const override;
     void Empty() override;
     void InsertAtCaret(std::string_view bytes) override;
     void ApplyNoteFont() override;

@@ -80,7 +80,10 @@ bool NotebookHome::Make() const
         }
     }
     try {
-        WriteFileAtomically(OsFileName(settings), ToCodePage(home));
+        // In UTF-8, as a Linux editor would write it; read back as such.
+        const QByteArray text = home.toUtf8();
+        WriteFileAtomically(OsFileName(settings),
+                            std::string_view(text.constData(), std::size_t(text.size())));
     } catch (const FileError&) {
         Tell(QStringLiteral("Plumaro: cannot write the settings file \"%1\".\n").arg(settings));
         return false;

@@ -216,7 +216,8 @@ private slots:
         QVERIFY(!m_doc->ShowCurrentNote());
         QCOMPARE(m_prompts.messages().size(), std::size_t(1));
         const PromptMessage& message = m_prompts.messages().front();
-        QCOMPARE(message.text, QStringLiteral("在存取 %1 时一个硬件输入/输出错误被报告。")
+        // An input/output error is none of the causes a note's box names.
+        QCOMPARE(message.text, QStringLiteral("在对 %1 进行访问时发生了一个不明错误。")
                                    .arg(m_folder->notePath(kNote)));
         QCOMPARE(message.caption, QStringLiteral("Plumaro"));
         QCOMPARE(message.icon, PromptIcon::Stop);

@@ -46,7 +46,7 @@ class Places {
 public:
     Places()
         : m_config("XDG_CONFIG_HOME", m_root.path() + QStringLiteral("/config")),
-          m_data("XDG_DATA_HOME", m_root.path() + QStringLiteral("/data"))
+          m_data("XDG_DATA_HOME", path(QStringLiteral("data")))
     {
         m_program = std::make_unique<ProgramFixture>();
         m_program->folder().removeSettings();
@@ -60,7 +60,7 @@ public:
 
     // A path in the words the tables use: its first folder "current" is the current
     // folder, "book" the index's folder, "config" the user's Plumaro configuration folder;
-    // any other lies below the temporary folder.
+    // "data" the user's data folder; any other lies below the temporary folder.
     QString path(const QString& rest) const
     {
         const QString first = rest.section(u'/', 0, 0);
@@ -71,6 +71,8 @@ public:
             return m_root.path() + u'/' + kBook + after;
         if (first == u"config")
             return m_root.path() + QStringLiteral("/config/Plumaro") + after;
+        if (first == u"data")
+            return m_root.path() + QStringLiteral("/数据") + after;
         return m_root.path() + u'/' + rest;
     }
     // Every "%R/rest" in the text made a path; "%r/rest" the same relative to the
@@ -302,7 +304,7 @@ void SettingsSearchTest::desktopStartOffersANotebook()
     }
 
     QCOMPARE(f.frame().windowTitle(), title);
-    QCOMPARE(ProgramFixture::readFile(settings), ToCodePage(home));
+    QCOMPARE(ProgramFixture::readFile(settings), home.toUtf8().toStdString());
     QCOMPARE(FromCodePage(f.doc().m_strHome), home);
     // The new notebook takes notes.
     const std::optional<std::string> note = f.doc().FindFreeFileName();
