@@ -24,10 +24,14 @@ class CPlumaroDoc : public QObject, public DocumentState, public CommandMap {
     Q_DISABLE_COPY_MOVE(CPlumaroDoc)
 
 public:
-    // Reads the home prefix from Plumaro.ini in the current folder (UTF-8 text beyond
-    // ASCII converted to the code page), then makes the note font. When the settings file cannot be
-    // used, standard error names the file and its folder and the FileError leaves the constructor.
-    explicit CPlumaroDoc(Prompts& prompts, QObject* parent = nullptr);
+    // Reads the home prefix from Plumaro.ini (see FindSettingsFile: the current folder,
+    // the folder of the index named on the command line, the user's configuration;
+    // UTF-8 text beyond ASCII converted to the code page), then makes the note font.
+    // When the settings file cannot be used, standard error names the file and its
+    // folder, or every place looked in, and the FileError (SettingsNotFound when there
+    // is none) leaves the constructor.
+    explicit CPlumaroDoc(Prompts& prompts, const QString& indexArgument = {},
+                         QObject* parent = nullptr);
     ~CPlumaroDoc() override;
 
     QFont m_font; // the note font the editor shows its text in

@@ -12,7 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kNoteFolder = "NoteDAT";
 constexpr std::string_view kNoteExtension = ".dat";
 constexpr std::size_t kNameLength = 8;
 // "XXXXXXXX.dat", a note's name inside its folder.

@@ -15,6 +15,8 @@
 #include <string_view>
 
 inline constexpr std::string_view kSettingsFileName = "Plumaro.ini";
+// The folder of the note files, directly below the home prefix.
+inline constexpr std::string_view kNoteFolder = "NoteDAT";
 // Longer settings files are refused: no home prefix is that long.
 inline constexpr std::size_t kSettingsLimit = 4096;
 // Notes are shown, and users' files imported, up to this many bytes.

@@ -111,7 +111,12 @@ std::string HomePrefixInCodePage(std::string_view prefix)
 
 std::filesystem::path OsPath(std::string_view codePagePath)
 {
-    QByteArray name = QFile::encodeName(FromCodePage(codePagePath));
+    return OsFileName(FromCodePage(codePagePath));
+}
+
+std::filesystem::path OsFileName(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
     return std::filesystem::path(
         std::string(name.constData(), static_cast<std::size_t>(name.size())));
 }

@@ -29,3 +29,5 @@ std::string HomePrefixInCodePage(std::string_view prefix);
 
 // The name the OS knows a file by, for a path held as code-page bytes.
 std::filesystem::path OsPath(std::string_view codePagePath);
+// The same for a path held as text.
+std::filesystem::path OsFileName(const QString& path);
