@@ -97,8 +97,8 @@ void NotebookFinder::Search()
     if (m_bar.scope() != FindScope::Names && m_doc.m_bNoteModified && current &&
         !current->m_strFile.empty() && m_doc.Editor()) {
         // The note being edited is searched as the editor holds it.
-        snapshot->unsavedNote = FindSnapshot::UnsavedNote{
-            current->m_strFile, m_doc.Editor()->ReadAll(), m_doc.UnshownPartFrom()};
+        snapshot->unsavedNote = FindSnapshot::UnsavedNote{current->m_strFile, m_doc.EditedText(),
+                                                          m_doc.UnshownPartFrom()};
     }
     m_bar.showSearching();
     m_worker.start(std::move(snapshot), FindRequest{*m_pattern, m_bar.scope()});
@@ -163,8 +163,8 @@ void NotebookFinder::SelectFirstMatchInEditor()
     if (!m_pattern)
         return;
     // The match is looked for in the text as the editor holds it, and its place turned
-    // back into the editor's characters.
-    const std::string bytes = m_editor.ReadAll();
+    // back into the editor's characters (a line break is one).
+    const std::string bytes = m_editor.ReadAll("\n");
     const std::size_t at = m_pattern->Next(bytes);
     if (at == FindPattern::npos) {
         m_bar.showMessage(kMatchNotShown);

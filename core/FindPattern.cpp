@@ -1,7 +1,8 @@
 #include "FindPattern.h"
 
-#include "CodePageCharacters.h"
+#include "CodePageText.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #if defined(__SSE2__)
@@ -41,11 +42,41 @@ bool IsLineBreak(char byte)
     return byte == '\r' || byte == '\n';
 }
 
+// How far the character at pos reaches, as the editor shows the text: a byte of no
+// character stands alone. 0 for a character the end of bytes cuts short.
+std::size_t CharacterLength(std::string_view bytes, std::size_t pos)
+{
+    if (EndsInsideCharacter(bytes, pos))
+        return 0;
+    return std::max<std::size_t>(1, CharacterLengthAt(bytes, pos));
+}
+
+// Bytes below 0x30 are never the second, third or fourth byte of a character, so each
+// stands alone and a character starts right after it: text can be re-synchronised there.
+bool StandsAlone(char byte)
+{
+    return static_cast<unsigned char>(byte) < 0x30;
+}
+
+// The first character boundary at or after target, walking from from (a boundary). When
+// target falls inside a character cut short by the end, the end of bytes.
+std::size_t CharacterBoundaryAtOrAfter(std::string_view bytes, std::size_t from, std::size_t target)
+{
+    std::size_t pos = from;
+    while (pos < target) {
+        const std::size_t length = CharacterLength(bytes, pos);
+        if (length == 0)
+            return bytes.size();
+        pos += length;
+    }
+    return pos;
+}
+
 } // namespace
 
 std::optional<FindPattern> FindPattern::Make(std::string needle, bool matchCase)
 {
-    if (needle.empty() || !IsWholeCharacters(needle))
+    if (needle.empty() || CharacterBoundaryWithin(needle, needle.size()) != needle.size())
         return std::nullopt;
     return FindPattern(std::move(needle), matchCase);
 }
@@ -139,8 +170,7 @@ std::size_t FindPattern::Next(std::string_view text, std::size_t from) const
         // Walk to the candidate from the nearest byte that stands alone, or from the last
         // boundary known.
         std::size_t start = candidate;
-        while (start > boundary &&
-               !StandsAloneInCodePage(static_cast<unsigned char>(text[start - 1])))
+        while (start > boundary && !StandsAlone(text[start - 1]))
             --start;
         const std::size_t reached = CharacterBoundaryAtOrAfter(text, start, candidate);
         if (reached == candidate)
@@ -179,8 +209,7 @@ MatchLine LineAround(std::string_view text, std::size_t at, std::size_t length)
         // within reach of the match.
         const std::size_t reach = at - kBeforeMatch;
         std::size_t sync = reach;
-        while (sync > lineStart &&
-               !StandsAloneInCodePage(static_cast<unsigned char>(text[sync - 1])))
+        while (sync > lineStart && !StandsAlone(text[sync - 1]))
             --sync;
         start = CharacterBoundaryAtOrAfter(text, sync, reach);
         line.cutBefore = true;
@@ -232,7 +261,7 @@ void PieceMatcher::Scan(std::string_view text, bool last)
     // walking there from a byte that stands alone or from the end of the last match.
     const std::size_t target = std::max(at, text.size() >= size ? text.size() - size + 1 : 0);
     std::size_t keep = target;
-    while (keep > at && !StandsAloneInCodePage(static_cast<unsigned char>(text[keep - 1])))
+    while (keep > at && !StandsAlone(text[keep - 1]))
         --keep;
     while (keep < target) {
         const std::size_t length = CharacterLength(text, keep);

@@ -1,6 +1,6 @@
 #include "NoteStorage.h"
 
-#include "CodePageCharacters.h"
+#include "CodePageText.h"
 #include "FileIo.h"
 
 #include <algorithm>
@@ -12,7 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kNoteFolder = "NoteDAT";
 constexpr std::string_view kNoteExtension = ".dat";
 constexpr std::size_t kNameLength = 8;
 // "XXXXXXXX.dat", a note's name inside its folder.
@@ -144,14 +143,11 @@ bool NoteLeavesHome(std::string_view home, std::string_view file)
 std::size_t ShownLength(std::string_view bytes, std::size_t limit)
 {
     bytes = bytes.substr(0, bytes.find('\0'));
-    std::size_t pos = 0;
-    while (pos < bytes.size()) {
-        const std::size_t length = CharacterLength(bytes, pos);
-        if (length == 0 || pos + length > limit)
-            break;
-        pos += length;
-    }
-    return pos;
+    std::size_t shown = CharacterBoundaryWithin(bytes, limit);
+    // A CR shown without its LF would come back from the editor as a line break of its own.
+    if (shown > 0 && shown < bytes.size() && bytes[shown - 1] == '\r' && bytes[shown] == '\n')
+        --shown;
+    return shown;
 }
 
 NoteStorage::NoteStorage(const DocumentState& doc, OsPathOf osPath)
@@ -216,6 +212,8 @@ NoteHead NoteStorage::ReadHead(std::string_view file) const
     try {
         // A few bytes past the limit tell whether a character runs across it.
         head = ReadFileHead(OsName(file), kNoteLimit + 3);
+    } catch (const FileOpenError& error) {
+        throw error.WithPath(NotePath(file));
     } catch (const FileError& error) {
         throw Named(error, file);
     }
@@ -246,20 +244,37 @@ void NoteStorage::Write(std::string_view file, std::string_view bytes) const
 }
 
 bool NoteStorage::Import(const fs::path& source, std::string_view file,
-                         const std::function<void()>& onTooLarge) const
+                         const std::function<void()>& onTooLarge,
+                         const CodePageOfUtf8& fromUtf8) const
 {
     FileHead head{};
     try {
-        head = ReadFileHead(source, kNoteLimit);
+        // Enough UTF-8 for more than the limit in the code page, which takes at least two
+        // bytes for every three.
+        head = ReadFileHead(source, 2 * kNoteLimit);
     } catch (const FileError&) {
         return false;
     }
-    if (head.size > kNoteLimit && onTooLarge)
-        onTooLarge();
+    std::string bytes = std::move(head.bytes);
+    const bool readWhole = head.size == bytes.size();
+    bool tooLarge = head.size > kNoteLimit;
+    const std::string_view text =
+        readWhole ? std::string_view(bytes) : WithoutCutUtf8Character(bytes);
+    if (IsUtf8BeyondAscii(text)) {
+        std::string converted = fromUtf8(WithoutByteOrderMark(text));
+        tooLarge = !readWhole || converted.size() > kNoteLimit;
+        converted.resize(CharacterBoundaryWithin(converted, kNoteLimit));
+        bytes = std::move(converted);
+    } else {
+        bytes.resize(std::min(bytes.size(), kNoteLimit));
+    }
+    // Written first, so that a note that cannot be written brings no box about the size.
     try {
-        WriteFileAtomically(OsName(file), head.bytes);
+        WriteFileAtomically(OsName(file), bytes);
     } catch (const FileError&) {
         return false;
     }
+    if (tooLarge && onTooLarge)
+        onTooLarge();
     return true;
 }

@@ -16,6 +16,12 @@
     X(ID_EDIT_FIND, 33000)                                                                         \
     X(ID_FIND_NEXT, 33001)                                                                         \
     X(ID_FIND_PREV, 33002)                                                                         \
+    X(ID_NODE_MOVE_UP, 33100)                                                                      \
+    X(ID_NODE_MOVE_DOWN, 33101)                                                                    \
+    X(ID_NODE_DEMOTE, 33102)                                                                       \
+    X(ID_NODE_PROMOTE, 33103)                                                                      \
+    X(ID_NODE_HIDDEN, 33104)                                                                       \
+    X(ID_EDIT_REDO, 33105)                                                                         \
     X(ID_FILE_NEW, 57600)                                                                          \
     X(ID_FILE_OPEN, 57601)                                                                         \
     X(ID_FILE_SAVE, 57603)                                                                         \

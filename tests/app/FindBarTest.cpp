@@ -125,12 +125,17 @@ void FindBarTest::findItemOpensTheBarBelowThePanesFromEitherPane()
         QVERIFY(f.bar().isVisible());
         QTRY_VERIFY(f.bar().textField()->hasFocus());
     }
-    // The menu item sits below 粘贴, after a separator.
+    // The menu item comes last in 编辑, below 粘贴, after a separator.
     QMenu* edit = f.frame().menuBar()->actions().at(2)->menu();
     const QList<QAction*> items = edit->actions();
-    QCOMPARE(items.at(items.size() - 3)->objectName(), QStringLiteral("ID_EDIT_PASTE"));
-    QVERIFY(items.at(items.size() - 2)->isSeparator());
+    QCOMPARE(items.last()->objectName(), QStringLiteral("ID_EDIT_FIND"));
     QCOMPARE(items.last()->text(), QStringLiteral("查找(&F)...\tCtrl+F"));
+    QVERIFY(items.at(items.size() - 2)->isSeparator());
+    qsizetype paste = -1;
+    for (qsizetype i = 0; i < items.size(); ++i)
+        if (items[i]->objectName() == QLatin1String("ID_EDIT_PASTE"))
+            paste = i;
+    QVERIFY(paste >= 0 && paste < items.size() - 2);
     // Both panes stay, side by side above the bar.
     QCOMPARE(f.frame().splitter()->count(), 2);
     QVERIFY(f.tree().isVisible() && f.editor().isVisible());
@@ -214,9 +219,12 @@ void FindBarTest::typingListsWhatIsFound()
     f.bar().findChild<QCheckBox*>("FindMatchCase")->setChecked(matchCase);
     f.bar().findChild<QRadioButton*>(scope)->setChecked(true);
     f.bar().textField()->setText(text);
-    QTRY_COMPARE(f.bar().status(), status.arg(f.folder().home()));
+    const auto withHome = [&f](const QString& text) {
+        return text.contains(QLatin1String("%1")) ? text.arg(f.folder().home()) : text;
+    };
+    QTRY_COMPARE(f.bar().status(), withHome(status));
     QTRY_VERIFY(!f.finder().worker().running());
-    QCOMPARE(f.rows().join(u'|'), rows.arg(f.folder().home()));
+    QCOMPARE(f.rows().join(u'|'), withHome(rows));
 
     // The orphan is listed but cannot be chosen; an empty text shows nothing.
     for (int row = 0; row < f.bar().results().rowCount(); ++row)

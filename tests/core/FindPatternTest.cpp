@@ -3,7 +3,7 @@
 // pieces, and the line shown around a match.
 #include "FindPattern.h"
 
-#include "CodePageCharacters.h"
+#include "CodePageText.h"
 #include "TestNames.h"
 
 #include <gtest/gtest.h>
@@ -129,9 +129,9 @@ TEST(LineAround, CutsALongLineBetweenCharacters)
     EXPECT_LE(line.after.size(), 80u);
     EXPECT_GE(line.after.size(), 76u);
     // Both cuts fall between characters of the text.
-    EXPECT_TRUE(IsWholeCharacters(line.after));
+    EXPECT_EQ(CharacterBoundaryWithin(line.after, line.after.size()), line.after.size());
     const std::size_t start = at - line.before.size();
-    EXPECT_EQ(CharacterBoundaryAtOrAfter(text, 0, start), start);
+    EXPECT_EQ(CharacterBoundaryWithin(text, start), start);
 }
 
 } // namespace
