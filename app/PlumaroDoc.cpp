@@ -11,8 +11,8 @@
 #include "SettingsFile.h"
 
 #include <QFile>
-#include <QScopeGuard>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <cstdio>
 
 namespace {
