@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 enum class FileErrorCause {
     Generic,
@@ -39,3 +40,10 @@ private:
 };
 
 FileErrorCause CauseOfErrno(int err);
+
+// The error of making or replacing a file: that fails with "not found" only when a
+// folder on its way is missing, which is a bad path.
+FileError AsCreationError(const FileError& error);
+
+// A short English phrase for the cause ("no such file"), for tools and exported files.
+std::string_view CauseDescription(FileErrorCause cause);

@@ -121,6 +121,12 @@ FileHead ReadFileHead(const std::filesystem::path& path, std::size_t limit)
 
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes)
 {
+    WriteFileAtomicallyFrom(path, [bytes](const ByteSink& write) { write(bytes); });
+}
+
+void WriteFileAtomicallyFrom(const std::filesystem::path& path,
+                             const std::function<void(const ByteSink&)>& produce)
+{
     std::filesystem::path target = path;
     struct stat st {};
     bool exists = ::lstat(path.c_str(), &st) == 0;
@@ -147,7 +153,7 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
     try {
         if (::fchmod(fd.get(), exists ? (st.st_mode & 07777) : NewFileMode()) != 0)
             Fail(path);
-        WriteAll(fd.get(), path, bytes);
+        produce([&](std::string_view piece) { WriteAll(fd.get(), path, piece); });
         if (::fsync(fd.get()) != 0)
             Fail(path);
         if (fd.release() != 0)

@@ -100,14 +100,6 @@ bool NameExists(const fs::path& path)
     return fs::exists(fs::symlink_status(path, ignored));
 }
 
-// Creating a file fails with "not found" only when a folder on its way is missing.
-FileError AsCreationError(const FileError& error)
-{
-    if (error.cause() != FileErrorCause::FileNotFound)
-        return error;
-    return FileError(FileErrorCause::BadPath, error.path());
-}
-
 } // namespace
 
 std::string HomePrefixFromBytes(std::string_view bytes)
@@ -124,6 +116,31 @@ std::string ReadHomePrefix(const fs::path& settingsFile)
     if (head.size > kSettingsLimit)
         throw SettingsFileTooLong(settingsFile.string());
     return HomePrefixFromBytes(head.bytes);
+}
+
+bool NotePathLeavesHome(std::string_view homePrefix, std::string_view file)
+{
+    // "/" and "." are never part of a longer character of the code page.
+    const std::size_t folderEnd = homePrefix.rfind('/') + 1; // 0 when there is none
+    std::string rest(homePrefix.substr(folderEnd));
+    rest += file;
+    if (folderEnd == 0 && rest.starts_with('/'))
+        return true;
+    long depth = 0;
+    for (std::size_t start = 0; start <= rest.size();) {
+        std::size_t end = rest.find('/', start);
+        if (end == std::string::npos)
+            end = rest.size();
+        const std::string_view part = std::string_view(rest).substr(start, end - start);
+        if (part == "..")
+            --depth;
+        else if (!part.empty() && part != ".")
+            ++depth;
+        if (depth < 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
 }
 
 std::size_t ShownLength(std::string_view bytes, std::size_t limit)
@@ -149,6 +166,14 @@ FileError NoteStorage::Named(const FileError& error, std::string_view file) cons
 }
 
 std::optional<std::string> NoteStorage::FindFreeFileName() const
+{
+    std::vector<std::string> names = FindFreeFileNames(1);
+    if (names.empty())
+        return std::nullopt;
+    return std::move(names.front());
+}
+
+std::vector<std::string> NoteStorage::FindFreeFileNames(std::size_t count) const
 {
     const std::string folder = std::string(kNoteFolder) + "/";
     // The counter positions of the names in use, from the list and from the folder.
@@ -176,8 +201,9 @@ std::optional<std::string> NoteStorage::FindFreeFileName() const
     }
 
     std::sort(taken.begin(), taken.end());
+    std::vector<std::string> names;
     auto next = taken.cbegin();
-    for (std::uint64_t index = 0; index < CandidateCount(); ++index) {
+    for (std::uint64_t index = 0; index < CandidateCount() && names.size() < count; ++index) {
         while (next != taken.cend() && *next < index)
             ++next;
         if (next != taken.cend() && *next == index)
@@ -186,9 +212,9 @@ std::optional<std::string> NoteStorage::FindFreeFileName() const
         // A folder that ignores letter case may hold this name under another spelling.
         if (NameExists(OsName(name)))
             continue;
-        return name;
+        names.push_back(std::move(name));
     }
-    return std::nullopt;
+    return names;
 }
 
 void NoteStorage::CreateEmpty(std::string_view file) const
@@ -215,13 +241,22 @@ NoteHead NoteStorage::ReadHead(std::string_view file) const
 
 std::string NoteStorage::ReadTail(std::string_view file, std::uint64_t offset) const
 {
-    std::string bytes;
+    const std::string bytes = Read(file);
+    return offset < bytes.size() ? bytes.substr(offset) : std::string();
+}
+
+std::string NoteStorage::Read(std::string_view file) const
+{
     try {
-        bytes = ReadWholeFile(OsName(file));
+        return ReadWholeFile(OsName(file));
     } catch (const FileError& error) {
         throw Named(error, file);
     }
-    return offset < bytes.size() ? bytes.substr(offset) : std::string();
+}
+
+bool NoteStorage::Exists(std::string_view file) const
+{
+    return PathExists(OsName(file));
 }
 
 void NoteStorage::Write(std::string_view file, std::string_view bytes) const
@@ -231,6 +266,12 @@ void NoteStorage::Write(std::string_view file, std::string_view bytes) const
     } catch (const FileError& error) {
         throw AsCreationError(Named(error, file));
     }
+}
+
+void NoteStorage::RemoveMade(std::string_view file) const
+{
+    std::error_code ignored;
+    fs::remove(OsName(file), ignored);
 }
 
 bool NoteStorage::Import(const fs::path& source, std::string_view file,

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 inline constexpr std::string_view kSettingsFileName = "Plumaro.ini";
 // Longer settings files are refused: no home prefix is that long.
@@ -39,6 +40,12 @@ std::string ReadHomePrefix(const std::filesystem::path& settingsFile);
 // most at limit and never inside a GB18030 character. bytes may run past the limit, so
 // that a character across it can be recognised.
 std::size_t ShownLength(std::string_view bytes, std::size_t limit);
+
+// Whether the note path (home prefix + file) leaves the home folder, judged by its text:
+// the home folder is the prefix up to its last "/" (the current folder when it holds
+// none); the path leaves it when it climbs out through ".." or, with no folder in the
+// prefix, is absolute.
+bool NotePathLeavesHome(std::string_view homePrefix, std::string_view file);
 
 // The first part of a note file, as the editor is to show it.
 struct NoteHead {
@@ -67,6 +74,9 @@ public:
     // and no node of the list names. The folder is listed once per call. None when every
     // name is taken. FileError when the folder exists but cannot be listed.
     std::optional<std::string> FindFreeFileName() const;
+    // The first count such names, in counter order, from one listing of the folder; fewer
+    // when the names run out.
+    std::vector<std::string> FindFreeFileNames(std::size_t count) const;
 
     // Creates an empty note file; fails when anything of that name exists.
     void CreateEmpty(std::string_view file) const;
@@ -74,8 +84,16 @@ public:
     NoteHead ReadHead(std::string_view file) const;
     // The note's bytes from offset to its end.
     std::string ReadTail(std::string_view file, std::uint64_t offset) const;
+    // The whole note file.
+    std::string Read(std::string_view file) const;
+    // False only when nothing has the note's name; a name that cannot be looked at may
+    // be taken.
+    bool Exists(std::string_view file) const;
     // Replaces the note file atomically: a failure leaves the old content whole.
     void Write(std::string_view file, std::string_view bytes) const;
+    // Takes away a note file made moments before, when what it was made for failed.
+    // Notes of the user's are never removed. Errors are ignored.
+    void RemoveMade(std::string_view file) const;
 
     // Copies the first kNoteLimit bytes of a user's file into a note file. onTooLarge
     // runs first when the file is longer. False when the source cannot be read or the

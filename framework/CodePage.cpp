@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
 
 namespace {
 constexpr const char* kCodePage = "GB18030";
@@ -27,6 +28,72 @@ std::string ToCodePage(QStringView text)
     QStringEncoder encoder(kCodePage);
     QByteArray bytes = encoder.encode(text);
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+namespace {
+
+bool IsAscii(std::string_view bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+void AppendUtf8(std::string& out, char32_t code)
+{
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+} // namespace
+
+std::string Utf8FromCodePage(std::string_view bytes)
+{
+    // Most names and many notes are plain ASCII, which both encodings write alike.
+    if (IsAscii(bytes))
+        return std::string(bytes);
+    const QString text = FromCodePage(bytes);
+    std::string utf8;
+    utf8.reserve(bytes.size() * 3 / 2);
+    // Surrogates that pair up make one character; one alone stands for a byte that
+    // was no character.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (QChar::isHighSurrogate(unit) && i + 1 < text.size() &&
+            QChar::isLowSurrogate(text[i + 1].unicode())) {
+            AppendUtf8(utf8, QChar::surrogateToUcs4(unit, text[++i].unicode()));
+        } else if (QChar::isSurrogate(unit)) {
+            AppendUtf8(utf8, QChar::ReplacementCharacter);
+        } else {
+            AppendUtf8(utf8, unit);
+        }
+    }
+    return utf8;
+}
+
+std::optional<std::string> CodePageFromUtf8(std::string_view bytes)
+{
+    if (IsAscii(bytes))
+        return std::nullopt;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text =
+        decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    if (decoder.hasError())
+        return std::nullopt;
+    // The decoder drops a byte-order mark at the start.
+    return ToCodePage(text);
 }
 
 QString NoteTextFromBytes(std::string_view bytes)

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringView>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,13 @@
 QString FromCodePage(std::string_view bytes);
 // Encodes text; GB18030 holds every Unicode character, so nothing is lost.
 std::string ToCodePage(QStringView text);
+
+// Code-page bytes as UTF-8, for files other programs read. Whatever is no character
+// (a byte no character of the code page starts) becomes U+FFFD.
+std::string Utf8FromCodePage(std::string_view bytes);
+// Text a Linux program wrote: when the bytes are valid UTF-8 and not plain ASCII, the
+// text in the code page, without a byte-order mark; otherwise none.
+std::optional<std::string> CodePageFromUtf8(std::string_view bytes);
 
 // A note's bytes as the editor shows them: CR LF pairs become single line breaks.
 QString NoteTextFromBytes(std::string_view bytes);
