@@ -13,6 +13,7 @@
     X(ID_NODE_DELETE, 32777)                                                                       \
     X(ID_NODE_SAVE, 32779)                                                                         \
     X(ID_VIEW_FONT, 32782)                                                                         \
+    X(ID_FILE_EXPORT, 33200)                                                                       \
     X(ID_FILE_NEW, 57600)                                                                          \
     X(ID_FILE_OPEN, 57601)                                                                         \
     X(ID_FILE_SAVE, 57603)                                                                         \

@@ -21,6 +21,7 @@ constexpr StringEntry kStrings[] = {
     {ID_NODE_DELETE, "删除当前节点"},
     {ID_NODE_SAVE, "保存编辑的节点文件"},
     {ID_VIEW_FONT, "重新设置字体"},
+    {ID_FILE_EXPORT, "将整个树连同节点文件导出为 Markdown、HTML 或文本文件\n导出"},
     {IDS_APP_TITLE, "Plumaro"},
     {IDS_IDLE_MESSAGE, "就绪"},
     {ID_FILE_NEW, "建立新文档\n新建"},
