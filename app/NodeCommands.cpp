@@ -48,13 +48,7 @@ std::optional<std::string> MakeNoteFile(CPlumaroDoc& doc, Prompts& prompts, QWid
                                         const std::optional<QString>& importSource,
                                         const QString& importName)
 {
-    std::optional<std::string> file;
-    try {
-        file = doc.FindFreeFileName();
-    } catch (const FileError& error) {
-        doc.ReportFileError(error); // the note folder cannot be listed
-        return std::nullopt;
-    }
+    std::optional<std::string> file = doc.FindFreeFileName();
     if (!file) {
         showPlainMessage(prompts, kFileFullText, owner);
         return std::nullopt;

@@ -63,7 +63,7 @@ void Run(ExportJob& job)
             });
         });
     } catch (const FileError& error) {
-        job.error = AsCreationError(error);
+        job.error = error;
     } catch (const Cancelled&) {
     } catch (const std::exception&) {
         job.failed = true;

@@ -74,7 +74,7 @@ void CAboutDlg::createControls()
     };
     addLabel(QStringLiteral("笔记编辑器 Plumaro 1.0"), 99, 24, 101, 17);
     addLabel(QStringLiteral("Plumaro developers"), 121, 43, 60, 13);
-    addLabel(QStringLiteral("https://plumaro.example.org"), 97, 62, 103, 12);
+    addLabel(QStringLiteral("版本 " PLUMARO_VERSION " · GPL-3.0-or-later"), 97, 62, 103, 12);
     ok->setFocus();
 }
 

@@ -17,8 +17,8 @@ class NotebookExporter;
 class PrintPrompt;
 class Prompts;
 
-// The About box: the program's picture, name and version, and who makes it. It closes
-// with its button, Enter or Esc.
+// The About box: the program's picture, name and version, who makes it, and its licence.
+// It closes with its button, Enter or Esc.
 class CAboutDlg : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CAboutDlg)

@@ -16,14 +16,14 @@ namespace fs = std::filesystem;
 
 constexpr int kUsedNames = 10000;
 
-// The index-th name in counter order over 'A'..'z' without the backslash.
+// The index-th name in counter order over 'A'..'`' without the backslash.
 std::string CandidateName(std::uint64_t index)
 {
     std::string name = "NoteDAT/AAAAAAAA.dat";
     for (std::size_t pos = 16; pos-- > 8;) {
-        const auto digit = static_cast<char>(index % 57);
+        const auto digit = static_cast<char>(index % 31);
         name[pos] = static_cast<char>('A' + digit + (digit >= '\\' - 'A' ? 1 : 0));
-        index /= 57;
+        index /= 31;
     }
     return name;
 }

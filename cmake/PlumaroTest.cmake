@@ -20,8 +20,22 @@ function(plumaro_add_qtest name)
   _plumaro_register(${name})
 endfunction()
 
+# plumaro_add_script_test(NAME SCRIPT file.sh ARGS a b) - a test run by bash; exit
+# code 77 reports it as skipped.
+function(plumaro_add_script_test name)
+  cmake_parse_arguments(ARG "" "SCRIPT" "ARGS" ${ARGN})
+  find_program(PLUMARO_BASH bash REQUIRED)
+  add_test(NAME ${name} COMMAND ${PLUMARO_BASH} ${ARG_SCRIPT} ${ARG_ARGS})
+  set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
+  _plumaro_set_environment(${name})
+endfunction()
+
 function(_plumaro_register name)
   add_test(NAME ${name} COMMAND ${name})
+  _plumaro_set_environment(${name})
+endfunction()
+
+function(_plumaro_set_environment name)
   set(home ${CMAKE_BINARY_DIR}/test-home/${name})
   file(MAKE_DIRECTORY ${home}/run)
   file(CHMOD ${home}/run DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)

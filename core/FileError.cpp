@@ -53,13 +53,6 @@ FileErrorCause CauseOfErrno(int err)
     }
 }
 
-FileError AsCreationError(const FileError& error)
-{
-    if (error.cause() != FileErrorCause::FileNotFound)
-        return error;
-    return FileError(FileErrorCause::BadPath, error.path());
-}
-
 std::string_view CauseDescription(FileErrorCause cause)
 {
     switch (cause) {

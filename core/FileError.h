@@ -41,9 +41,5 @@ private:
 
 FileErrorCause CauseOfErrno(int err);
 
-// The error of making or replacing a file: that fails with "not found" only when a
-// folder on its way is missing, which is a bad path.
-FileError AsCreationError(const FileError& error);
-
 // A short English phrase for the cause ("no such file"), for tools and exported files.
 std::string_view CauseDescription(FileErrorCause cause);

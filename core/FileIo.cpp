@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -39,6 +40,14 @@ private:
 [[noreturn]] void Fail(const std::filesystem::path& path, int err = errno)
 {
     throw FileError::FromErrno(err, path.string());
+}
+
+// Writing creates a file: "not found" then means that a folder on the way is missing.
+[[noreturn]] void FailWrite(const std::filesystem::path& path, int err = errno)
+{
+    if (err == ENOENT)
+        throw FileError(FileErrorCause::BadPath, path.string());
+    Fail(path, err);
 }
 
 // Reads up to limit bytes into out; stops early at the end of the file.
@@ -97,6 +106,75 @@ int OpenRegularFile(const std::filesystem::path& path, struct stat& st)
     return fd;
 }
 
+// Failures to carry an attribute over that only mean the user may not, or the file
+// system cannot: the new file goes without it, as a copy by hand would.
+bool AttributeNotCarried(int err)
+{
+    return err == ENOTSUP || err == EPERM || err == EACCES || err == ENODATA;
+}
+
+// The bytes of a list or value call: asked for the length first, again while they grow
+// meanwhile. False with errno set on failure.
+template <typename Call> bool ReadAttributeBytes(std::string& out, Call call)
+{
+    for (;;) {
+        const ssize_t size = call(nullptr, 0);
+        if (size < 0)
+            return false;
+        out.resize(static_cast<std::size_t>(size));
+        if (size == 0)
+            return true;
+        const ssize_t got = call(out.data(), out.size());
+        if (got >= 0) {
+            out.resize(static_cast<std::size_t>(got));
+            return true;
+        }
+        if (errno != ERANGE)
+            return false;
+    }
+}
+
+constexpr const char* kAccessAcl = "system.posix_acl_access";
+
+// Gives the new file the old file's extended attributes, its access list among them.
+void CopyAttributes(const std::filesystem::path& from, int to, const std::filesystem::path& path)
+{
+    std::string names;
+    if (!ReadAttributeBytes(names, [&](char* list, std::size_t size) {
+            return ::listxattr(from.c_str(), list, size);
+        })) {
+        if (AttributeNotCarried(errno))
+            return;
+        FailWrite(path);
+    }
+    bool hadAcl = false;
+    std::string value;
+    // The names follow one another, each ending in a NUL.
+    for (std::size_t at = 0; at < names.size();) {
+        const char* name = names.c_str() + at;
+        at += std::string_view(name).size() + 1;
+        hadAcl = hadAcl || std::string_view(name) == kAccessAcl;
+        const bool read = ReadAttributeBytes(value, [&](char* bytes, std::size_t size) {
+            return ::getxattr(from.c_str(), name, bytes, size);
+        });
+        if (read && ::fsetxattr(to, name, value.data(), value.size(), 0) == 0)
+            continue;
+        if (!AttributeNotCarried(errno))
+            FailWrite(path);
+    }
+    // A folder's default list gives the new file one that the old file did not have.
+    if (!hadAcl)
+        ::fremovexattr(to, kAccessAcl);
+}
+
+// The old file's owner and group where the user may set them: root both, an owner a
+// group of theirs, anyone else neither.
+void CopyOwner(int to, const struct stat& old)
+{
+    if (::fchown(to, old.st_uid, old.st_gid) != 0)
+        ::fchown(to, static_cast<uid_t>(-1), old.st_gid);
+}
+
 } // namespace
 
 std::string ReadWholeFile(const std::filesystem::path& path)
@@ -133,12 +211,15 @@ void WriteFileAtomicallyFrom(const std::filesystem::path& path,
     if (exists && S_ISLNK(st.st_mode)) {
         char resolved[PATH_MAX];
         if (!::realpath(path.c_str(), resolved))
-            Fail(path);
+            FailWrite(path);
         target = resolved;
         exists = ::stat(target.c_str(), &st) == 0;
     }
     if (exists && S_ISDIR(st.st_mode))
-        Fail(path, EISDIR);
+        FailWrite(path, EISDIR);
+    // The rename needs only the folder's rights; the file's own say whether it may change.
+    if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+        FailWrite(path);
 
     std::filesystem::path folder = target.parent_path();
     // The temporary name must fit in a folder entry even beside the longest target names.
@@ -148,18 +229,23 @@ void WriteFileAtomicallyFrom(const std::filesystem::path& path,
                           std::string(kTempFileMark) + "XXXXXX";
     Fd fd(::mkostemp(pattern.data(), O_CLOEXEC));
     if (fd.get() < 0)
-        Fail(path);
+        FailWrite(path);
     const std::string temp = pattern;
     try {
         if (::fchmod(fd.get(), exists ? (st.st_mode & 07777) : NewFileMode()) != 0)
-            Fail(path);
+            FailWrite(path);
+        if (exists) {
+            CopyAttributes(target, fd.get(), path);
+            // Last: a new owner may leave this process without the right to the above.
+            CopyOwner(fd.get(), st);
+        }
         produce([&](std::string_view piece) { WriteAll(fd.get(), path, piece); });
         if (::fsync(fd.get()) != 0)
-            Fail(path);
+            FailWrite(path);
         if (fd.release() != 0)
-            Fail(path);
+            FailWrite(path);
         if (::rename(temp.c_str(), target.c_str()) != 0)
-            Fail(path);
+            FailWrite(path);
     } catch (...) {
         ::unlink(temp.c_str());
         throw;

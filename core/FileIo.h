@@ -21,7 +21,10 @@ struct FileHead {
 FileHead ReadFileHead(const std::filesystem::path& path, std::size_t limit);
 
 // Writes bytes to a new file beside the target, flushes it to disk and renames it over
-// the target. The target keeps its permissions; a symbolic link is written through.
+// the target. A target the effective user may not write is left alone (AccessDenied),
+// as writing into it would. The target keeps its permissions, its extended attributes
+// (access lists among them) and, as far as the user may set them, its owner and group;
+// a symbolic link is written through. A missing folder on the way is a BadPath.
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
 // Receives a file's bytes piece by piece, in order.

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <system_error>
 #include <vector>
 
@@ -18,12 +17,14 @@ constexpr std::size_t kNameLength = 8;
 // "XXXXXXXX.dat", a note's name inside its folder.
 constexpr std::size_t kLeafLength = kNameLength + kNoteExtension.size();
 
-// The name characters in counter order: codes 65 ('A') to 122 ('z') without the
-// backslash, which some systems take for a folder separator.
-constexpr std::array<char, 57> kAlphabet = [] {
-    std::array<char, 57> alphabet{};
+// The name characters in counter order: codes 65 ('A') to 96 ('`') without the
+// backslash, which some systems take for a folder separator. Names are compared as a
+// file system that ignores letter case compares them, so the small letters would only
+// give names taken already: each has its capital spelling earlier in counter order.
+constexpr std::array<char, 31> kAlphabet = [] {
+    std::array<char, 31> alphabet{};
     std::size_t i = 0;
-    for (char c = 'A'; c <= 'z'; ++c) {
+    for (char c = 'A'; c <= '`'; ++c) {
         if (c != '\\')
             alphabet[i++] = c;
     }
@@ -50,15 +51,29 @@ std::string CandidateLeaf(std::uint64_t index)
     return leaf;
 }
 
-// The counter position of a name inside the folder; none for a name no candidate has.
+char CapitalOf(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Whether text starts with prefix, ignoring the case of ASCII letters.
+bool StartsWithAnyCase(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), text.begin(),
+                      [](char a, char b) { return CapitalOf(a) == CapitalOf(b); });
+}
+
+// The counter position of the candidate a name inside the folder matches in any letter
+// case; none when it matches no candidate.
 std::optional<std::uint64_t> IndexOfLeaf(std::string_view leaf)
 {
-    if (leaf.size() != kLeafLength || !leaf.ends_with(kNoteExtension))
+    if (leaf.size() != kLeafLength || !StartsWithAnyCase(leaf.substr(kNameLength), kNoteExtension))
         return std::nullopt;
     std::uint64_t index = 0;
     for (std::size_t pos = 0; pos < kNameLength; ++pos) {
-        const char c = leaf[pos];
-        if (c < 'A' || c > 'z' || c == '\\')
+        const char c = CapitalOf(leaf[pos]);
+        if (c < 'A' || c > '`' || c == '\\')
             return std::nullopt;
         index = index * kAlphabet.size() + static_cast<std::uint64_t>(c - 'A' - (c > '\\' ? 1 : 0));
     }
@@ -100,6 +115,14 @@ bool NameExists(const fs::path& path)
     return fs::exists(fs::symlink_status(path, ignored));
 }
 
+// Creating a file fails with "not found" only when a folder on its way is missing.
+FileError AsCreationError(const FileError& error)
+{
+    if (error.cause() != FileErrorCause::FileNotFound)
+        return error;
+    return FileError(FileErrorCause::BadPath, error.path());
+}
+
 } // namespace
 
 std::string HomePrefixFromBytes(std::string_view bytes)
@@ -118,27 +141,30 @@ std::string ReadHomePrefix(const fs::path& settingsFile)
     return HomePrefixFromBytes(head.bytes);
 }
 
-bool NotePathLeavesHome(std::string_view homePrefix, std::string_view file)
+bool NoteLeavesHome(std::string_view home, std::string_view file)
 {
-    // "/" and "." are never part of a longer character of the code page.
-    const std::size_t folderEnd = homePrefix.rfind('/') + 1; // 0 when there is none
-    std::string rest(homePrefix.substr(folderEnd));
-    rest += file;
-    if (folderEnd == 0 && rest.starts_with('/'))
+    // The home folder ends at the prefix's last separator; the rest of the prefix is
+    // glued to the note's name.
+    const std::size_t separator = home.rfind('/');
+    const bool currentFolder = separator == std::string_view::npos;
+    const std::string rest =
+        std::string(home.substr(currentFolder ? 0 : separator + 1)) + std::string(file);
+    if (currentFolder && rest.starts_with('/'))
         return true;
-    long depth = 0;
-    for (std::size_t start = 0; start <= rest.size();) {
-        std::size_t end = rest.find('/', start);
+    std::size_t depth = 0;
+    for (std::size_t at = 0; at <= rest.size();) {
+        std::size_t end = rest.find('/', at);
         if (end == std::string::npos)
             end = rest.size();
-        const std::string_view part = std::string_view(rest).substr(start, end - start);
-        if (part == "..")
+        const std::string_view part = std::string_view(rest).substr(at, end - at);
+        at = end + 1;
+        if (part == "..") {
+            if (depth == 0)
+                return true;
             --depth;
-        else if (!part.empty() && part != ".")
+        } else if (!part.empty() && part != ".") {
             ++depth;
-        if (depth < 0)
-            return true;
-        start = end + 1;
+        }
     }
     return false;
 }
@@ -183,22 +209,17 @@ std::vector<std::string> NoteStorage::FindFreeFileNames(std::size_t count) const
             taken.push_back(*index);
     };
     for (const CTreeNode* node = m_doc.m_pHead; node; node = node->m_pNext) {
-        if (node->m_strFile.starts_with(folder))
+        if (StartsWithAnyCase(node->m_strFile, folder))
             take(std::string_view(node->m_strFile).substr(folder.size()));
     }
 
-    // One listing of the folder. A missing folder holds nothing; creating the note file
-    // then fails and says so.
+    // One listing of the folder. A folder that is missing, or that may not be listed,
+    // leaves the names to be tried one by one below; creating the note file then says
+    // what is wrong.
     std::error_code error;
-    fs::directory_iterator entry(OsName(kNoteFolder), error);
-    const bool missing =
-        error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
-    if (!missing) {
-        for (; !error && entry != fs::directory_iterator(); entry.increment(error))
-            take(entry->path().filename().native());
-        if (error)
-            throw FileError::FromErrno(error.value(), NotePath(kNoteFolder));
-    }
+    for (fs::directory_iterator entry(OsName(kNoteFolder), error);
+         !error && entry != fs::directory_iterator(); entry.increment(error))
+        take(entry->path().filename().native());
 
     std::sort(taken.begin(), taken.end());
     std::vector<std::string> names;
@@ -209,7 +230,7 @@ std::vector<std::string> NoteStorage::FindFreeFileNames(std::size_t count) const
         if (next != taken.cend() && *next == index)
             continue;
         std::string name = folder + CandidateLeaf(index);
-        // A folder that ignores letter case may hold this name under another spelling.
+        // Made since the listing, or in a folder that could not be listed.
         if (NameExists(OsName(name)))
             continue;
         names.push_back(std::move(name));
@@ -261,10 +282,12 @@ bool NoteStorage::Exists(std::string_view file) const
 
 void NoteStorage::Write(std::string_view file, std::string_view bytes) const
 {
+    if (NoteLeavesHome(m_doc.m_strHome, file))
+        throw FileError(FileErrorCause::AccessDenied, NotePath(file));
     try {
         WriteFileAtomically(OsName(file), bytes);
     } catch (const FileError& error) {
-        throw AsCreationError(Named(error, file));
+        throw Named(error, file);
     }
 }
 

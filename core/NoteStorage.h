@@ -41,12 +41,6 @@ std::string ReadHomePrefix(const std::filesystem::path& settingsFile);
 // that a character across it can be recognised.
 std::size_t ShownLength(std::string_view bytes, std::size_t limit);
 
-// Whether the note path (home prefix + file) leaves the home folder, judged by its text:
-// the home folder is the prefix up to its last "/" (the current folder when it holds
-// none); the path leaves it when it climbs out through ".." or, with no folder in the
-// prefix, is absolute.
-bool NotePathLeavesHome(std::string_view homePrefix, std::string_view file);
-
 // The first part of a note file, as the editor is to show it.
 struct NoteHead {
     std::string shown;         // the bytes to show
@@ -54,6 +48,12 @@ struct NoteHead {
     bool TooLarge() const { return fileSize > kNoteLimit; }
     bool CutShort() const { return shown.size() < fileSize; }
 };
+
+// Whether home + file names a place outside the home folder, judged by the text alone:
+// the home folder is what the prefix names up to its last "/" (the current folder when
+// it has none); a path leaves it when it is absolute below the current folder, or when
+// a ".." climbs above it.
+bool NoteLeavesHome(std::string_view home, std::string_view file);
 
 // The OS's name for a path held as code-page bytes.
 using OsPathOf = std::function<std::filesystem::path(std::string_view codePagePath)>;
@@ -71,8 +71,9 @@ public:
     }
 
     // The first name "NoteDAT/XXXXXXXX.dat", in counter order, that nothing on disk has
-    // and no node of the list names. The folder is listed once per call. None when every
-    // name is taken. FileError when the folder exists but cannot be listed.
+    // and no node of the list names, in any letter case. The folder is listed once per
+    // call; one that may not be listed has each name tried in turn. None when every name
+    // is taken.
     std::optional<std::string> FindFreeFileName() const;
     // The first count such names, in counter order, from one listing of the folder; fewer
     // when the names run out.
@@ -89,7 +90,8 @@ public:
     // False only when nothing has the note's name; a name that cannot be looked at may
     // be taken.
     bool Exists(std::string_view file) const;
-    // Replaces the note file atomically: a failure leaves the old content whole.
+    // Replaces the note file atomically: a failure leaves the old content whole. A note
+    // outside the home folder is never written (AccessDenied).
     void Write(std::string_view file, std::string_view bytes) const;
     // Takes away a note file made moments before, when what it was made for failed.
     // Notes of the user's are never removed. Errors are ignored.

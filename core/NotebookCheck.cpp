@@ -100,7 +100,7 @@ std::vector<Finding> CheckNotebook(DocumentState& doc, const NoteStorage& storag
             continue;
         if (file.ends_with('\r'))
             findings.push_back({line, FindingKind::FileEndsInCr, file, {}, 0});
-        if (NotePathLeavesHome(doc.m_strHome, file))
+        if (NoteLeavesHome(doc.m_strHome, file))
             findings.push_back({line, FindingKind::LeavesHome, file, {}, 0});
         if (!storage.Exists(file))
             findings.push_back({line, FindingKind::MissingNote, file, {}, 0});

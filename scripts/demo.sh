@@ -8,7 +8,8 @@ scripts/install-deps.sh
 
 build=${PLUMARO_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build"
+# Only the program: the tests are built by scripts/test.sh.
+cmake --build "$build" --target plumaro
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/plumaro-demo.XXXXXX")
 cp -r examples/demo/. "$work/"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing Plumaro needs on Debian 12, through
-# apt. Quiet and quick when everything is there already.
+# Installs what building, running, testing and packaging Plumaro needs on Debian 12,
+# through apt. Quiet and quick when everything is there already.
 set -euo pipefail
 
 packages=(
@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   shared-mime-info desktop-file-utils xdg-utils
+  dpkg-dev libxml2-utils groff-base appstream
 )
 
 missing=()

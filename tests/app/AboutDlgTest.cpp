@@ -52,7 +52,7 @@ void AboutDlgTest::standsWhereTheTemplatePutsIt()
     const QList<std::pair<QString, QRect>> lines{
         {QStringLiteral("笔记编辑器 Plumaro 1.0"), QRect(99, 24, 101, 17)},
         {QStringLiteral("Plumaro developers"), QRect(121, 43, 60, 13)},
-        {QStringLiteral("https://plumaro.example.org"), QRect(97, 62, 103, 12)}};
+        {QStringLiteral("版本 " PLUMARO_VERSION " · GPL-3.0-or-later"), QRect(97, 62, 103, 12)}};
     for (const auto& [text, template_] : lines) {
         const QLabel* label = labelWithText(dialog, text);
         QVERIFY2(label, qPrintable(text));
@@ -78,6 +78,12 @@ void AboutDlgTest::showsOurPictureAndTexts()
     QCOMPARE(picture->pixmap().size(), QSize(130, 130));
     const DialogUnits units(dialog.font());
     QCOMPARE(picture->geometry(), QRect(units.toPixelsX(7), units.toPixelsY(7), 130, 130));
+
+    // Every line names something that exists: no web address that leads nowhere.
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+        QVERIFY2(!label->text().contains(QLatin1String("://")), qPrintable(label->text()));
+        QVERIFY2(!label->text().contains(QLatin1String("www.")), qPrintable(label->text()));
+    }
 }
 
 void AboutDlgTest::closes_data()

@@ -133,7 +133,8 @@ TEST_F(IndexFileOnDisk, StoreIntoMissingFolderFails)
         StoreIndexFile(m_doc, m_folder / "no-folder" / "book.nid");
         FAIL() << "the store succeeded";
     } catch (const FileError& error) {
-        EXPECT_EQ(error.cause(), FileErrorCause::FileNotFound);
+        EXPECT_EQ(error.cause(), FileErrorCause::BadPath);
+        EXPECT_EQ(error.path(), (m_folder / "no-folder" / "book.nid").string());
     }
     EXPECT_TRUE(m_doc.m_bTreeModified);
 }

@@ -128,14 +128,15 @@ TEST_F(FreeName, FillsTheFirstGap)
     EXPECT_EQ(m_storage.FindFreeFileName(), "NoteDAT/AAAAAAAA.dat");
 }
 
-TEST_F(FreeName, LastPositionRunsThroughTheAlphabetWithoutBackslash)
+TEST_F(FreeName, LastPositionRunsThroughCapitalsAndSignsWithoutBackslash)
 {
-    // 'A'..'Z', '[', ']', '^', '_', '`', 'a'..'z': 57 characters, then the next position.
+    // 'A'..'Z', '[', ']', '^', '_', '`': 31 characters, then the next position. Small
+    // letters never come: "AAAAAAAa.dat" would be "AAAAAAAA.dat" to some file systems.
     std::string alphabet;
-    for (char c = 'A'; c <= 'z'; ++c)
+    for (char c = 'A'; c <= '`'; ++c)
         if (c != '\\')
             alphabet += c;
-    ASSERT_EQ(alphabet.size(), 57u);
+    ASSERT_EQ(alphabet.size(), 31u);
     for (std::size_t i = 0; i < alphabet.size(); ++i) {
         EXPECT_EQ(m_storage.FindFreeFileName(),
                   "NoteDAT/AAAAAAA" + std::string(1, alphabet[i]) + ".dat");
@@ -144,12 +145,62 @@ TEST_F(FreeName, LastPositionRunsThroughTheAlphabetWithoutBackslash)
     EXPECT_EQ(m_storage.FindFreeFileName(), "NoteDAT/AAAAAABA.dat");
 }
 
+struct AnyCaseCase {
+    const char* intent;
+    std::string onDisk;   // a file in NoteDAT; empty: none
+    std::string nodeFile; // a node's note name; empty: none
+};
+
+void PrintTo(const AnyCaseCase& row, std::ostream* out)
+{
+    *out << row.intent;
+}
+
+class NameInAnyCase : public FreeName, public ::testing::WithParamInterface<AnyCaseCase> {};
+
+TEST_P(NameInAnyCase, IsTaken)
+{
+    if (!GetParam().onDisk.empty())
+        Touch(GetParam().onDisk);
+    if (!GetParam().nodeFile.empty())
+        ListOf(m_doc, {{"", "a", GetParam().nodeFile}});
+    EXPECT_EQ(m_storage.FindFreeFileName(), "NoteDAT/AAAAAAAB.dat");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NameInAnyCase,
+    ::testing::Values(AnyCaseCase{"file in small letters", "aaaaaaaa.dat", ""},
+                      AnyCaseCase{"file with a capital extension", "AAAAAAAA.DAT", ""},
+                      AnyCaseCase{"file in mixed case", "AaAaAaAa.DaT", ""},
+                      AnyCaseCase{"node in small letters", "", "notedat/aaaaaaaa.dat"},
+                      AnyCaseCase{"node in capitals", "", "NOTEDAT/AAAAAAAA.DAT"}),
+    NameByIntent());
+
+TEST_F(FreeName, SmallLettersOfAnOldNotebookTakeTheirCapitalName)
+{
+    // Names from before: "AAAAAAAa.dat" made beside "AAAAAAAA.dat" takes only one name.
+    Touch("AAAAAAAA.dat");
+    Touch("AAAAAAAa.dat");
+    Touch("AAAAAAAb.dat");
+    EXPECT_EQ(m_storage.FindFreeFileName(), "NoteDAT/AAAAAAAC.dat");
+}
+
 TEST_F(FreeName, NameOfANodeIsTakenEvenWithoutItsFile)
 {
     ListOf(m_doc,
            {{"", "a", "NoteDAT/AAAAAAAA.dat"}, {"", "b", ""}, {"", "c", "NoteDAT/AAAAAAAC.dat"}});
     Touch("AAAAAAAB.dat");
     EXPECT_EQ(m_storage.FindFreeFileName(), "NoteDAT/AAAAAAAD.dat");
+}
+
+TEST_F(FreeName, SeveralFromOneListingInCounterOrder)
+{
+    ListOf(m_doc, {{"", "a", "NoteDAT/AAAAAAAD.dat"}});
+    Touch("AAAAAAAB.dat");
+    EXPECT_EQ(m_storage.FindFreeFileNames(3),
+              (std::vector<std::string>{"NoteDAT/AAAAAAAA.dat", "NoteDAT/AAAAAAAC.dat",
+                                        "NoteDAT/AAAAAAAE.dat"}));
+    EXPECT_EQ(m_storage.FindFreeFileNames(0), std::vector<std::string>{});
 }
 
 TEST_F(FreeName, FolderOfThatNameIsTaken)
@@ -175,7 +226,7 @@ TEST_F(FreeName, LeftoverTemporaryFilesAreNoNotes)
 
 TEST_F(FreeName, OtherNamesInTheFolderDoNotMatter)
 {
-    Touch("aaaaaaaa.dat");
+    Touch("AAAAAAA.dat");
     Touch("AAAAAAAA.txt");
     Touch("AAAAAAAA.dat~");
     EXPECT_EQ(m_storage.FindFreeFileName(), "NoteDAT/AAAAAAAA.dat");
@@ -361,6 +412,67 @@ TEST_F(NoteFiles, ImportFailsWhenTheNoteCannotBeWritten)
 }
 
 // ---- saving ----
+
+struct HomeCase {
+    const char* intent;
+    std::string home;
+    std::string file;
+    bool leaves;
+};
+
+void PrintTo(const HomeCase& row, std::ostream* out)
+{
+    *out << row.intent;
+}
+
+class NoteOutsideHome : public ::testing::TestWithParam<HomeCase> {};
+
+TEST_P(NoteOutsideHome, IsJudgedByTheText)
+{
+    EXPECT_EQ(NoteLeavesHome(GetParam().home, GetParam().file), GetParam().leaves);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NoteOutsideHome,
+    ::testing::Values(
+        HomeCase{"nominal: a made name", "/home/li/notes/", "NoteDAT/AAAAAAAA.dat", false},
+        HomeCase{"nominal: a made name in the current folder", "", "NoteDAT/AAAAAAAA.dat", false},
+        HomeCase{"nominal: a made name after a glued prefix", "/home/li/Notes",
+                 "NoteDAT/AAAAAAAA.dat", false},
+        HomeCase{"nominal: a made name after a prefix of dots", "..", "NoteDAT/AAAAAAAA.dat",
+                 false},
+        HomeCase{"nominal: a relative home that climbs itself", "../notes/", "NoteDAT/A.dat",
+                 false},
+        HomeCase{"nominal: a climb that stays inside", "/n/", "NoteDAT/../other.txt", false},
+        HomeCase{"nominal: dots and doubled separators", "/n/", ".//NoteDAT/./A.dat", false},
+        HomeCase{"nominal: a leading separator after a folder prefix", "/n/", "/etc/passwd", false},
+        HomeCase{"nominal: a name with dots that is no climb", "/n/", "..NoteDAT/...dat", false},
+        HomeCase{"climbs: a parent folder", "/n/", "../.bashrc", true},
+        HomeCase{"climbs: out through the note folder", "/n/", "NoteDAT/../../.bashrc", true},
+        HomeCase{"climbs: out of the current folder", "", "../x.dat", true},
+        HomeCase{"climbs: a glued prefix ending in a dot", "/n/.", "./x.dat", true},
+        HomeCase{"climbs: out and back in", "/home/li/notes/", "../notes/NoteDAT/A.dat", true},
+        HomeCase{"absolute: with an empty prefix", "", "/home/li/.ssh/config", true},
+        HomeCase{"nominal: a leading separator glued to a relative prefix", "notes", "/etc/passwd",
+                 false}),
+    NameByIntent());
+
+TEST_F(NoteFiles, NoteOutsideTheHomeFolderIsNeverWritten)
+{
+    fs::create_directory(m_folder / "home");
+    m_doc.m_strHome = (m_folder / "home").string() + "/";
+    WriteBytes(m_folder / "outside.txt", "the user's own file");
+    const std::string file = "../outside.txt";
+    EXPECT_EQ(m_storage.ReadHead(file).shown, "the user's own file");
+    try {
+        m_storage.Write(file, "over");
+        FAIL() << "a note outside the home folder was written";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.cause(), FileErrorCause::AccessDenied);
+        EXPECT_EQ(error.path(), m_doc.m_strHome + file);
+    }
+    EXPECT_EQ(ReadWholeFile(m_folder / "outside.txt"), "the user's own file");
+}
 
 TEST_F(NoteFiles, WriteReplacesTheWholeNote)
 {

@@ -51,11 +51,13 @@ private:
     void (*m_handler)(int) = nullptr;
 };
 
-// Every name below folder, hidden ones included, with a file's bytes or "<folder>".
+// Every name below folder, hidden ones included, with a file's bytes or "<folder>". A
+// folder that may not be opened shows as empty.
 inline std::map<std::string, std::string> ListingOf(const std::filesystem::path& folder)
 {
     std::map<std::string, std::string> listing;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(
+             folder, std::filesystem::directory_options::skip_permission_denied)) {
         const std::string name = entry.path().lexically_relative(folder).string();
         if (entry.is_directory()) {
             listing[name] = "<folder>";

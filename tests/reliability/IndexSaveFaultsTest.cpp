@@ -1,7 +1,7 @@
 // Index saves on a failing file system, beside the cases of the index document tests:
-// Save into a folder made read-only, and Save As into a folder that vanished or below a
-// regular file. Each gives its box, keeps the change mark and the old file, and leaves
-// nothing else on disk.
+// Save into a folder made read-only, Save As over a read-only file, and Save As into a
+// folder that vanished or below a regular file. Each gives its box, keeps the change mark
+// and the old files, and leaves nothing else on disk.
 #include "Faults.h"
 #include "IndexFile.h"
 #include "app/ProgramFixture.h"
@@ -30,9 +30,12 @@ private slots:
         QTest::newRow("refused: Save into a folder made read-only")
             << "read-only"
             << "" << QStringLiteral("对 %1 的存取被拒绝。");
+        QTest::newRow("refused: Save As over a read-only file")
+            << "read-only target"
+            << "book/other.nid" << QStringLiteral("对 %1 的存取被拒绝。");
         QTest::newRow("vanished: Save As into a folder that is gone")
             << ""
-            << "gone/new.nid" << QStringLiteral("没有找到 %1。");
+            << "gone/new.nid" << QStringLiteral("%1 中包含无效的路径。");
         QTest::newRow("vanished: Save As below a regular file")
             << ""
             << "book/small.nid/new.nid" << QStringLiteral("%1 中包含无效的路径。");
@@ -51,8 +54,12 @@ private slots:
         f.doc().m_bTreeModified = true;
         if (fault == QLatin1String("read-only"))
             QVERIFY(QFile::setPermissions(book, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        const auto before = ListingOf(f.folder().path().toStdString());
         const QString written = target.isEmpty() ? opened : f.folder().path() + u'/' + target;
+        if (fault == QLatin1String("read-only target")) {
+            f.writeIndex(target, "precious");
+            QVERIFY(QFile::setPermissions(written, QFileDevice::ReadOwner));
+        }
+        const auto before = ListingOf(f.folder().path().toStdString());
 
         if (target.isEmpty()) {
             f.trigger(ID_FILE_SAVE);

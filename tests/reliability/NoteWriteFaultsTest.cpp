@@ -1,7 +1,9 @@
 // Note writes on a failing file system: saving the shown note, and creating or importing
-// the note of a new node, each with a refused folder, a folder that vanished, a folder
-// where the file was, and a file-size limit hit half-way (a full disk). Each failure is
-// told, keeps the edited text and the old file, and leaves nothing else on disk.
+// the note of a new node, each with a refused folder or note, a folder that vanished, a
+// folder where the file was, and a file-size limit hit half-way (a full disk); and notes
+// an index places outside the home folder. Each failure is told, keeps the edited text
+// and the old file, and leaves nothing else on disk.
+#include "CodePage.h"
 #include "Faults.h"
 #include "PlumaroDoc.h"
 #include "PlumaroView.h"
@@ -13,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <QWidget>
 #include <memory>
@@ -25,6 +28,9 @@ const std::string kNote = "NoteDAT/AAAAAAAA.dat";
 // The ways a note folder can fail a write.
 enum class Fault {
     ReadOnlyFolder,
+    ClosedFolder,
+    ReadOnlyNote,
+    NoteWithoutRights,
     FolderVanished,
     FolderBecameFile,
     TargetBecameFolder,
@@ -38,6 +44,17 @@ void Inject(Fault fault, const NotebookFolder& folder)
     switch (fault) {
     case Fault::ReadOnlyFolder:
         QVERIFY(QFile::setPermissions(noteFolder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        break;
+    case Fault::ClosedFolder:
+        QVERIFY(QFile::setPermissions(noteFolder, {}));
+        break;
+    case Fault::ReadOnlyNote:
+        QVERIFY(QFile::setPermissions(folder.notePath(kNote), QFileDevice::ReadOwner |
+                                                                  QFileDevice::ReadGroup |
+                                                                  QFileDevice::ReadOther));
+        break;
+    case Fault::NoteWithoutRights:
+        QVERIFY(QFile::setPermissions(folder.notePath(kNote), {}));
         break;
     case Fault::FolderVanished:
         QVERIFY(QDir(folder.home()).removeRecursively());
@@ -60,6 +77,9 @@ void Repair(const NotebookFolder& folder)
 {
     QFile::setPermissions(folder.home() + QStringLiteral("NoteDAT"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (QFileInfo(folder.notePath(kNote)).isFile())
+        QFile::setPermissions(folder.notePath(kNote),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 } // namespace
@@ -79,6 +99,10 @@ private slots:
         QTest::addColumn<QString>("cause");
         QTest::newRow("refused: the note folder is read-only")
             << Fault::ReadOnlyFolder << QStringLiteral("对 %1 的存取被拒绝。");
+        QTest::newRow("refused: the note is read-only")
+            << Fault::ReadOnlyNote << QStringLiteral("对 %1 的存取被拒绝。");
+        QTest::newRow("refused: the note has no rights at all")
+            << Fault::NoteWithoutRights << QStringLiteral("对 %1 的存取被拒绝。");
         QTest::newRow("vanished: the home folder is gone")
             << Fault::FolderVanished << QStringLiteral("%1 中包含无效的路径。");
         QTest::newRow("vanished: a file stands where the note folder was")
@@ -128,9 +152,58 @@ private slots:
         QVERIFY(doc.m_bNoteModified);
         QCOMPARE(view.toPlainText(), edited);
         QVERIFY(ListingOf(folder.path().toStdString()) == before);
-        if (fault == Fault::ReadOnlyFolder || fault == Fault::SizeLimit)
-            QCOMPARE(folder.readNote(kNote), old);
         Repair(folder);
+        if (fault == Fault::ReadOnlyFolder || fault == Fault::SizeLimit ||
+            fault == Fault::ReadOnlyNote || fault == Fault::NoteWithoutRights)
+            QCOMPARE(folder.readNote(kNote), old);
+    }
+
+    // An index may name any file; such a note is shown, but a save never overwrites it.
+    void noteOutsideHomeIsShownButNeverWritten_data()
+    {
+        QTest::addColumn<bool>("emptyPrefix");
+        QTest::addColumn<QString>("file"); // %1: the notebook's folder
+        QTest::newRow("climbs: to the notebook's folder") << false << "../outside.txt";
+        QTest::newRow("climbs: out through the note folder")
+            << false << "NoteDAT/../../outside.txt";
+        QTest::newRow("absolute: with an empty prefix") << true << "%1/outside.txt";
+    }
+    void noteOutsideHomeIsShownButNeverWritten()
+    {
+        QFETCH(bool, emptyPrefix);
+        QFETCH(QString, file);
+        ScriptedPrompts prompts;
+        QWidget mainWindow;
+        NotebookFolder folder;
+        if (emptyPrefix)
+            folder.writeSettings("");
+        CPlumaroDoc doc(prompts);
+        CPlumaroView view(doc, &mainWindow);
+        doc.SetMainWindow(&mainWindow);
+        const QString outside = folder.path() + QStringLiteral("/outside.txt");
+        NotebookFolder::write(outside, "the user's own file");
+        const std::string name = ToCodePage(file.replace(QStringLiteral("%1"), folder.path()));
+        doc.m_pCurrent = AddNode(doc, "a", name);
+        doc.ShowCurrentNote();
+        QCOMPARE(view.toPlainText(), QStringLiteral("the user's own file"));
+        view.moveCursor(QTextCursor::End);
+        view.insertPlainText(QStringLiteral(" edited"));
+        const auto before = ListingOf(folder.path().toStdString());
+        prompts.answer(PromptAnswer::Ok);
+
+        doc.runCommand(ID_NODE_SAVE);
+
+        QCOMPARE(prompts.messages().size(), std::size_t(1));
+        const PromptMessage& box = prompts.messages().front();
+        QCOMPARE(box.text,
+                 QStringLiteral("对 %1 的存取被拒绝。").arg(FromCodePage(doc.m_strHome + name)));
+        QCOMPARE(box.caption, QStringLiteral("Plumaro"));
+        QCOMPARE(box.buttons, PromptButtons::Ok);
+        QCOMPARE(box.icon, PromptIcon::Stop);
+        QCOMPARE(box.owner, &mainWindow);
+        QVERIFY(doc.m_bNoteModified);
+        QCOMPARE(view.toPlainText(), QStringLiteral("the user's own file edited"));
+        QVERIFY(ListingOf(folder.path().toStdString()) == before);
     }
 
     // A new node's note is first created empty, then filled from the user's file.
@@ -143,6 +216,8 @@ private slots:
             << Fault::ReadOnlyFolder << false << false;
         QTest::newRow("refused: import into a read-only folder")
             << Fault::ReadOnlyFolder << true << false;
+        QTest::newRow("refused: new note in a folder that may not be opened")
+            << Fault::ClosedFolder << false << false;
         QTest::newRow("vanished: new note without a home folder")
             << Fault::FolderVanished << false << false;
         QTest::newRow("vanished: import without a home folder")
@@ -193,6 +268,27 @@ private slots:
         }
         QVERIFY(after == before);
         Repair(f.folder());
+    }
+
+    // A folder that may not be listed has its names tried one by one.
+    void newNoteInAFolderThatCannotBeListed()
+    {
+        TreePaneFixture f(Rows{{"", "A"}});
+        f.folder().writeNote(kFirstFreeNote, "taken");
+        const QString noteFolder = f.folder().home() + QStringLiteral("NoteDAT");
+        QVERIFY(QFile::setPermissions(noteFolder, QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+
+        AnswerNewNode(f.prompts(),
+                      {QStringLiteral("N"), QStringLiteral("/A"), int(CNewNode::IdContentNew), {}});
+        f.pane().OnNodeNew();
+        Repair(f.folder());
+
+        QVERIFY(f.prompts().unexpected().isEmpty());
+        QVERIFY(f.prompts().messages().empty());
+        QVERIFY(f.node("N"));
+        QCOMPARE(f.node("N")->m_strFile, kSecondFreeNote);
+        QCOMPARE(f.folder().readNote(kSecondFreeNote), std::string());
+        QCOMPARE(f.folder().readNote(kFirstFreeNote), std::string("taken"));
     }
 };
 

@@ -226,7 +226,7 @@ TEST_F(ExportTool, OutputFileHoldsWhatStandardOutputWould)
     const ToolRun nowhere =
         Tool({"export", "--format", "markdown", "-o", "no/such/folder/out.md", index});
     EXPECT_EQ(nowhere.status, 2);
-    EXPECT_EQ(nowhere.err, "plumaro-index: cannot write no/such/folder/out.md: no such file\n");
+    EXPECT_EQ(nowhere.err, "plumaro-index: cannot write no/such/folder/out.md: invalid path\n");
 }
 
 struct SettingsCase {
