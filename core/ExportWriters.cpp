@@ -99,11 +99,39 @@ std::string MarkdownFence(std::string_view text)
     return std::string(std::max<std::size_t>(3, longest + 1), '`');
 }
 
+// Appends text with the bytes special says need it replaced by what replace appends;
+// the runs between them go in whole.
+template <class Special, class Replace>
+void AppendReplacing(std::string& out, std::string_view text, Special special, Replace replace)
+{
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!special(text[i]))
+            continue;
+        out.append(text, run, i - run);
+        replace(text[i]);
+        run = i + 1;
+    }
+    out.append(text, run);
+}
+
+// Note text for Markdown and plain text: a NUL, which other programs take for an end,
+// becomes U+FFFD.
+void AppendNoteText(std::string& out, std::string_view text)
+{
+    AppendReplacing(
+        out, text, [](char c) { return c == '\0'; }, [&out](char) { out += kReplacement; });
+}
+
 // Text in a page: markup characters as references. A page holds no control characters
 // but the white space of a note's lines; the others become U+FFFD.
 void AppendHtmlText(std::string& out, std::string_view text, bool lineBreaks = false)
 {
-    for (const char c : text) {
+    const auto special = [lineBreaks](char c) {
+        return c == '&' || c == '<' || c == '>' || c == '"' || c == '\'' ||
+               (IsControl(c) && !(lineBreaks && (c == '\t' || c == '\n' || c == '\r')));
+    };
+    AppendReplacing(out, text, special, [&out](char c) {
         switch (c) {
         case '&':
             out += "&amp;";
@@ -121,12 +149,9 @@ void AppendHtmlText(std::string& out, std::string_view text, bool lineBreaks = f
             out += "&#39;";
             break;
         default:
-            if (IsControl(c) && !(lineBreaks && (c == '\t' || c == '\n' || c == '\r')))
-                out += kReplacement;
-            else
-                out += c;
+            out += kReplacement;
         }
-    }
+    });
 }
 
 class MarkdownWriter : public ExportWriter {
@@ -151,7 +176,7 @@ public:
         const std::string fence = MarkdownFence(text);
         m_out += fence;
         m_out += '\n';
-        AppendNoteText(text);
+        AppendNoteText(m_out, text);
         if (!text.empty() && text.back() != '\n')
             m_out += '\n';
         m_out += fence;
@@ -168,17 +193,6 @@ public:
         m_out += "# ";
         AppendMarkdownText(m_out, kOrphansTitle);
         m_out += "\n\n";
-    }
-
-private:
-    void AppendNoteText(std::string_view text)
-    {
-        for (const char c : text) {
-            if (c == '\0')
-                m_out += kReplacement;
-            else
-                m_out += c;
-        }
     }
 };
 
@@ -293,8 +307,7 @@ public:
                 end = text.size();
             AppendIndent(m_out, m_level + 1);
             m_out += end > start ? "| " : "|";
-            for (const char c : text.substr(start, end - start))
-                m_out += c == '\0' ? kReplacement : std::string_view(&c, 1);
+            AppendNoteText(m_out, text.substr(start, end - start));
             m_out += '\n';
             start = end + 1;
         }
@@ -316,8 +329,7 @@ public:
 private:
     void AppendName(std::string_view name)
     {
-        for (const char c : name)
-            m_out += IsControl(c) ? kReplacement : std::string_view(&c, 1);
+        AppendReplacing(m_out, name, IsControl, [this](char) { m_out += kReplacement; });
     }
 
     int m_level = 1;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <dirent.h>
 #include <system_error>
 #include <vector>
 
@@ -278,6 +280,25 @@ std::string NoteStorage::Read(std::string_view file) const
 bool NoteStorage::Exists(std::string_view file) const
 {
     return PathExists(OsName(file));
+}
+
+std::optional<std::vector<std::string>> NoteStorage::NoteFolderNames() const
+{
+    DIR* folder = ::opendir(OsName(kNoteFolderName).c_str());
+    if (!folder)
+        return std::nullopt;
+    std::vector<std::string> names;
+    errno = 0;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..")
+            names.emplace_back(name);
+    }
+    const bool complete = errno == 0;
+    ::closedir(folder);
+    if (!complete)
+        return std::nullopt;
+    return names;
 }
 
 void NoteStorage::Write(std::string_view file, std::string_view bytes) const

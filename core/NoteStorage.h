@@ -16,6 +16,8 @@
 #include <vector>
 
 inline constexpr std::string_view kSettingsFileName = "Plumaro.ini";
+// The folder below the home prefix that new notes are made in.
+inline constexpr std::string_view kNoteFolderName = "NoteDAT";
 // Longer settings files are refused: no home prefix is that long.
 inline constexpr std::size_t kSettingsLimit = 4096;
 // Notes are shown, and users' files imported, up to this many bytes.
@@ -90,6 +92,9 @@ public:
     // False only when nothing has the note's name; a name that cannot be looked at may
     // be taken.
     bool Exists(std::string_view file) const;
+    // The names in the note folder, as the OS has them; none when it cannot be listed.
+    // One listing answers for many notes faster than looking at each.
+    std::optional<std::vector<std::string>> NoteFolderNames() const;
     // Replaces the note file atomically: a failure leaves the old content whole. A note
     // outside the home folder is never written (AccessDenied).
     void Write(std::string_view file, std::string_view bytes) const;

@@ -38,23 +38,26 @@ bool IsAscii(std::string_view bytes)
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-void AppendUtf8(std::string& out, char32_t code)
+// Writes code as UTF-8 at out and returns the position after it.
+char* PutUtf8(char* out, char32_t code)
 {
+    const auto put = [&out](char32_t byte) { *out++ = static_cast<char>(byte); };
     if (code < 0x80) {
-        out += static_cast<char>(code);
+        put(code);
     } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
+        put(0xC0 | (code >> 6));
+        put(0x80 | (code & 0x3F));
     } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
+        put(0xE0 | (code >> 12));
+        put(0x80 | ((code >> 6) & 0x3F));
+        put(0x80 | (code & 0x3F));
     } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
+        put(0xF0 | (code >> 18));
+        put(0x80 | ((code >> 12) & 0x3F));
+        put(0x80 | ((code >> 6) & 0x3F));
+        put(0x80 | (code & 0x3F));
     }
+    return out;
 }
 
 } // namespace
@@ -65,21 +68,22 @@ std::string Utf8FromCodePage(std::string_view bytes)
     if (IsAscii(bytes))
         return std::string(bytes);
     const QString text = FromCodePage(bytes);
-    std::string utf8;
-    utf8.reserve(bytes.size() * 3 / 2);
+    // At most three bytes for each UTF-16 unit; a pair of them makes four.
+    std::string utf8(static_cast<std::size_t>(text.size()) * 3, '\0');
+    char* out = utf8.data();
     // Surrogates that pair up make one character; one alone stands for a byte that
     // was no character.
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i].unicode();
         if (QChar::isHighSurrogate(unit) && i + 1 < text.size() &&
-            QChar::isLowSurrogate(text[i + 1].unicode())) {
-            AppendUtf8(utf8, QChar::surrogateToUcs4(unit, text[++i].unicode()));
-        } else if (QChar::isSurrogate(unit)) {
-            AppendUtf8(utf8, QChar::ReplacementCharacter);
-        } else {
-            AppendUtf8(utf8, unit);
-        }
+            QChar::isLowSurrogate(text[i + 1].unicode()))
+            out = PutUtf8(out, QChar::surrogateToUcs4(unit, text[++i].unicode()));
+        else if (QChar::isSurrogate(unit))
+            out = PutUtf8(out, QChar::ReplacementCharacter);
+        else
+            out = PutUtf8(out, unit);
     }
+    utf8.resize(static_cast<std::size_t>(out - utf8.data()));
     return utf8;
 }
 

@@ -111,6 +111,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"A.dat", "a\0b\x80"s}},
                    "# A\n\n```\na\xEF\xBF\xBD"
                    "b\xEF\xBF\xBD\n```\n\n"},
+        ExportCase{"a character beyond the basic plane",
+                   "markdown",
+                   "\t\x94\x39\xfc\x36\tNoteDAT/A.dat\r\n",
+                   {{"A.dat", "\x94\x39\xfc\x36"}},
+                   "# 😀\n\n```\n😀\n```\n\n"},
         ExportCase{"an empty notebook gives an empty document", "markdown", "", {}, ""}),
     NameByIntent());
 
