@@ -7,6 +7,7 @@
 #include "ToolSupport.h"
 #include "TreeListing.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
