@@ -9,10 +9,13 @@
 #include "TreeBuilder.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
+#include <QStatusTipEvent>
+#include <QTimer>
 
 namespace {
 
@@ -30,7 +33,8 @@ constexpr QPoint kKeyboardMenuOffset(5, 5);
 } // namespace
 
 CLeftView::CLeftView(CPlumaroDoc& doc, Prompts& prompts, QWidget* parent)
-    : QTreeView(parent), m_doc(&doc), m_prompts(prompts), m_tree(new TreeModel(this))
+    : QTreeView(parent), m_doc(&doc), m_prompts(prompts), m_tree(new TreeModel(this)),
+      m_nodeTree(*m_tree, doc)
 {
     setHeaderHidden(true);
     setUniformRowHeights(true); // rows are never measured one by one, whatever the size
@@ -48,21 +52,43 @@ CLeftView::CLeftView(CPlumaroDoc& doc, Prompts& prompts, QWidget* parent)
     onCommand(ID_NODE_NEW, [this] { OnNodeNew(); });
     onCommand(ID_NODE_SET, [this] { OnNodeSet(); });
     onCommand(ID_NODE_DELETE, [this] { OnNodeDelete(); });
+    RegisterShapeCommands();
 }
 
 void CLeftView::BuildContextMenu()
 {
     m_contextMenu = new QMenu(this);
     for (const MenuItem& item : NodeContextMenu().items) {
+        if (item.id == ID_SEPARATOR) {
+            m_contextMenu->addSeparator();
+            continue;
+        }
         QAction* action = m_contextMenu->addAction(item.text);
         action->setObjectName(QString::fromLatin1(SymbolOfId(item.id)));
         action->setStatusTip(CommandPrompt(item.id));
         const int id = item.id;
         connect(action, &QAction::triggered, this, [this, id] { emit commandChosen(id); });
     }
+    // The menu is a window of its own, where an item's prompt would stop: the pane passes
+    // it on to the frame's status bar, and the idle text once the menu has gone.
+    const auto showTip = [this](const QString& tip) {
+        QStatusTipEvent event(tip);
+        QCoreApplication::sendEvent(this, &event);
+    };
+    connect(m_contextMenu, &QMenu::hovered, this,
+            [showTip](QAction* action) { showTip(action->statusTip()); });
+    connect(m_contextMenu, &QMenu::aboutToHide, this,
+            [this, showTip] { QTimer::singleShot(0, this, [showTip] { showTip(QString()); }); });
 }
 
 void CLeftView::OnInitialUpdate()
+{
+    // The nodes the changes name are gone with the list they were in.
+    m_history.Clear();
+    FillTree();
+}
+
+void CLeftView::FillTree()
 {
     if (!m_doc)
         return;
@@ -78,8 +104,9 @@ void CLeftView::OnInitialUpdate()
 
 // An item's node is the first in list order holding it, and no other node ever gets
 // that item: items are made one per node and never reused before the tree is rebuilt.
-// A node is freed only with its item (delete command) or when the whole list is replaced,
-// which is followed by this pane's initial update before any selection can happen.
+// A node leaves the list with its item (delete) or having none (hidden nodes removed);
+// it is freed once no undo can bring it back, or when the whole list is replaced, which
+// is followed by this pane's initial update before any selection can happen.
 void CLeftView::RememberNodesOfItems()
 {
     for (CTreeNode* node = m_doc->m_pHead; node; node = node->m_pNext)
@@ -105,28 +132,33 @@ void CLeftView::OnSelchanged()
 {
     if (m_bQuietSelection || !m_doc)
         return;
+    if (!OfferToSaveEditedNote()) {
+        // The edits now live only in the editor: keep them with their node, and show that
+        // node as selected again once the view is done with the click, which would
+        // highlight its item still.
+        QMetaObject::invokeMethod(
+            this, [this] { SelectCurrentNode(); }, Qt::QueuedConnection);
+        return;
+    }
+    SelectNodeOfItem(m_tree->GetSelectedItem());
+    m_doc->ShowCurrentNote();
+}
+
+bool CLeftView::OfferToSaveEditedNote()
+{
     CPlumaroDoc& doc = *m_doc;
-    if (doc.m_bNoteModified) {
-        const PromptAnswer answer = m_prompts.message(PromptMessage{
-            kNoteChangedText, kNoteChangedCaption, PromptButtons::YesNo, PromptIcon::None, this});
-        if (answer == PromptAnswer::Yes) {
-            try {
-                doc.SaveCurrentNote();
-            } catch (const FileError& error) {
-                doc.ReportFileError(error);
-                // The edits now live only in the editor: keep them with their node, and
-                // show that node as selected again (a node being deleted is let go) once
-                // the view is done with the click, which would highlight its item still.
-                if (!m_bDeleting)
-                    QMetaObject::invokeMethod(
-                        this, [this] { SelectCurrentNode(); }, Qt::QueuedConnection);
-                return;
-            }
+    if (doc.m_bNoteModified &&
+        m_prompts.message(PromptMessage{kNoteChangedText, kNoteChangedCaption, PromptButtons::YesNo,
+                                        PromptIcon::None, this}) == PromptAnswer::Yes) {
+        try {
+            doc.SaveCurrentNote();
+        } catch (const FileError& error) {
+            doc.ReportFileError(error);
+            return false;
         }
     }
     doc.m_bNoteModified = false;
-    SelectNodeOfItem(m_tree->GetSelectedItem());
-    doc.ShowCurrentNote();
+    return true;
 }
 
 void CLeftView::OnNodeDelete()
@@ -145,13 +177,18 @@ void CLeftView::OnNodeDelete()
                                         PromptIcon::None, this});
         return;
     }
-    if (!AskToDelete())
+    if (!AskToDelete() || !OfferToSaveEditedNote())
         return;
 
+    TreeChange change(doc, m_nodeTree);
+    change.AddShownSubtree(node);
     {
-        QScopedValueRollback deleting(m_bDeleting, true);
-        DeleteNode(doc, node, [this](HTREEITEM item) { m_tree->DeleteItem(item); });
+        // The edited note is settled, and the successor is shown below: the selection
+        // the removal moves has nothing to offer or show.
+        QScopedValueRollback quiet(m_bQuietSelection, true);
+        change.Keep(DeleteNode(doc, node, [this](HTREEITEM item) { m_tree->DeleteItem(item); }));
     }
+    m_history.Commit(std::move(change));
     doc.ShowCurrentNote();
     // The tree shows as selected the node the editor shows, or nothing when that node
     // has no item, so that a click on any item is a change and loads its note.
@@ -224,4 +261,15 @@ void CLeftView::keyPressEvent(QKeyEvent* event)
         return;
     }
     QTreeView::keyPressEvent(event);
+}
+
+void CLeftView::focusInEvent(QFocusEvent* event)
+{
+    // The view makes its first item current when the focus finds none; only the user's
+    // choice may change the current node, so the selection is put back quietly.
+    const HTREEITEM selected = m_tree->GetSelectedItem();
+    QScopedValueRollback quiet(m_bQuietSelection, true);
+    QTreeView::focusInEvent(event);
+    if (m_tree->GetSelectedItem() != selected)
+        m_tree->Select(selected);
 }

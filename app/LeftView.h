@@ -3,10 +3,15 @@
 #pragma once
 
 #include "CommandTarget.h"
+#include "HiddenNodes.h"
+#include "NodeTree.h"
+#include "TreeHistory.h"
 #include "TreeModel.h"
+#include "TreeMove.h"
 
 #include <QPointer>
 #include <QTreeView>
+#include <optional>
 
 class CPlumaroDoc;
 class Prompts;
@@ -17,7 +22,9 @@ class CLeftView : public QTreeView, public CommandMap {
     Q_DISABLE_COPY_MOVE(CLeftView)
 
 public:
-    // Handles ID_NODE_NEW, ID_NODE_SET and ID_NODE_DELETE when the frame routes them here.
+    // Handles ID_NODE_NEW, ID_NODE_SET and ID_NODE_DELETE when the frame routes them here,
+    // and the commands that reshape the tree, undo and redo its changes and bring hidden
+    // nodes back.
     CLeftView(CPlumaroDoc& doc, Prompts& prompts, QWidget* parent = nullptr);
 
     CPlumaroDoc* GetDocument() const { return m_doc; }
@@ -26,9 +33,12 @@ public:
     // The context menu; its actions are named by their command symbols.
     QMenu* contextMenu() const { return m_contextMenu; }
 
-    // After every new or opened document: fills the tree from the node list. Nothing
-    // is selected and no note is loaded here.
+    // After every new or opened document: fills the tree from the node list and forgets
+    // the changes of the document before. Nothing is selected and no note is loaded here.
     void OnInitialUpdate();
+
+    // The tree's changes, as undo and redo see them.
+    const TreeHistory& history() const { return m_history; }
 
 public slots:
     // The selection road: offers to save a changed note, then makes the selected
@@ -37,6 +47,11 @@ public slots:
     void OnNodeNew();
     void OnNodeSet();
     void OnNodeDelete();
+    void OnEditUndo();
+    void OnEditRedo();
+    // The hidden-nodes dialog: groups of nodes out of the tree, attached under the current
+    // node or removed from the index.
+    void OnNodeHidden();
 
 signals:
     // A mouse button went down in the pane, or its context menu was asked for: the
@@ -52,9 +67,14 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
+    using PlaceOf = std::optional<TreePlace> (*)(const EditableTree&, const CTreeNode&);
+
     void BuildContextMenu();
+    // Empties the tree and fills it from the node list.
+    void FillTree();
     // Each item remembers the node shown by it, so that a selection finds its node
     // without walking the list.
     void RememberNodesOfItems();
@@ -63,11 +83,30 @@ private:
     // Selects the current node's item (none when it has none) without taking the road.
     void SelectCurrentNode();
     bool AskToDelete();
+    // The selection road's question about an edited note, asked before the editor is
+    // filled anew. False when a Yes met a failed save (its box shown): the caller then
+    // changes nothing, and the text stays with its node.
+    bool OfferToSaveEditedNote();
+
+    // The commands of TreeShapeCommands.cpp and dragging nodes.
+    void RegisterShapeCommands();
+    std::optional<TreePlace> CurrentNodePlace(PlaceOf placeOf);
+    // Moves node with its subtree; a refusal is told, at once or once the events at hand
+    // are handled. False when nothing moved.
+    bool MoveNodeTo(CTreeNode* node, const TreePlace& place, bool tellLater);
+    bool DropNode(HTREEITEM item, HTREEITEM target, int row);
+    void UndoOrRedo(bool undo);
+    // The hidden-nodes dialog's buttons; dialog owns their boxes. False when nothing changed.
+    bool AttachGroup(const HiddenGroup& group, QWidget& dialog);
+    bool RemoveGroup(const HiddenGroup& group, QWidget& dialog);
+    // After a change of the tree: its node is shown, the current one selected quietly.
+    void ShowNodeItem(const CTreeNode* node);
 
     QPointer<CPlumaroDoc> m_doc;
     Prompts& m_prompts;
     TreeModel* m_tree = nullptr; // a child, so that it outlives the view's own teardown
+    NodeTree m_nodeTree;
+    TreeHistory m_history;
     QMenu* m_contextMenu = nullptr;
     bool m_bQuietSelection = false; // selection changes of our own making: no road
-    bool m_bDeleting = false;
 };

@@ -1,7 +1,9 @@
 #include "MainFrm.h"
 
 #include "CommandLayout.h"
+#include "DroppedFiles.h"
 #include "FrameStatusBar.h"
+#include "HiddenNodes.h"
 #include "IndexDocumentManager.h"
 #include "LeftView.h"
 #include "PlumaroDoc.h"
@@ -18,7 +20,6 @@
 #include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
@@ -26,22 +27,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QUrl>
 
 namespace {
-
-// The local files among dropped data, in the order given.
-QStringList LocalFiles(const QMimeData* data)
-{
-    QStringList paths;
-    if (!data)
-        return paths;
-    for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile())
-            paths.append(url.toLocalFile());
-    }
-    return paths;
-}
 
 const QString kExitText = QStringLiteral("This exit way couldn`t check wheather the document has "
                                          "changed!\n\t\tDo you want to countinue?");
@@ -81,7 +68,11 @@ CMainFrame::CMainFrame(CPlumaroDoc& document, IndexDocumentManager& documents, P
     SetActivePane(m_leftView);
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame()
+{
+    // The panes hand the focus on as they go, after this frame's own parts are gone.
+    disconnect(m_focusFollower);
+}
 
 void CMainFrame::OnCreateClient()
 {
@@ -101,7 +92,14 @@ void CMainFrame::OnCreateClient()
     setCentralWidget(m_splitter);
     m_editorCommands = std::make_unique<EditorPaneCommands>(*m_editView, m_printer);
 
-    // A press of any mouse button makes a pane the active one.
+    // The pane with the keyboard focus is the active one, however the focus got there
+    // (Tab, F6, a click, a box closing); a press of any mouse button makes a pane active
+    // even where the press does not move the focus.
+    m_focusFollower =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (now == m_leftView || now == m_editView)
+                SetActivePane(now);
+        });
     connect(m_leftView, &CLeftView::activated, this, [this] { SetActivePane(m_leftView); });
     m_editView->viewport()->installEventFilter(this);
     m_editView->verticalScrollBar()->installEventFilter(this);
@@ -112,6 +110,13 @@ void CMainFrame::OnCreateClient()
     });
     // The edit commands follow the undo state and the selection.
     connect(m_editView, &QPlainTextEdit::undoAvailable, &m_router, &CommandRouter::refreshSoon);
+    connect(m_editView, &QPlainTextEdit::redoAvailable, &m_router, &CommandRouter::refreshSoon);
+    // The commands that move the current node follow it and the tree's shape.
+    const TreeModel* tree = &m_leftView->GetTreeCtrl();
+    connect(tree, &TreeModel::selectedItemChanged, &m_router, &CommandRouter::refreshSoon);
+    connect(tree, &TreeModel::rowsMoved, &m_router, &CommandRouter::refreshSoon);
+    connect(tree, &TreeModel::rowsInserted, &m_router, &CommandRouter::refreshSoon);
+    connect(tree, &TreeModel::rowsRemoved, &m_router, &CommandRouter::refreshSoon);
     connect(m_editView, &QPlainTextEdit::selectionChanged, &m_router, &CommandRouter::refreshSoon);
 }
 
@@ -203,6 +208,11 @@ void CMainFrame::InitialUpdate()
     m_leftView->OnInitialUpdate();
     m_editView->OnInitialUpdate();
     m_router.refreshSoon();
+    // Nodes of the index the tree cannot show are easily missed: say how many there are.
+    if (const std::size_t hidden = CountHiddenNodes(m_document))
+        m_statusBar->setMessage(QStringLiteral("%1 个节点不在树中").arg(hidden));
+    else
+        m_statusBar->showIdleMessage();
 }
 
 CommandRoute CMainFrame::Route()
@@ -234,6 +244,13 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
 {
+    if (!LocalFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dragMoveEvent(QDragMoveEvent* event)
+{
+    // A pane under the drag that leaves the files to the window passes each move on.
     if (!LocalFiles(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }

@@ -19,6 +19,7 @@ class IndexDocumentManager;
 class PrintPrompt;
 class Prompts;
 class QDragEnterEvent;
+class QDragMoveEvent;
 class QDropEvent;
 class QSplitter;
 class QToolBar;
@@ -46,7 +47,7 @@ public:
     CommandRouter& router() { return m_router; }
     PanePrinter& printer() { return m_printer; }
 
-    // The pane commands go to: the one last clicked or moved to with F6 or Shift+F6.
+    // The pane commands go to: the one that last had the keyboard focus or was clicked.
     QWidget* activePane() const { return m_activePane; }
     void SetActivePane(QWidget* pane);
 
@@ -59,8 +60,9 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    // Index files dropped on the window, once it accepts drops.
+    // Index files dropped anywhere on the window, once it accepts drops.
     void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -90,6 +92,7 @@ private:
     QToolBar* m_toolBar = nullptr;
     FrameStatusBar* m_statusBar = nullptr;
     QPointer<QWidget> m_activePane;
+    QMetaObject::Connection m_focusFollower;
 
     TreePaneCommands m_treeCommands;
     std::unique_ptr<EditorPaneCommands> m_editorCommands;

@@ -115,11 +115,14 @@ void CLeftView::OnNodeNew()
         node->m_strFile = *file;
     }
 
+    TreeChange change(doc, m_nodeTree);
+    change.Add(node.get());
     if (!doc.m_pCurrent && !doc.m_pHead) {
         // The first node starts the tree wherever its position says; it is shown, not
         // selected.
         doc.m_pHead = doc.m_pCurrent = node.release();
-        OnInitialUpdate();
+        FillTree();
+        m_history.Commit(std::move(change));
         doc.ShowCurrentNote();
         return;
     }
@@ -141,13 +144,14 @@ void CLeftView::OnNodeNew()
     CTreeNode* added = node.release();
     LinkAfter(NewChildAnchor(parent), added);
     added->m_hItem = m_tree->InsertItem(added->m_strName, added->m_hParent);
-    if (!added->m_hItem)
-        return;
-    // The item remembers its node, as those of a built tree do. The selection road then
-    // offers to save the note the editor holds into the node still current, makes the
-    // new node current and shows its note.
-    m_tree->SetItemData(added->m_hItem, reinterpret_cast<std::uintptr_t>(added));
-    m_tree->Select(added->m_hItem);
+    if (added->m_hItem) {
+        // The item remembers its node, as those of a built tree do. The selection road
+        // then offers to save the note the editor holds into the node still current,
+        // makes the new node current and shows its note.
+        m_tree->SetItemData(added->m_hItem, reinterpret_cast<std::uintptr_t>(added));
+        m_tree->Select(added->m_hItem);
+    }
+    m_history.Commit(std::move(change));
 }
 
 void CLeftView::OnNodeSet()
@@ -165,26 +169,39 @@ void CLeftView::OnNodeSet()
     const QString shownName = FromCodePage(node->m_strName);
     CNodeSet dialog(m_prompts, FromCodePage(node->m_strPath), shownName, window());
     if (m_prompts.exec(dialog) == QDialog::Accepted) {
+        // The editor is filled anew after an agreed action on the note: the edited text is
+        // offered first, and a failed save of it ends the command before anything changed.
+        const bool reloads =
+            dialog.action() != CNodeSet::ActionRenameOnly &&
+            (node->m_strFile.empty() ||
+             m_prompts.message(PromptMessage{kReplaceText, kReplaceCaption, PromptButtons::YesNo,
+                                             PromptIcon::None, this}) == PromptAnswer::Yes);
+        if (reloads && !OfferToSaveEditedNote())
+            return;
+
+        // The rename and the new note file are one change to undo, whatever ends it.
+        TreeChange change(doc, m_nodeTree);
+        change.AddShownSubtree(node);
         const std::string oldName = node->m_strName;
+        const std::string oldFullPath = FullPath(*node);
         RenameNode(node, FieldBytes(dialog.nodeName(), shownName, oldName));
+        change.NotePathPrefix(oldFullPath, FullPath(*node));
         if (node->m_hItem)
             m_tree->SetItemText(node->m_hItem, node->m_strName);
         const bool renamed = node->m_strName != oldName;
 
-        if (dialog.action() != CNodeSet::ActionRenameOnly) {
-            const bool agreed =
-                node->m_strFile.empty() ||
-                m_prompts.message(PromptMessage{kReplaceText, kReplaceCaption, PromptButtons::YesNo,
-                                                PromptIcon::None, this}) == PromptAnswer::Yes;
-            if (agreed) {
-                if (!ReplaceNote(doc, m_prompts, this, *node, dialog)) {
-                    // The rename is done and must not be lost unasked when leaving.
-                    if (renamed)
-                        doc.m_bTreeModified = true;
-                    return;
-                }
+        bool failed = false;
+        if (reloads) {
+            failed = !ReplaceNote(doc, m_prompts, this, *node, dialog);
+            if (!failed)
                 doc.ShowCurrentNote();
-            }
+        }
+        m_history.Commit(std::move(change));
+        if (failed) {
+            // The rename is done and must not be lost unasked when leaving.
+            if (renamed)
+                doc.m_bTreeModified = true;
+            return;
         }
     }
     doc.m_bTreeModified = true;

@@ -41,6 +41,10 @@ EditorPaneCommands::EditorPaneCommands(QPlainTextEdit& editor, PanePrinter& prin
     onUpdate(ID_EDIT_UNDO, [&editor](CommandState& state) {
         state.enabled = editor.document()->isUndoAvailable();
     });
+    onCommand(ID_EDIT_REDO, [&editor] { editor.redo(); });
+    onUpdate(ID_EDIT_REDO, [&editor](CommandState& state) {
+        state.enabled = editor.document()->isRedoAvailable();
+    });
     onCommand(ID_EDIT_CUT, [&editor] { editor.cut(); });
     onUpdate(ID_EDIT_CUT, [&editor](CommandState& state) {
         state.enabled = editor.textCursor().hasSelection();

@@ -33,7 +33,7 @@ private:
     QString m_directPrinterName;
 };
 
-// Undo, Cut, Copy and Paste, enabled by the editor's undo state, selection and the
+// Undo, Redo, Cut, Copy and Paste, enabled by the editor's undo state, selection and the
 // clipboard; printing its text.
 class EditorPaneCommands : public CommandMap {
 public:

@@ -13,6 +13,7 @@
 #include "Profile.h"
 #include "Prompts.h"
 #include "Resource.h"
+#include "SettingsFile.h"
 #include "StringTable.h"
 
 #include <QCoreApplication>
@@ -31,6 +32,17 @@ static void RegisterAboutPicture()
 {
     Q_INIT_RESOURCE(about);
 }
+
+namespace {
+
+QString NewNotebookQuestion(const NotebookHome& notebook)
+{
+    return QStringLiteral("没有找到设置文件 Plumaro.ini。是否在 %1 建立新的笔记本？\n"
+                          "设置文件将保存为 %2。")
+        .arg(notebook.home, notebook.settings);
+}
+
+} // namespace
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 {
@@ -122,14 +134,18 @@ bool CPlumaroApp::InitInstance(const QStringList& arguments)
         return Unregister();
 
     // The desktop learns at every start where the program now lives; without it the
-    // program still works, so failures are not reported.
-    if (m_registersWithDesktop)
-        DesktopRegistration(QCoreApplication::applicationFilePath(),
-                            DesktopFolders::FromEnvironment())
-            .registerForUser();
+    // program still works, so failures are not reported. An installed program is
+    // registered by the system: a user's own registration would shadow it and send
+    // the user's index files to whichever binary ran last.
+    if (m_registersWithDesktop) {
+        DesktopRegistration registration(QCoreApplication::applicationFilePath(),
+                                         DesktopFolders::FromEnvironment());
+        if (!registration.installedForSystem())
+            registration.registerForUser();
+    }
     QGuiApplication::setWindowIcon(ProgramIcon());
 
-    if (!CreateMainFrame())
+    if (!CreateMainFrame(commandLine))
         return Fail();
     switch (commandLine.action) {
     case CommandLine::Action::NewDocument:
@@ -156,11 +172,37 @@ bool CPlumaroApp::InitInstance(const QStringList& arguments)
     return true;
 }
 
-bool CPlumaroApp::CreateMainFrame()
+bool CPlumaroApp::CreateDocument(const CommandLine& commandLine)
 {
-    try {
-        m_document = std::make_unique<CPlumaroDoc>(m_prompts);
-    } catch (const FileError&) {
+    // Started from the desktop, the user cannot be told to start us elsewhere: a
+    // notebook of their own is offered, once.
+    bool offered = !commandLine.fromDesktop;
+    for (;;) {
+        try {
+            m_document = std::make_unique<CPlumaroDoc>(m_prompts, commandLine.fileName);
+            return true;
+        } catch (const SettingsNotFound&) {
+            if (offered || !OfferNotebookHome())
+                return false;
+            offered = true;
+        } catch (const FileError&) {
+            return false;
+        }
+    }
+}
+
+bool CPlumaroApp::OfferNotebookHome()
+{
+    const NotebookHome notebook = NotebookHome::ForUser(DesktopFolders::FromEnvironment());
+    const PromptAnswer answer =
+        m_prompts.message(PromptMessage{NewNotebookQuestion(notebook), LoadString(IDS_APP_TITLE),
+                                        PromptButtons::YesNo, PromptIcon::Question, nullptr});
+    return answer == PromptAnswer::Yes && notebook.Make();
+}
+
+bool CPlumaroApp::CreateMainFrame(const CommandLine& commandLine)
+{
+    if (!CreateDocument(commandLine)) {
         // The document has told standard error which file is missing, and where.
         m_prompts.message(PromptMessage{LoadString(IDS_FAILED_TO_CREATE_DOC),
                                         LoadString(IDS_APP_TITLE), PromptButtons::Ok,

@@ -11,6 +11,7 @@
 #include <memory>
 
 class CMainFrame;
+struct CommandLine;
 class CPlumaroDoc;
 class IndexDocumentManager;
 class NotebookExporter;
@@ -84,7 +85,11 @@ signals:
     void quitRequested(int exitCode);
 
 private:
-    bool CreateMainFrame();
+    bool CreateDocument(const CommandLine& commandLine);
+    // No settings file anywhere: asks whether to make the user a notebook, and makes it.
+    // True when it is there to be used.
+    bool OfferNotebookHome();
+    bool CreateMainFrame(const CommandLine& commandLine);
     bool OpenOnStart(const QString& path);
     bool Fail();
     // Removes the desktop registration and the profile, and says how that went.

@@ -2,14 +2,17 @@
 
 #include "AppMessage.h"
 #include "CodePage.h"
+#include "DesktopRegistration.h"
 #include "FileErrorText.h"
 #include "Fonts.h"
 #include "Profile.h"
 #include "Prompts.h"
 #include "Resource.h"
+#include "SettingsFile.h"
 
-#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <cstdio>
 
 namespace {
@@ -25,8 +28,23 @@ const QString kChangedOutsideCaption = QStringLiteral("文件已改变");
 const QString kNoteFontFamily = QStringLiteral("幼圆");
 constexpr int kNoteFontPixels = 18;
 
-// Start-up can only say that the document could not be made; this says why.
-void TellWhySettingsFailed(const FileError& error)
+void Tell(const QString& line)
+{
+    std::fputs(line.toLocal8Bit().constData(), stderr);
+}
+
+// Start-up can only say that the document could not be made; these say why.
+void TellNoSettingsFile(const QStringList& looked)
+{
+    QStringList folders;
+    for (const QString& file : looked)
+        folders << u'"' + QFileInfo(file).absolutePath() + u'"';
+    Tell(QStringLiteral("Plumaro: cannot use the settings file \"%1\": it does not exist in any "
+                        "of the folders looked in: %2.\n")
+             .arg(QLatin1StringView(kSettingsFileName), folders.join(QStringLiteral(", "))));
+}
+
+void TellWhySettingsFailed(const FileError& error, const QString& file)
 {
     QString why;
     if (dynamic_cast<const SettingsFileTooLong*>(&error))
@@ -37,19 +55,24 @@ void TellWhySettingsFailed(const FileError& error)
         why = QStringLiteral("it may not be read");
     else
         why = QStringLiteral("it cannot be read");
-    const QString line =
-        QStringLiteral("Plumaro: cannot use the settings file \"%1\" in the "
-                       "folder \"%2\": %3.\n")
-            .arg(QFile::decodeName(error.path().c_str()), QDir::currentPath(), why);
-    std::fputs(line.toLocal8Bit().constData(), stderr);
+    const QFileInfo info(file);
+    Tell(QStringLiteral("Plumaro: cannot use the settings file \"%1\" in the folder \"%2\": %3.\n")
+             .arg(info.fileName(), info.absolutePath(), why));
 }
 
-std::string ReadSettings()
+std::string ReadSettings(const QString& indexArgument)
 {
+    const SettingsSearch search =
+        FindSettingsFile(indexArgument, DesktopFolders::FromEnvironment().configHome);
+    if (!search.found) {
+        TellNoSettingsFile(search.looked);
+        throw SettingsNotFound();
+    }
     try {
-        return ReadHomePrefix(std::string(kSettingsFileName));
+        return search.found->HomePrefix(
+            HomePrefixInCodePage(ReadHomePrefix(OsFileName(search.found->path))));
     } catch (const FileError& error) {
-        TellWhySettingsFailed(error);
+        TellWhySettingsFailed(error, search.found->path);
         throw;
     }
 }
@@ -64,12 +87,12 @@ QFont NoteFont()
 
 } // namespace
 
-CPlumaroDoc::CPlumaroDoc(Prompts& prompts, QObject* parent)
+CPlumaroDoc::CPlumaroDoc(Prompts& prompts, const QString& indexArgument, QObject* parent)
     : QObject(parent), m_prompts(prompts),
       m_storage(*this, [](std::string_view path) { return OsPath(path); }),
       m_notes(*this, m_storage)
 {
-    m_strHome = ReadSettings();
+    m_strHome = ReadSettings(indexArgument);
     m_font = NoteFont();
 
     onCommand(ID_APP_EXIT, [this] { OnAppExit(); });
@@ -89,6 +112,10 @@ bool CPlumaroDoc::OnNewDocument()
 
 bool CPlumaroDoc::ShowCurrentNote()
 {
+    ++m_noteOperations;
+    const auto ended = qScopeGuard([this] { EndNoteOperation(); });
+    // This load reads the file as it is now.
+    m_bChangeWaiting = false;
     // Taken before the read: a change in between is reported, and read again.
     const CTreeNode* node = m_pCurrent;
     m_noteWatcher.watch(node && !node->m_strFile.empty()
@@ -104,6 +131,8 @@ bool CPlumaroDoc::ShowCurrentNote()
 
 bool CPlumaroDoc::SaveCurrentNote()
 {
+    ++m_noteOperations;
+    const auto ended = qScopeGuard([this] { EndNoteOperation(); });
     const bool written = m_notes.SaveCurrentNote();
     // Our own write is no change from outside.
     if (written)
@@ -111,8 +140,27 @@ bool CPlumaroDoc::SaveCurrentNote()
     return written;
 }
 
+void CPlumaroDoc::EndNoteOperation()
+{
+    if (--m_noteOperations > 0 || !m_bChangeWaiting)
+        return;
+    // Taken up once the command that ran the operation has finished, too.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_bChangeWaiting)
+                OnNoteChangedOutside();
+        },
+        Qt::QueuedConnection);
+}
+
 void CPlumaroDoc::OnNoteChangedOutside()
 {
+    if (m_noteOperations > 0) {
+        m_bChangeWaiting = true;
+        return;
+    }
+    m_bChangeWaiting = false;
     // While the question is up, its answer covers every further change.
     if (m_bAskingAboutChange)
         return;
@@ -134,7 +182,7 @@ bool CPlumaroDoc::ImportNoteFile(const QString& source, const std::string& file,
     const QByteArray osName = QFile::encodeName(source);
     return m_storage.Import(
         std::string(osName.constData(), static_cast<std::size_t>(osName.size())), file,
-        [this, owner] { ShowTooLarge(owner); });
+        [this, owner] { ShowTooLarge(owner); }, CodePageFromUtf8);
 }
 
 void CPlumaroDoc::ShowTooLarge(QWidget* owner)

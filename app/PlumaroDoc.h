@@ -24,10 +24,14 @@ class CPlumaroDoc : public QObject, public DocumentState, public CommandMap {
     Q_DISABLE_COPY_MOVE(CPlumaroDoc)
 
 public:
-    // Reads the home prefix from Plumaro.ini in the current folder, then makes the note
-    // font. When the settings file cannot be used, standard error names the file and
-    // its folder and the FileError leaves the constructor.
-    explicit CPlumaroDoc(Prompts& prompts, QObject* parent = nullptr);
+    // Reads the home prefix from Plumaro.ini (see FindSettingsFile: the current folder,
+    // the folder of the index named on the command line, the user's configuration;
+    // UTF-8 text beyond ASCII converted to the code page), then makes the note font.
+    // When the settings file cannot be used, standard error names the file and its
+    // folder, or every place looked in, and the FileError (SettingsNotFound when there
+    // is none) leaves the constructor.
+    explicit CPlumaroDoc(Prompts& prompts, const QString& indexArgument = {},
+                         QObject* parent = nullptr);
     ~CPlumaroDoc() override;
 
     QFont m_font; // the note font the editor shows its text in
@@ -50,8 +54,9 @@ public:
     // Writes the changed editor text into the current node's note file; true when
     // written. A FileError leaves the note file, the text and the flag as they were.
     bool SaveCurrentNote();
-    // Copies the first part of the user's file into the note file; the too-large box
-    // is modal to owner. False when either file cannot be used.
+    // Copies the first part of the user's file into the note file, UTF-8 text converted
+    // to the code page; the too-large box is modal to owner. False when either file
+    // cannot be used.
     bool ImportNoteFile(const QString& source, const std::string& file, QWidget* owner);
 
     // The stop box for a failed note operation, modal to the main window.
@@ -70,6 +75,9 @@ private:
     // Another program changed the shown note's file: an unedited note is shown anew;
     // for an edited one the user chooses between the file and the text.
     void OnNoteChangedOutside();
+    // Ends a note load or save; the last one to end lets a change from outside that came
+    // meanwhile be taken.
+    void EndNoteOperation();
 
     Prompts& m_prompts;
     QPointer<QWidget> m_mainWindow;
@@ -77,4 +85,8 @@ private:
     NoteKeeper m_notes;
     NoteWatcher m_noteWatcher; // on the shown note's file
     bool m_bAskingAboutChange = false;
+    // Note loads and saves running (a box inside one lets events in): a reload started
+    // then would mix two loads in the editor, so it waits until none runs.
+    int m_noteOperations = 0;
+    bool m_bChangeWaiting = false;
 };

@@ -1,9 +1,13 @@
 #include "PlumaroView.h"
 
 #include "CodePage.h"
+#include "DroppedFiles.h"
 #include "PlumaroDoc.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -26,6 +30,15 @@ qsizetype InsertedByKey(const QKeyEvent& event)
     if (text.isEmpty() || !(text.at(0).isPrint() || text.at(0) == u'\t'))
         return 0;
     return text.size();
+}
+
+// A drag of files is not the note's: ignored here, it goes on to the window. True then.
+bool PassFilesOn(QDropEvent* event)
+{
+    if (LocalFiles(event->mimeData()).isEmpty())
+        return false;
+    event->ignore();
+    return true;
 }
 
 } // namespace
@@ -60,13 +73,13 @@ void CPlumaroView::OnChange()
         m_doc->m_bNoteModified = true;
 }
 
-std::string CPlumaroView::ReadAll() const
+std::string CPlumaroView::ReadAll(std::string_view lineBreak) const
 {
-    // The raw text keeps every character as it is; only the block breaks need turning
-    // into line breaks.
+    // The raw text keeps every character as it is, the lone surrogates that hold bytes
+    // of no character included; only the block breaks need turning into line breaks.
     QString text = document()->toRawText();
     text.replace(QChar::ParagraphSeparator, u'\n');
-    return NoteBytesFromText(text);
+    return NoteBytesFromText(text, lineBreak);
 }
 
 void CPlumaroView::Empty()
@@ -147,4 +160,22 @@ void CPlumaroView::insertFromMimeData(const QMimeData* source)
         }
     }
     QPlainTextEdit::insertFromMimeData(source);
+}
+
+void CPlumaroView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!PassFilesOn(event))
+        QPlainTextEdit::dragEnterEvent(event);
+}
+
+void CPlumaroView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!PassFilesOn(event))
+        QPlainTextEdit::dragMoveEvent(event);
+}
+
+void CPlumaroView::dropEvent(QDropEvent* event)
+{
+    if (!PassFilesOn(event))
+        QPlainTextEdit::dropEvent(event);
 }

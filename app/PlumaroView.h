@@ -25,7 +25,7 @@ public:
     // Fills the pane with the current node's note, once the tree has chosen it.
     void OnInitialUpdate();
 
-    std::string ReadAll() const override;
+    std::string ReadAll(std::string_view lineBreak) const override;
     void Empty() override;
     void InsertAtCaret(std::string_view bytes) override;
     void ApplyNoteFont() override;
@@ -34,6 +34,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+    // Files dragged here are left to the window, which opens them as indexes; text
+    // dragged here goes into the note.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void OnChange();

@@ -6,18 +6,13 @@
 #include "CodePage.h"
 #include "IndexFile.h"
 #include "LeftView.h"
+#include "PaneBench.h"
 #include "PlumaroDoc.h"
-#include "PlumaroView.h"
 #include "QtPrompts.h"
 #include "TreeBuilder.h"
 #include "TreeModel.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QHBoxLayout>
-#include <QTemporaryDir>
-#include <QWidget>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
@@ -51,64 +46,6 @@ void ReportMemory(benchmark::State& state)
     state.counters["peak_rss_MB"] = PeakMegabytes();
 }
 
-// A notebook folder made current (the document reads Plumaro.ini from it), a document,
-// and the two panes in a shown window.
-class PaneBench {
-public:
-    PaneBench() : m_previous(QDir::currentPath())
-    {
-        QDir().mkpath(m_dir.path() + "/NoteDAT");
-        QDir::setCurrent(m_dir.path());
-        QFile settings(m_dir.path() + "/Plumaro.ini");
-        if (settings.open(QIODevice::WriteOnly))
-            settings.write(QFile::encodeName(m_dir.path() + '/'));
-        settings.close();
-        m_doc = std::make_unique<CPlumaroDoc>(m_prompts);
-        auto* layout = new QHBoxLayout(&m_window);
-        m_pane = new CLeftView(*m_doc, m_prompts);
-        m_editor = new CPlumaroView(*m_doc);
-        layout->addWidget(m_pane);
-        layout->addWidget(m_editor);
-        m_window.resize(800, 600);
-        m_window.show();
-        QApplication::processEvents();
-    }
-    ~PaneBench() { QDir::setCurrent(m_previous); }
-    PaneBench(const PaneBench&) = delete;
-    PaneBench& operator=(const PaneBench&) = delete;
-
-    CPlumaroDoc& doc() { return *m_doc; }
-    CLeftView& pane() { return *m_pane; }
-
-    // The initial update of both panes, then one paint of each, as after an open.
-    void Show()
-    {
-        m_pane->OnInitialUpdate();
-        m_editor->OnInitialUpdate();
-        Paint();
-    }
-    void Paint()
-    {
-        m_pane->viewport()->repaint();
-        m_editor->viewport()->repaint();
-    }
-    void WriteNote(const std::string& file, const std::string& bytes)
-    {
-        QFile note(m_dir.path() + '/' + QString::fromStdString(file));
-        if (note.open(QIODevice::WriteOnly))
-            note.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    }
-
-private:
-    QString m_previous;
-    QTemporaryDir m_dir;
-    QtPrompts m_prompts;
-    std::unique_ptr<CPlumaroDoc> m_doc;
-    QWidget m_window;
-    CLeftView* m_pane = nullptr;
-    CPlumaroView* m_editor = nullptr;
-};
-
 // BuildTree into the model alone, in one bulk fill.
 void BM_FillModel(benchmark::State& state)
 {
@@ -132,7 +69,8 @@ BENCHMARK(BM_FillModel)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisec
 void BM_OpenToTreeShown(benchmark::State& state)
 {
     const std::string& bytes = IndexOf(static_cast<std::size_t>(state.range(0)));
-    PaneBench bench;
+    QtPrompts prompts;
+    PaneBench bench(prompts);
     for (auto _ : state) {
         LoadIndex(bench.doc(), bytes);
         bench.Show();
@@ -148,7 +86,8 @@ BENCHMARK(BM_OpenToTreeShown)
 // The pane's part of it alone: emptying and refilling the tree, and painting it.
 void BM_PaneInitialUpdate(benchmark::State& state)
 {
-    PaneBench bench;
+    QtPrompts prompts;
+    PaneBench bench(prompts);
     LoadIndex(bench.doc(), IndexOf(static_cast<std::size_t>(state.range(0))));
     for (auto _ : state)
         bench.Show();
@@ -178,7 +117,8 @@ std::pair<CTreeNode*, CTreeNode*> LastTwoPlaced(DocumentState& doc)
 // (look-up, note shown in the editor) and the repaint of both panes.
 void BM_SelectionChange(benchmark::State& state)
 {
-    PaneBench bench;
+    QtPrompts prompts;
+    PaneBench bench(prompts);
     LoadIndex(bench.doc(), IndexOf(static_cast<std::size_t>(state.range(0))));
     bench.Show();
     auto [first, second] = LastTwoPlaced(bench.doc());

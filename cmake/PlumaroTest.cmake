@@ -1,6 +1,7 @@
 # One place that registers every test executable, so that each gets the same
-# environment: no display (offscreen Qt), a private HOME and XDG folders, and
-# the C locale's messages switched off so texts are compared as written.
+# environment. Each test program makes its own private HOME and XDG folders at start
+# (tests/support/PrivateHome.cpp, linked into each), run by hand as under ctest;
+# ctest adds no display (offscreen Qt) and the source folder.
 
 # plumaro_add_gtest(NAME SOURCES a.cpp b.cpp LIBS core)
 function(plumaro_add_gtest name)
@@ -31,15 +32,16 @@ function(plumaro_add_script_test name)
 endfunction()
 
 function(_plumaro_register name)
+  if(NOT TARGET plumaro_private_home)
+    add_library(plumaro_private_home OBJECT ${PROJECT_SOURCE_DIR}/tests/support/PrivateHome.cpp)
+  endif()
+  target_link_libraries(${name} PRIVATE plumaro_private_home)
   add_test(NAME ${name} COMMAND ${name})
   _plumaro_set_environment(${name})
 endfunction()
 
 function(_plumaro_set_environment name)
-  set(home ${CMAKE_BINARY_DIR}/test-home/${name})
-  file(MAKE_DIRECTORY ${home}/run)
-  file(CHMOD ${home}/run DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_CACHE_HOME=${home}/.cache;XDG_RUNTIME_DIR=${home}/run;PLUMARO_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PLUMARO_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
     TIMEOUT 600)
 endfunction()

@@ -39,6 +39,16 @@ private:
     std::string m_path;
 };
 
+// The file could not be opened: nothing of it was read.
+class FileOpenError : public FileError {
+public:
+    using FileError::FileError;
+    FileOpenError WithPath(std::string path) const
+    {
+        return FileOpenError(cause(), std::move(path));
+    }
+};
+
 FileErrorCause CauseOfErrno(int err);
 
 // A short English phrase for the cause ("no such file"), for tools and exported files.

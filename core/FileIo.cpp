@@ -96,15 +96,16 @@ mode_t NewFileMode()
 
 // Opens a file for reading and fills st. Only a regular file is read: a pipe or a
 // device would block or never end, and a folder would fail only at the first read.
+// Failures are FileOpenError.
 int OpenRegularFile(const std::filesystem::path& path, struct stat& st)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        Fail(path);
+        throw FileOpenError(CauseOfErrno(errno), path.string());
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const int err = S_ISREG(st.st_mode) ? errno : EACCES;
         ::close(fd);
-        Fail(path, err);
+        throw FileOpenError(CauseOfErrno(err), path.string());
     }
     return fd;
 }

@@ -10,7 +10,8 @@
 #include <string_view>
 
 // Reading refuses anything but a regular file (AccessDenied), so a pipe or a device
-// named as a note or an index never blocks the program.
+// named as a note or an index never blocks the program. A file that cannot be opened
+// fails with FileOpenError, a read after the open with FileError.
 std::string ReadWholeFile(const std::filesystem::path& path);
 
 struct FileHead {

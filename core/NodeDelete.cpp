@@ -1,27 +1,26 @@
 #include "NodeDelete.h"
 
+#include "NodeEdit.h"
+
 #include <unordered_set>
 
-void DeleteNode(DocumentState& doc, CTreeNode* node,
-                const std::function<void(HTREEITEM)>& removeItem)
+std::unique_ptr<CTreeNode> DeleteNode(DocumentState& doc, CTreeNode* node,
+                                      const std::function<void(HTREEITEM)>& removeItem)
 {
     CTreeNode* successor = node->m_pNext;
-
-    (node->m_pPrev ? node->m_pPrev->m_pNext : doc.m_pHead) = successor;
-    if (successor)
-        successor->m_pPrev = node->m_pPrev;
-    node->m_pNext = nullptr;
-    node->m_pPrev = nullptr;
+    UnlinkNode(doc, node);
 
     // The node stays current during the removal: a selection report from the tree
     // control offers unsaved editor changes for the note the editor shows, the node's.
     if (node->m_hItem)
         removeItem(node->m_hItem);
     OrphanNodesBelow(doc, node->m_hItem);
+    node->m_hItem = nullptr;
+    node->m_hParent = nullptr;
 
     doc.m_pCurrent = successor;
     doc.m_bTreeModified = true;
-    delete node;
+    return std::unique_ptr<CTreeNode>(node);
 }
 
 void OrphanNodesBelow(DocumentState& doc, HTREEITEM item)

@@ -31,6 +31,37 @@ void LinkAfter(CTreeNode* anchor, CTreeNode* node)
     anchor->m_pNext = node;
 }
 
+void LinkAfterOrFirst(DocumentState& doc, CTreeNode* anchor, CTreeNode* node)
+{
+    if (anchor) {
+        LinkAfter(anchor, node);
+        return;
+    }
+    node->m_pPrev = nullptr;
+    node->m_pNext = doc.m_pHead;
+    if (doc.m_pHead)
+        doc.m_pHead->m_pPrev = node;
+    doc.m_pHead = node;
+}
+
+void UnlinkNode(DocumentState& doc, CTreeNode* node)
+{
+    (node->m_pPrev ? node->m_pPrev->m_pNext : doc.m_pHead) = node->m_pNext;
+    if (node->m_pNext)
+        node->m_pNext->m_pPrev = node->m_pPrev;
+    node->m_pNext = nullptr;
+    node->m_pPrev = nullptr;
+}
+
+bool ReplacePositionPrefix(CTreeNode& node, std::string_view oldFullPath,
+                           std::string_view newFullPath)
+{
+    if (!IsAtOrBelow(node.m_strPath, oldFullPath))
+        return false;
+    node.m_strPath.replace(0, oldFullPath.size(), newFullPath);
+    return true;
+}
+
 CTreeNode* NodeHoldingItem(const DocumentState& doc, HTREEITEM item)
 {
     if (!item)
@@ -60,10 +91,8 @@ int RenameNode(CTreeNode* node, std::string name)
             continue;
         if (next->m_hItem)
             below.insert(next->m_hItem);
-        if (IsAtOrBelow(next->m_strPath, oldFullPath)) {
-            next->m_strPath.replace(0, oldFullPath.size(), newFullPath);
+        if (ReplacePositionPrefix(*next, oldFullPath, newFullPath))
             ++changed;
-        }
     }
     return changed;
 }

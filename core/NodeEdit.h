@@ -20,6 +20,15 @@ CTreeNode* NewChildAnchor(CTreeNode* parent);
 
 // Links node into the list directly after anchor.
 void LinkAfter(CTreeNode* anchor, CTreeNode* node);
+// Links node after anchor, or first in the list when anchor is null.
+void LinkAfterOrFirst(DocumentState& doc, CTreeNode* anchor, CTreeNode* node);
+// Takes node out of the list; its own links become null.
+void UnlinkNode(DocumentState& doc, CTreeNode* node);
+
+// Puts newFullPath in place of oldFullPath at the front of node's position when the
+// position is at or below oldFullPath. True when it did.
+bool ReplacePositionPrefix(CTreeNode& node, std::string_view oldFullPath,
+                           std::string_view newFullPath);
 
 // The first node in list order that holds item; null when none does or item is null.
 CTreeNode* NodeHoldingItem(const DocumentState& doc, HTREEITEM item);

@@ -9,11 +9,13 @@ class NoteEditor {
 public:
     virtual ~NoteEditor() = default;
 
-    // The whole text as a note stores it: code-page bytes, line breaks as CR LF.
-    virtual std::string ReadAll() const = 0;
+    // The whole text as a note stores it: code-page bytes, each line break written as
+    // lineBreak; a byte the editor held for one of no character is that byte again.
+    virtual std::string ReadAll(std::string_view lineBreak) const = 0;
     // Removes all text, leaving nothing to undo.
     virtual void Empty() = 0;
     // Inserts note bytes at the caret, leaves the caret after them and nothing to undo.
+    // CR LF, LF and a lone CR each become a line break.
     virtual void InsertAtCaret(std::string_view bytes) = 0;
     // Takes the document's current note font.
     virtual void ApplyNoteFont() = 0;

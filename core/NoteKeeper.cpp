@@ -4,21 +4,12 @@
 
 namespace {
 
-// Failures that mean the file could not be opened at all, as opposed to a read that
-// failed after the open.
-bool IsOpenFailure(FileErrorCause cause)
+// A note whose lines all end in LF alone keeps that; any other, one with no line break
+// or with CR in its line ends, gets CR LF.
+std::string_view LineBreakOf(std::string_view shown)
 {
-    switch (cause) {
-    case FileErrorCause::FileNotFound:
-    case FileErrorCause::BadPath:
-    case FileErrorCause::AccessDenied:
-    case FileErrorCause::TooManyOpenFiles:
-    case FileErrorCause::SharingViolation:
-    case FileErrorCause::LockViolation:
-        return true;
-    default:
-        return false;
-    }
+    const bool lf = shown.find('\n') != std::string_view::npos;
+    return lf && shown.find('\r') == std::string_view::npos ? kNoteLf : kNoteCrLf;
 }
 
 } // namespace
@@ -30,6 +21,7 @@ NoteKeeper::NoteKeeper(DocumentState& doc, const NoteStorage& storage)
 bool NoteKeeper::ShowCurrentNote(const std::function<void()>& onTooLarge)
 {
     m_tail.reset();
+    m_lineBreak = kNoteCrLf;
     if (!m_editor) {
         m_doc.m_bNoteModified = false;
         return true;
@@ -49,15 +41,16 @@ bool NoteKeeper::ShowCurrentNote(const std::function<void()>& onTooLarge)
             if (head.TooLarge() && onTooLarge)
                 onTooLarge();
             m_editor->InsertAtCaret(head.shown);
+            m_lineBreak = LineBreakOf(head.shown);
             if (head.CutShort())
                 m_tail = KeptTail{node, node->m_strFile, head.shown.size()};
-        } catch (const FileError& error) {
-            // Neither the placeholder nor an emptied editor is a change of the note.
-            m_doc.m_bNoteModified = false;
-            if (!IsOpenFailure(error.cause()))
-                throw;
+        } catch (const FileOpenError&) {
             m_editor->InsertAtCaret(kFileNotFoundText);
             found = false;
+        } catch (const FileError&) {
+            // An emptied editor is no change of the note.
+            m_doc.m_bNoteModified = false;
+            throw;
         }
     }
     m_doc.m_bNoteModified = false;
@@ -77,7 +70,7 @@ bool NoteKeeper::SaveCurrentNote()
     if (!node || node->m_strFile.empty())
         return false;
 
-    std::string bytes = m_editor->ReadAll();
+    std::string bytes = m_editor->ReadAll(m_lineBreak);
     const std::size_t textSize = bytes.size();
     const bool withTail = TailApplies(*node);
     if (withTail)

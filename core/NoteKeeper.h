@@ -10,10 +10,16 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 inline constexpr std::string_view kNoSelectText = "NO SELECT!";
 inline constexpr std::string_view kNoFileText = "NO FILE!";
 inline constexpr std::string_view kFileNotFoundText = "File Not Found!";
+
+// How the lines of a note end: the program's own line break, and LF alone, which a note
+// that ends all its lines so keeps.
+inline constexpr std::string_view kNoteCrLf = "\r\n";
+inline constexpr std::string_view kNoteLf = "\n";
 
 class NoteKeeper {
 public:
@@ -26,12 +32,13 @@ public:
     // Gives the editor the note font and replaces its text with the current node's note
     // or a placeholder; m_bNoteModified ends cleared on every path. onTooLarge runs
     // before a note longer than the limit is shown in part. False after
-    // "File Not Found!". A note that opens but cannot be read leaves the editor empty
-    // and throws FileError.
+    // "File Not Found!", for a note that cannot be opened. A note that opens but cannot
+    // be read leaves the editor empty and throws FileError.
     bool ShowCurrentNote(const std::function<void()>& onTooLarge);
 
     // Writes the editor text into the current node's note file when it was changed:
     // true when written. A note shown in part gets its unshown bytes back after the text.
+    // Lines end as the shown note's did: LF where all ended so, else CR LF.
     // FileError leaves the old file whole; the flag is never changed.
     bool SaveCurrentNote();
 
@@ -48,4 +55,5 @@ private:
     const NoteStorage& m_storage;
     NoteEditor* m_editor = nullptr;
     std::optional<KeptTail> m_tail;
+    std::string_view m_lineBreak = kNoteCrLf; // of the note shown
 };

@@ -1,5 +1,6 @@
 #include "NoteStorage.h"
 
+#include "CodePageText.h"
 #include "FileIo.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kNoteFolder = "NoteDAT";
 constexpr std::string_view kNoteExtension = ".dat";
 constexpr std::size_t kNameLength = 8;
 // "XXXXXXXX.dat", a note's name inside its folder.
@@ -82,35 +82,6 @@ std::optional<std::uint64_t> IndexOfLeaf(std::string_view leaf)
     return index;
 }
 
-bool IsLeadByte(unsigned char b)
-{
-    return b >= 0x81 && b <= 0xFE;
-}
-bool IsDigit(unsigned char b)
-{
-    return b >= 0x30 && b <= 0x39;
-}
-
-// Length of the GB18030 character at pos; a byte that starts no valid character counts
-// as one of its own. A character cut off by the end of bytes has length 0.
-std::size_t CharacterLength(std::string_view bytes, std::size_t pos)
-{
-    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    const std::size_t left = bytes.size() - pos;
-    if (!IsLeadByte(at(pos)))
-        return 1;
-    if (left < 2)
-        return 0;
-    const unsigned char second = at(pos + 1);
-    if (IsDigit(second)) {
-        if (left < 4)
-            return 0;
-        return IsLeadByte(at(pos + 2)) && IsDigit(at(pos + 3)) ? 4 : 1;
-    }
-    const bool trail = (second >= 0x40 && second <= 0x7E) || (second >= 0x80 && second <= 0xFE);
-    return trail ? 2 : 1;
-}
-
 bool NameExists(const fs::path& path)
 {
     std::error_code ignored;
@@ -174,14 +145,11 @@ bool NoteLeavesHome(std::string_view home, std::string_view file)
 std::size_t ShownLength(std::string_view bytes, std::size_t limit)
 {
     bytes = bytes.substr(0, bytes.find('\0'));
-    std::size_t pos = 0;
-    while (pos < bytes.size()) {
-        const std::size_t length = CharacterLength(bytes, pos);
-        if (length == 0 || pos + length > limit)
-            break;
-        pos += length;
-    }
-    return pos;
+    std::size_t shown = CharacterBoundaryWithin(bytes, limit);
+    // A CR shown without its LF would come back from the editor as a line break of its own.
+    if (shown > 0 && shown < bytes.size() && bytes[shown - 1] == '\r' && bytes[shown] == '\n')
+        --shown;
+    return shown;
 }
 
 NoteStorage::NoteStorage(const DocumentState& doc, OsPathOf osPath)
@@ -255,6 +223,8 @@ NoteHead NoteStorage::ReadHead(std::string_view file) const
     try {
         // A few bytes past the limit tell whether a character runs across it.
         head = ReadFileHead(OsName(file), kNoteLimit + 3);
+    } catch (const FileOpenError& error) {
+        throw error.WithPath(NotePath(file));
     } catch (const FileError& error) {
         throw Named(error, file);
     }
@@ -284,7 +254,7 @@ bool NoteStorage::Exists(std::string_view file) const
 
 std::optional<std::vector<std::string>> NoteStorage::NoteFolderNames() const
 {
-    DIR* folder = ::opendir(OsName(kNoteFolderName).c_str());
+    DIR* folder = ::opendir(OsName(kNoteFolder).c_str());
     if (!folder)
         return std::nullopt;
     std::vector<std::string> names;
@@ -319,20 +289,37 @@ void NoteStorage::RemoveMade(std::string_view file) const
 }
 
 bool NoteStorage::Import(const fs::path& source, std::string_view file,
-                         const std::function<void()>& onTooLarge) const
+                         const std::function<void()>& onTooLarge,
+                         const CodePageOfUtf8& fromUtf8) const
 {
     FileHead head{};
     try {
-        head = ReadFileHead(source, kNoteLimit);
+        // Enough UTF-8 for more than the limit in the code page, which takes at least two
+        // bytes for every three.
+        head = ReadFileHead(source, 2 * kNoteLimit);
     } catch (const FileError&) {
         return false;
     }
-    if (head.size > kNoteLimit && onTooLarge)
-        onTooLarge();
+    std::string bytes = std::move(head.bytes);
+    const bool readWhole = head.size == bytes.size();
+    bool tooLarge = head.size > kNoteLimit;
+    const std::string_view text =
+        readWhole ? std::string_view(bytes) : WithoutCutUtf8Character(bytes);
+    if (IsUtf8BeyondAscii(text)) {
+        std::string converted = fromUtf8(WithoutByteOrderMark(text));
+        tooLarge = !readWhole || converted.size() > kNoteLimit;
+        converted.resize(CharacterBoundaryWithin(converted, kNoteLimit));
+        bytes = std::move(converted);
+    } else {
+        bytes.resize(std::min(bytes.size(), kNoteLimit));
+    }
+    // Written first, so that a note that cannot be written brings no box about the size.
     try {
-        WriteFileAtomically(OsName(file), head.bytes);
+        WriteFileAtomically(OsName(file), bytes);
     } catch (const FileError&) {
         return false;
     }
+    if (tooLarge && onTooLarge)
+        onTooLarge();
     return true;
 }

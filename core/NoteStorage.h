@@ -16,8 +16,8 @@
 #include <vector>
 
 inline constexpr std::string_view kSettingsFileName = "Plumaro.ini";
-// The folder below the home prefix that new notes are made in.
-inline constexpr std::string_view kNoteFolderName = "NoteDAT";
+// The folder of the note files, directly below the home prefix.
+inline constexpr std::string_view kNoteFolder = "NoteDAT";
 // Longer settings files are refused: no home prefix is that long.
 inline constexpr std::size_t kSettingsLimit = 4096;
 // Notes are shown, and users' files imported, up to this many bytes.
@@ -39,8 +39,8 @@ std::string HomePrefixFromBytes(std::string_view bytes);
 std::string ReadHomePrefix(const std::filesystem::path& settingsFile);
 
 // Where showing a note stops in bytes read from its start: at the first NUL, else at
-// most at limit and never inside a GB18030 character. bytes may run past the limit, so
-// that a character across it can be recognised.
+// most at limit, never inside a GB18030 character nor between CR and LF. bytes may run
+// past the limit, so that a character across it can be recognised.
 std::size_t ShownLength(std::string_view bytes, std::size_t limit);
 
 // The first part of a note file, as the editor is to show it.
@@ -59,6 +59,8 @@ bool NoteLeavesHome(std::string_view home, std::string_view file);
 
 // The OS's name for a path held as code-page bytes.
 using OsPathOf = std::function<std::filesystem::path(std::string_view codePagePath)>;
+// Valid UTF-8 text in the code page.
+using CodePageOfUtf8 = std::function<std::string(std::string_view utf8)>;
 
 // Note files below the document's home prefix. Errors are FileError naming the path
 // as the user knows it: home prefix + note file name, in code-page bytes.
@@ -83,7 +85,8 @@ public:
 
     // Creates an empty note file; fails when anything of that name exists.
     void CreateEmpty(std::string_view file) const;
-    // The note's first part up to kNoteLimit bytes (see ShownLength).
+    // The note's first part up to kNoteLimit bytes (see ShownLength). FileOpenError when
+    // the note cannot be opened.
     NoteHead ReadHead(std::string_view file) const;
     // The note's bytes from offset to its end.
     std::string ReadTail(std::string_view file, std::uint64_t offset) const;
@@ -102,11 +105,13 @@ public:
     // Notes of the user's are never removed. Errors are ignored.
     void RemoveMade(std::string_view file) const;
 
-    // Copies the first kNoteLimit bytes of a user's file into a note file. onTooLarge
-    // runs first when the file is longer. False when the source cannot be read or the
-    // note cannot be written.
+    // Copies the first kNoteLimit bytes of a user's file into a note file. A file of
+    // UTF-8 beyond ASCII is converted first (a byte-order mark dropped) and cut between
+    // two characters; any other is copied as it is. onTooLarge runs after the note was
+    // written when the file held more. False when the source cannot be read or the note
+    // cannot be written.
     bool Import(const std::filesystem::path& source, std::string_view file,
-                const std::function<void()>& onTooLarge) const;
+                const std::function<void()>& onTooLarge, const CodePageOfUtf8& fromUtf8) const;
 
 private:
     std::filesystem::path OsName(std::string_view file) const { return m_osPath(NotePath(file)); }

@@ -118,10 +118,9 @@ public:
 
     bool Exists(std::string_view file) const
     {
-        const std::string_view leaf =
-            file.substr(std::min(file.size(), kNoteFolderName.size() + 1));
-        if (m_listed && file.starts_with(kNoteFolderName) &&
-            file.substr(kNoteFolderName.size()).starts_with('/') && IsPlain(leaf))
+        const std::string_view leaf = file.substr(std::min(file.size(), kNoteFolder.size() + 1));
+        if (m_listed && file.starts_with(kNoteFolder) &&
+            file.substr(kNoteFolder.size()).starts_with('/') && IsPlain(leaf))
             return m_inFolder.contains(leaf);
         return m_storage.Exists(file);
     }

@@ -2,7 +2,7 @@
 
 namespace {
 
-enum class Flag { Print, PrintTo, Dde, Unregister, Unknown };
+enum class Flag { Print, PrintTo, Dde, Unregister, Desktop, Unknown };
 
 // name is the flag without its leading "/" or "-".
 Flag FlagNamed(const QString& name)
@@ -13,6 +13,8 @@ Flag FlagNamed(const QString& name)
         return Flag::PrintTo;
     if (name == u"dde")
         return Flag::Dde;
+    if (name == u"-desktop")
+        return Flag::Desktop;
     if (name.compare(u"Unregister", Qt::CaseInsensitive) == 0 ||
         name.compare(u"Unregserver", Qt::CaseInsensitive) == 0)
         return Flag::Unregister;
@@ -20,11 +22,13 @@ Flag FlagNamed(const QString& name)
 }
 
 // A "/" argument is one of our flags or else a path; a "-" argument is always a flag.
+// "--desktop" is ours alone, so "/-desktop" stays a path.
 bool IsFlag(const QString& argument)
 {
     if (argument.startsWith(u'-'))
         return true;
-    return argument.startsWith(u'/') && FlagNamed(argument.mid(1)) != Flag::Unknown;
+    const Flag flag = FlagNamed(argument.mid(1));
+    return argument.startsWith(u'/') && flag != Flag::Unknown && flag != Flag::Desktop;
 }
 
 class Parser {
@@ -40,6 +44,9 @@ public:
             break;
         case Flag::Unregister:
             m_info.action = CommandLine::Action::Unregister;
+            break;
+        case Flag::Desktop:
+            m_info.fromDesktop = true;
             break;
         case Flag::Dde: // a shell start that waits for requests: we start as usual
         case Flag::Unknown:

@@ -18,6 +18,9 @@ struct CommandLine {
     QString printerName;
     QString driverName;
     QString portName;
+    // Started by the desktop entry: when no settings file is found, the user may have
+    // a notebook made instead of the start failing.
+    bool fromDesktop = false;
 
     bool operator==(const CommandLine&) const = default;
 };
@@ -31,6 +34,7 @@ struct CommandLine {
 // The first argument that is not a flag is the file; with "/pt" the next three are the
 // printer, the driver and the port. Of several action flags the last one counts.
 //
+// "--desktop" marks a start from the desktop entry and leaves the action as it is.
 // "/dde" and flags we do not know leave a normal start. "/p" or "/pt" without a file
 // is a normal start too, since there is nothing to print.
 CommandLine ParseCommandLine(const QStringList& arguments);

@@ -1,5 +1,6 @@
 #include "DesktopRegistration.h"
 
+#include "CodePage.h"
 #include "FileError.h"
 #include "FileIo.h"
 #include "MimeAppsList.h"
@@ -30,12 +31,6 @@ namespace {
 const QString kProgramIcon = QStringLiteral("plumaro");
 const QString kNidGlob = QStringLiteral("*.nid");
 
-std::filesystem::path FsPath(const QString& path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    return std::filesystem::path(std::string(name.constData(), std::size_t(name.size())));
-}
-
 QByteArray ReadResource(const QString& name)
 {
     InitDesktopFiles();
@@ -53,7 +48,7 @@ bool Refresh(const QString& path, const QByteArray& content)
     current.close();
     try {
         QDir().mkpath(QFileInfo(path).absolutePath());
-        WriteFileAtomically(FsPath(path),
+        WriteFileAtomically(OsFileName(path),
                             std::string_view(content.constData(), std::size_t(content.size())));
         return true;
     } catch (const FileError&) {
@@ -208,6 +203,15 @@ bool DesktopRegistration::unregisterForUser()
     }
     refresh(removed);
     return complete;
+}
+
+bool DesktopRegistration::installedForSystem() const
+{
+    return std::any_of(m_folders.dataDirs.begin(), m_folders.dataDirs.end(),
+                       [](const QString& dir) {
+                           return QFileInfo::exists(dir + QStringLiteral("/applications/") +
+                                                    QLatin1String(kDesktopId));
+                       });
 }
 
 bool DesktopRegistration::nidClaimedByAnother() const

@@ -32,6 +32,11 @@ public:
     // Tests record the tools instead of running them.
     void setToolRunner(ToolRunner runner) { m_runTool = std::move(runner); }
 
+    // Whether our desktop entry is installed in one of the system's data folders (by
+    // `cmake --install` or a package). Then the system's registration is the one to
+    // use, and the program writes none for the user.
+    bool installedForSystem() const;
+
     // Writes the registration at every start. Only files whose content changed are
     // written, and caches are refreshed only for what changed. ".nid" is associated with
     // us (the "*.nid" glob of our MIME type and the default program for it) only when no

@@ -43,5 +43,19 @@ QString FileErrorMessage(FileErrorCause cause, const QString& fileName)
 
 QString FileErrorMessageForNote(const FileError& error)
 {
-    return FileErrorMessage(error.cause(), FromCodePage(error.path()));
+    // A note's box names the causes a note operation is known for; any other is told
+    // as an error not known.
+    FileErrorCause cause = FileErrorCause::Generic;
+    switch (error.cause()) {
+    case FileErrorCause::FileNotFound:
+    case FileErrorCause::BadPath:
+    case FileErrorCause::AccessDenied:
+    case FileErrorCause::SharingViolation:
+    case FileErrorCause::DiskFull:
+        cause = error.cause();
+        break;
+    default:
+        break;
+    }
+    return FileErrorMessage(cause, FromCodePage(error.path()));
 }

@@ -37,8 +37,8 @@ class Prompts {
 public:
     virtual ~Prompts() = default;
 
-    // A message box; closing it without a button counts as Cancel (or Ok for a box
-    // with only Ok).
+    // A message box. Esc or closing it counts as Cancel, or Ok for a box with only Ok;
+    // a Yes/No box waits for one of its two buttons.
     virtual PromptAnswer message(const PromptMessage& message) = 0;
     // The system's file dialogs; no value when cancelled.
     virtual std::optional<QString> openFileName(const FileDialogRequest& request) = 0;

@@ -1,9 +1,14 @@
 #include "QtPrompts.h"
 
+#include "FileDialogFilters.h"
+
+#include <QCloseEvent>
 #include <QDialog>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMessageBox>
 #include <QRegularExpression>
 
@@ -42,6 +47,36 @@ QMessageBox::Icon IconOf(PromptIcon icon)
     return QMessageBox::NoIcon;
 }
 
+// A Yes/No box has no answer for Esc or for closing it, as the system's Yes/No boxes
+// never had: Qt would take No, which in some questions drops the user's edits.
+class MessageBox : public QMessageBox {
+public:
+    explicit MessageBox(const PromptMessage& message)
+        : QMessageBox(IconOf(message.icon), message.caption, message.text,
+                      ButtonsOf(message.buttons), message.owner),
+          m_needsAnswer(message.buttons == PromptButtons::YesNo)
+    {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (m_needsAnswer && event->matches(QKeySequence::Cancel))
+            return;
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (m_needsAnswer) {
+            event->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+
+private:
+    bool m_needsAnswer;
+};
+
 PromptAnswer AnswerOf(int button, PromptButtons buttons)
 {
     switch (button) {
@@ -63,7 +98,7 @@ std::optional<QString> RunFileDialog(const FileDialogRequest& request, QFileDial
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);
     if (!request.filters.isEmpty())
-        dialog.setNameFilters(request.filters);
+        SetNameFilters(dialog, request.filters);
     dialog.setDefaultSuffix(request.defaultSuffix);
     if (request.suffixFollowsFilter) {
         QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
@@ -85,8 +120,7 @@ std::optional<QString> RunFileDialog(const FileDialogRequest& request, QFileDial
 
 PromptAnswer QtPrompts::message(const PromptMessage& message)
 {
-    QMessageBox box(IconOf(message.icon), message.caption, message.text, ButtonsOf(message.buttons),
-                    message.owner);
+    MessageBox box(message);
     if (message.owner)
         return AnswerOf(box.exec(), message.buttons);
 

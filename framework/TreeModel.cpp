@@ -3,6 +3,7 @@
 #include "CodePage.h"
 
 #include <algorithm>
+#include <limits>
 
 TreeModel::TreeModel(QObject* parent) : QAbstractItemModel(parent), m_selection(this)
 {
@@ -47,6 +48,7 @@ void TreeModel::DeleteAllItems()
     else
         openResetIfFilling();
     m_root.children.clear();
+    m_dragged = nullptr;
     m_chunks.clear();
     m_usedInLastChunk = kChunkSize;
     m_textBlocks.clear();
@@ -84,24 +86,7 @@ void TreeModel::storeText(Item& item, std::string_view text)
 
 HTREEITEM TreeModel::InsertItem(const std::string& text, HTREEITEM parent)
 {
-    Item* parentItem = parent ? live(parent) : &m_root;
-    if (!parentItem)
-        return nullptr;
-
-    const int row = static_cast<int>(parentItem->children.size());
-    const bool announce = m_fillDepth == 0;
-    if (announce)
-        beginInsertRows(indexOfItem(parentItem), row, row);
-    else
-        openResetIfFilling();
-    Item* item = newItem();
-    item->parent = parentItem;
-    item->row = row;
-    storeText(*item, text);
-    parentItem->children.push_back(item);
-    if (announce)
-        endInsertRows();
-    return handleOf(item);
+    return InsertItemAt(text, parent, std::numeric_limits<int>::max());
 }
 
 void TreeModel::DeleteItem(HTREEITEM handle)
@@ -118,10 +103,8 @@ void TreeModel::DeleteItem(HTREEITEM handle)
         beginRemoveRows(indexOfItem(parentItem), item->row, item->row);
     else
         openResetIfFilling();
-    auto& siblings = parentItem->children;
-    siblings.erase(siblings.begin() + item->row);
-    for (std::size_t row = static_cast<std::size_t>(item->row); row < siblings.size(); ++row)
-        siblings[row]->row = static_cast<int>(row);
+    parentItem->children.erase(parentItem->children.begin() + item->row);
+    renumber(*parentItem, static_cast<std::size_t>(item->row));
 
     // Without recursion: a chain of nested items may be as deep as the tree is large.
     std::vector<Item*> pending{item};
@@ -314,5 +297,9 @@ QVariant TreeModel::data(const QModelIndex& index, int role) const
 
 Qt::ItemFlags TreeModel::flags(const QModelIndex& index) const
 {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    const Qt::ItemFlags dragging =
+        m_dropHandler.drop ? Qt::ItemIsDropEnabled | Qt::ItemIsDragEnabled : Qt::NoItemFlags;
+    if (!index.isValid())
+        return dragging & Qt::ItemIsDropEnabled; // drops between top-level items
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | dragging;
 }

@@ -7,6 +7,7 @@
 #include <QAbstractItemModel>
 #include <QItemSelectionModel>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,6 +38,12 @@ public:
     void DeleteAllItems() override;
     // Text is code-page bytes; a parent that was removed makes no item (null).
     HTREEITEM InsertItem(const std::string& text, HTREEITEM parent) override;
+    // The same at row among parent's children (at most their count).
+    HTREEITEM InsertItemAt(const std::string& text, HTREEITEM parent, int row);
+    // Moves the item with everything below it to row among parent's children, row counted
+    // without the item; a parent within the item's own subtree is refused. Views keep
+    // the items' selection and expansion.
+    void MoveItem(HTREEITEM item, HTREEITEM parent, int row);
 
     // Removes the item with everything below it. When the selected item is among
     // them, the selection first moves to the next sibling, else the previous one,
@@ -46,6 +53,9 @@ public:
     std::string GetItemText(HTREEITEM item) const;
     HTREEITEM GetParentItem(HTREEITEM item) const;
     std::vector<HTREEITEM> GetChildItems(HTREEITEM parent) const; // null: top level
+    int GetChildCount(HTREEITEM parent) const;                    // null: top level
+    HTREEITEM GetChildItem(HTREEITEM parent, int row) const;      // null when out of range
+    int GetItemRow(HTREEITEM item) const;                         // -1 for a removed item
     // A value the item's user keeps with it; 0 until set and for a removed item.
     void SetItemData(HTREEITEM item, std::uintptr_t data);
     std::uintptr_t GetItemData(HTREEITEM item) const;
@@ -59,6 +69,25 @@ public:
 
     QModelIndex indexOf(HTREEITEM item) const; // invalid for null or a removed item
     HTREEITEM itemAt(const QModelIndex& index) const;
+
+    // Dragging one item to another place among the views of this model: accepts says
+    // whether item may go there, drop moves it and says whether it did. The place is
+    // target (null: the top level) with row -1 for its last child, else before row among
+    // its children as they stand. Without a handler nothing can be dragged.
+    struct DropHandler {
+        std::function<bool(HTREEITEM item, HTREEITEM target, int row)> accepts;
+        std::function<bool(HTREEITEM item, HTREEITEM target, int row)> drop;
+    };
+    void setDropHandler(DropHandler handler) { m_dropHandler = std::move(handler); }
+    // The data a drag of these items carries; the item dragged is the first.
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    QStringList mimeTypes() const override;
+    bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                         const QModelIndex& parent) const override;
+    bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                      const QModelIndex& parent) override;
+    Qt::DropActions supportedDragActions() const override { return Qt::MoveAction; }
+    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -95,6 +124,9 @@ private:
     void moveSelectionOffSubtree(const Item* doomed);
     void openResetIfFilling();
     void storeText(Item& item, std::string_view text);
+    static void renumber(Item& parent, std::size_t from);
+    // The item a drag's data names, when it is this model's current drag; else null.
+    Item* draggedBy(const QMimeData* data) const;
 
     // Items live in chunks that never move, so a handle stays a valid address until
     // the next DeleteAllItems; removed items are not reused before then, which keeps
@@ -112,4 +144,8 @@ private:
     QItemSelectionModel m_selection;
     int m_fillDepth = 0;
     bool m_resetOpen = false;
+    DropHandler m_dropHandler;
+    // The item of the drag that began last, and that drag's number.
+    mutable Item* m_dragged = nullptr;
+    mutable quint64 m_dragNumber = 0;
 };

@@ -46,6 +46,13 @@ const std::vector<PopupMenu>& MainMenu()
              {ID_NODE_SET, QStringLiteral("更改(&M)")},
              {ID_NODE_SAVE, QStringLiteral("保存(S)")},
              {ID_NODE_DELETE, QStringLiteral("删除(&D)")},
+             Separator(),
+             {ID_NODE_MOVE_UP, QStringLiteral("上移(&U)\tAlt+Up")},
+             {ID_NODE_MOVE_DOWN, QStringLiteral("下移(&O)\tAlt+Down")},
+             {ID_NODE_DEMOTE, QStringLiteral("降级(&R)\tAlt+Right")},
+             {ID_NODE_PROMOTE, QStringLiteral("升级(&L)\tAlt+Left")},
+             Separator(),
+             {ID_NODE_HIDDEN, QStringLiteral("隐藏的节点(&H)...")},
          }},
         {QStringLiteral("编辑(&E)"),
          {
@@ -54,6 +61,8 @@ const std::vector<PopupMenu>& MainMenu()
              {ID_EDIT_CUT, QStringLiteral("剪切(&T)\tCtrl+X")},
              {ID_EDIT_COPY, QStringLiteral("复制(&C)\tCtrl+C")},
              {ID_EDIT_PASTE, QStringLiteral("粘贴(&P)\tCtrl+V")},
+             Separator(),
+             {ID_EDIT_REDO, QStringLiteral("重做(&R)\tCtrl+Y")},
          }},
         {QStringLiteral("查看(&V)"),
          {
@@ -76,6 +85,13 @@ const PopupMenu& NodeContextMenu()
                                        {ID_NODE_NEW, QStringLiteral("新建节点")},
                                        {ID_NODE_SET, QStringLiteral("设置节点")},
                                        {ID_NODE_DELETE, QStringLiteral("删除节点")},
+                                       Separator(),
+                                       {ID_NODE_MOVE_UP, QStringLiteral("上移")},
+                                       {ID_NODE_MOVE_DOWN, QStringLiteral("下移")},
+                                       {ID_NODE_DEMOTE, QStringLiteral("降级")},
+                                       {ID_NODE_PROMOTE, QStringLiteral("升级")},
+                                       Separator(),
+                                       {ID_NODE_HIDDEN, QStringLiteral("隐藏的节点...")},
                                    }};
     return menu;
 }
@@ -116,6 +132,11 @@ const std::vector<Accelerator>& Accelerators()
         {QKeySequence(Qt::SHIFT | Qt::Key_Insert), ID_EDIT_PASTE},
         {QKeySequence(Qt::Key_F6), ID_NEXT_PANE},
         {QKeySequence(Qt::SHIFT | Qt::Key_F6), ID_PREV_PANE},
+        {QKeySequence(Qt::ALT | Qt::Key_Up), ID_NODE_MOVE_UP},
+        {QKeySequence(Qt::ALT | Qt::Key_Down), ID_NODE_MOVE_DOWN},
+        {QKeySequence(Qt::ALT | Qt::Key_Right), ID_NODE_DEMOTE},
+        {QKeySequence(Qt::ALT | Qt::Key_Left), ID_NODE_PROMOTE},
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), ID_EDIT_REDO},
     };
     return table;
 }

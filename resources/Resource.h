@@ -13,6 +13,12 @@
     X(ID_NODE_DELETE, 32777)                                                                       \
     X(ID_NODE_SAVE, 32779)                                                                         \
     X(ID_VIEW_FONT, 32782)                                                                         \
+    X(ID_NODE_MOVE_UP, 33100)                                                                      \
+    X(ID_NODE_MOVE_DOWN, 33101)                                                                    \
+    X(ID_NODE_DEMOTE, 33102)                                                                       \
+    X(ID_NODE_PROMOTE, 33103)                                                                      \
+    X(ID_NODE_HIDDEN, 33104)                                                                       \
+    X(ID_EDIT_REDO, 33105)                                                                         \
     X(ID_FILE_EXPORT, 33200)                                                                       \
     X(ID_FILE_NEW, 57600)                                                                          \
     X(ID_FILE_OPEN, 57601)                                                                         \

@@ -1,5 +1,6 @@
 // plumaro-index import: a folder of text and Markdown files as a new notebook.
 #include "CodePage.h"
+#include "CodePageText.h"
 #include "Commands.h"
 #include "FileIo.h"
 #include "FolderImport.h"
@@ -16,7 +17,9 @@ const ImportConverters kConverters{
     [](std::string_view osName) {
         return ToCodePage(QFile::decodeName(std::string(osName).c_str()));
     },
-    [](std::string bytes) { return CodePageFromUtf8(bytes).value_or(std::move(bytes)); },
+    [](std::string bytes) {
+        return IsUtf8BeyondAscii(bytes) ? CodePageFromUtf8(WithoutByteOrderMark(bytes)) : bytes;
+    },
 };
 
 } // namespace

@@ -1,16 +1,17 @@
 #include "ToolSupport.h"
 
 #include "CodePage.h"
+#include "DesktopRegistration.h"
 #include "FileError.h"
 #include "IndexFile.h"
 #include "NoteStorage.h"
+#include "SettingsFile.h"
 
 #include <QChar>
 #include <QFile>
 #include <QString>
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 namespace fs = std::filesystem;
 
@@ -28,15 +29,6 @@ std::string FolderPrefix(const fs::path& folder)
     if (!prefix.ends_with('/'))
         prefix += '/';
     return prefix;
-}
-
-fs::path ConfigFolder()
-{
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && *config == '/')
-        return config;
-    const char* home = std::getenv("HOME");
-    return fs::path(home ? home : "") / ".config";
 }
 
 } // namespace
@@ -104,34 +96,27 @@ std::optional<std::string> FindHomePrefix(const std::optional<std::string>& home
             return FolderPrefix(fs::path(*home));
         return ToCodePage(QFile::decodeName(home->c_str()));
     }
-    const fs::path besideFolder = fs::absolute(beside).parent_path();
-    const fs::path places[] = {fs::path(kSettingsFileName), besideFolder / kSettingsFileName,
-                               ConfigFolder() / "Plumaro" / kSettingsFileName};
-    std::string tried;
-    for (const fs::path& place : places) {
-        std::error_code ignored;
-        if (!fs::exists(place, ignored)) {
-            tried += "\n  " + fs::absolute(place).string();
-            continue;
-        }
-        std::string prefix;
-        try {
-            prefix = ReadHomePrefix(place);
-        } catch (const SettingsFileTooLong&) {
-            Complain("the settings file " + place.string() + " is longer than " +
-                     std::to_string(kSettingsLimit) + " bytes");
-            return std::nullopt;
-        } catch (const FileError& error) {
-            Complain("cannot read the settings file " + place.string() + ": " +
-                     std::string(CauseDescription(error.cause())));
-            return std::nullopt;
-        }
-        if (&place != &places[0] && !prefix.starts_with('/'))
-            prefix = FolderPrefix(fs::absolute(place).parent_path()) + prefix;
-        return prefix;
+    // The program's own search, as if the index had been named on its command line.
+    const SettingsSearch search = FindSettingsFile(QFile::decodeName(beside.c_str()),
+                                                   DesktopFolders::FromEnvironment().configHome);
+    if (!search.found) {
+        std::string looked;
+        for (const QString& file : search.looked)
+            looked += "\n  " + file.toStdString();
+        Complain("no " + std::string(kSettingsFileName) + " found; looked in:" + looked +
+                 "\ngive the notebook's home folder with --home");
+        return std::nullopt;
     }
-    Complain("no " + std::string(kSettingsFileName) + " found; looked in:" + tried +
-             "\ngive the notebook's home folder with --home");
+    const QString& file = search.found->path;
+    try {
+        return search.found->HomePrefix(HomePrefixInCodePage(ReadHomePrefix(OsFileName(file))));
+    } catch (const SettingsFileTooLong&) {
+        Complain("the settings file " + file.toStdString() + " is longer than " +
+                 std::to_string(kSettingsLimit) + " bytes");
+    } catch (const FileError& error) {
+        Complain("cannot read the settings file " + file.toStdString() + ": " +
+                 std::string(CauseDescription(error.cause())));
+    }
     return std::nullopt;
 }
 

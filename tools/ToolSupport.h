@@ -31,10 +31,10 @@ std::optional<ToolArguments> ParseArguments(const std::vector<std::string>& args
 // Loads the index; false, after saying why on standard error, when it cannot be read.
 bool LoadIndexOrSay(DocumentState& doc, const std::string& file);
 
-// The home prefix in code-page bytes: --home (a folder's name gets its "/"), else
-// Plumaro.ini in the current folder, in the folder beside (the index's), then
-// $XDG_CONFIG_HOME/Plumaro/. A relative prefix from the last two counts from the folder
-// that holds the file. None, after naming every place looked in, when there is none.
+// The home prefix in code-page bytes: --home (a folder's name gets its "/"), else from
+// Plumaro.ini found as the program finds it for an index named on its command line:
+// in the current folder, the folder of beside, then $XDG_CONFIG_HOME/Plumaro/. None,
+// after naming every place looked in, when there is none.
 std::optional<std::string> FindHomePrefix(const std::optional<std::string>& home,
                                           const std::filesystem::path& beside);
 

@@ -2,6 +2,8 @@
 #include "Resource.h"
 #include "TreePaneFixture.h"
 
+#include <QApplication>
+
 using Names = std::vector<std::string>;
 Q_DECLARE_METATYPE(Names)
 
@@ -58,6 +60,8 @@ private slots:
     void aNodeAndThenItsFormerSuccessor();
     void anOrphanLeftByADeletionIsRefused();
     void clicksAreFollowedAfterASuccessorOutsideTheTree();
+    void focusEnteringTheTreeKeepsTheSuccessor_data();
+    void focusEnteringTheTreeKeepsTheSuccessor();
 };
 
 void LeftViewDeleteTest::deleteNode_data()
@@ -209,6 +213,44 @@ void LeftViewDeleteTest::clicksAreFollowedAfterASuccessorOutsideTheTree()
     f.click("A");
     QCOMPARE(f.currentName(), std::string("A"));
     QCOMPARE(f.editor().toPlainText(), QStringLiteral("note of A"));
+}
+
+void LeftViewDeleteTest::focusEnteringTheTreeKeepsTheSuccessor_data()
+{
+    QTest::addColumn<Qt::FocusReason>("reason");
+    QTest::newRow("nominal: Tab") << Qt::TabFocusReason;
+    QTest::newRow("nominal: Shift+Tab") << Qt::BacktabFocusReason;
+    QTest::newRow("nominal: F6, or a box closing") << Qt::OtherFocusReason;
+    QTest::newRow("nominal: the window activated again") << Qt::ActiveWindowFocusReason;
+}
+
+void LeftViewDeleteTest::focusEnteringTheTreeKeepsTheSuccessor()
+{
+    QFETCH(Qt::FocusReason, reason);
+    // Deleting A makes its child A1, outside the tree now, current.
+    TreePaneFixture f({{"", "R"}, {"/R", "A"}, {"/R/A", "A1"}});
+    QApplication::setActiveWindow(&f.window());
+    QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+    f.click("A");
+    f.editor().setFocus();
+    QTRY_VERIFY(f.editor().hasFocus());
+    f.prompts().answer(PromptAnswer::Yes);
+    f.pane().runCommand(ID_NODE_DELETE);
+    QCOMPARE(f.currentName(), std::string("A1"));
+
+    f.pane().setFocus(reason);
+    QTRY_VERIFY(f.pane().hasFocus());
+    QTest::qWait(50);
+
+    QCOMPARE(f.currentName(), std::string("A1"));
+    QCOMPARE(f.editor().toPlainText(), QStringLiteral("note of A1"));
+    QCOMPARE(f.selectedName(), std::string("<none>"));
+    ExpectBoxes(f.prompts(), {kConfirm}, &f.pane());
+    // The first item was not made current behind the user's back: a click on it is a
+    // change that shows its note.
+    f.click("R");
+    QCOMPARE(f.currentName(), std::string("R"));
+    QCOMPARE(f.editor().toPlainText(), QStringLiteral("note of R"));
 }
 
 QTEST_MAIN(LeftViewDeleteTest)

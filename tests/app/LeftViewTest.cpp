@@ -251,7 +251,9 @@ void LeftViewTest::menuItemsGoToTheFrameAsCommands()
     QSignalSpy chosen(&f.pane(), &CLeftView::commandChosen);
     const QList<QAction*> actions = f.pane().contextMenu()->actions();
 
-    QCOMPARE(actions.size(), 3);
+    // The three node commands first; the commands that reshape the tree follow them.
+    QCOMPARE(actions.size(), 10);
+    QVERIFY(actions[3]->isSeparator());
     const QStringList texts{QStringLiteral("新建节点"), QStringLiteral("设置节点"),
                             QStringLiteral("删除节点")};
     const QList<int> ids{ID_NODE_NEW, ID_NODE_SET, ID_NODE_DELETE};

@@ -347,7 +347,8 @@ void MainFrameTest::contextMenuCommandsReachTheTreePane()
     QMenu* menu = f.tree().contextMenu();
     QTRY_VERIFY(menu->isVisible());
     QCOMPARE(f.frame().activePane(), &f.tree());
-    for (QAction* action : menu->actions())
+    // The three node commands; the commands that reshape the tree follow the current node.
+    for (QAction* action : menu->actions().first(3))
         QVERIFY2(action->isEnabled(), qPrintable(action->text()));
 
     // Delete with a top-level node current: the tree pane's own refusal shows it arrived.

@@ -117,6 +117,14 @@ inline QString UserFile(const TreePaneFixture& f, const QString& name, const std
     return path;
 }
 
+// Whether the pane's route would enable the command: its update handler says, else a
+// command it handles is enabled.
+inline bool Enabled(CLeftView& pane, int id)
+{
+    CommandState state;
+    return pane.updateCommand(id, state) ? state.enabled : pane.handlesCommand(id);
+}
+
 // The first names FindFreeFileName hands out in a note folder without such names.
 inline const std::string kFirstFreeNote = "NoteDAT/AAAAAAAA.dat";
 inline const std::string kSecondFreeNote = "NoteDAT/AAAAAAAB.dat";

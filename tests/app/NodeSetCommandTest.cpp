@@ -24,6 +24,15 @@ void ExpectReplaceQuestion(const PromptMessage& box, const QWidget* pane)
     QCOMPARE(box.owner, pane);
 }
 
+void ExpectSaveQuestion(const PromptMessage& box, const QWidget* pane)
+{
+    QCOMPARE(box.text, QStringLiteral("节点文件已经改变，是否保存？"));
+    QCOMPARE(box.caption, QStringLiteral("保存文件"));
+    QCOMPARE(box.buttons, PromptButtons::YesNo);
+    QCOMPARE(box.icon, PromptIcon::None);
+    QCOMPARE(box.owner, pane);
+}
+
 bool NoteExists(const TreePaneFixture& f, const std::string& file)
 {
     return QFile::exists(f.folder().notePath(file));
@@ -41,6 +50,8 @@ private slots:
     void aNameLeftAsShownKeepsItsBytes();
     void actionsOnTheNote_data();
     void actionsOnTheNote();
+    void anEditedNoteIsOfferedBeforeTheEditorIsFilledAnew_data();
+    void anEditedNoteIsOfferedBeforeTheEditorIsFilledAnew();
     void failuresKeepTheNote_data();
     void failuresKeepTheNote();
     void importLimits_data();
@@ -183,6 +194,64 @@ void NodeSetCommandTest::actionsOnTheNote()
         QCOMPARE(f.noteOnDisk("B"), std::string("note of B")); // never emptied or deleted
     if (file == kFirstFreeNote)
         QCOMPARE(QString::fromStdString(f.folder().readNote(file)), editor);
+}
+
+void NodeSetCommandTest::anEditedNoteIsOfferedBeforeTheEditorIsFilledAnew_data()
+{
+    QTest::addColumn<bool>("hasNote");
+    QTest::addColumn<int>("radio");
+    QTest::addColumn<QList<PromptAnswer>>("answers"); // to the replacement, then the save
+    QTest::addColumn<std::string>("onDisk");          // B's old note afterwards
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<bool>("noteModified");
+
+    using A = PromptAnswer;
+    const std::string saved = "note of B, typed";
+    QTest::newRow("nominal: Yes saves the text into the old note, then a new note")
+        << true << int(CNodeSet::IdActionNew) << QList<A>{A::Yes, A::Yes} << saved << "" << false;
+    QTest::newRow("nominal: No drops the text, then an import")
+        << true << int(CNodeSet::IdActionImport) << QList<A>{A::Yes, A::No}
+        << std::string("note of B") << "from the user" << false;
+    QTest::newRow("nominal: Yes saves the text, then the note is detached")
+        << true << int(CNodeSet::IdActionDetach) << QList<A>{A::Yes, A::Yes} << saved << "NO FILE!"
+        << false;
+    QTest::newRow("nominal: a node without a note is asked about too")
+        << false << int(CNodeSet::IdActionNew) << QList<A>{A::No} << std::string("<unreadable>")
+        << "" << false;
+    QTest::newRow("refused: the replacement declined, the text stays unasked")
+        << true << int(CNodeSet::IdActionDetach) << QList<A>{A::No} << std::string("note of B")
+        << "note of B, typed" << true;
+}
+
+void NodeSetCommandTest::anEditedNoteIsOfferedBeforeTheEditorIsFilledAnew()
+{
+    QFETCH(bool, hasNote);
+    QFETCH(int, radio);
+    QFETCH(QList<PromptAnswer>, answers);
+    QFETCH(std::string, onDisk);
+    QFETCH(QString, editor);
+    QFETCH(bool, noteModified);
+
+    TreePaneFixture f({{"", "A"}, {"/A", "B", !hasNote}});
+    f.click("B");
+    f.edit(QStringLiteral(", typed"));
+    const QString source = UserFile(f, QStringLiteral("user.txt"), "from the user");
+    for (const PromptAnswer answer : answers)
+        f.prompts().answer(answer);
+
+    RunNodeSet(f, {QStringLiteral("B2"), radio, source});
+
+    const std::vector<PromptMessage>& boxes = f.prompts().messages();
+    QCOMPARE(boxes.size(), std::size_t(answers.size()));
+    if (hasNote)
+        ExpectReplaceQuestion(boxes[0], &f.pane());
+    if (answers.size() == 2 || !hasNote)
+        ExpectSaveQuestion(boxes.back(), &f.pane());
+    QCOMPARE(f.noteOnDisk("B"), onDisk);
+    QCOMPARE(f.editor().toPlainText(), editor);
+    QCOMPARE(f.doc().m_bNoteModified, noteModified);
+    QCOMPARE(f.shownTree(), QStringLiteral("A\n  B2\n"));
+    QVERIFY(f.doc().m_bTreeModified);
 }
 
 void NodeSetCommandTest::failuresKeepTheNote_data()

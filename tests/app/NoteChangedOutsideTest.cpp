@@ -118,6 +118,37 @@ private slots:
         QVERIFY(m_prompts.messages().empty());
     }
 
+    void aChangeDuringALoadIsShownOnceTheLoadHasEnded()
+    {
+        // A note too large to show whole: while its box is up, another program writes it.
+        const std::string large = "NoteDAT/AAAAAAAB.dat";
+        m_folder->writeNote(large, std::string(70000, 'x'));
+        m_doc->m_pCurrent = AddNode(*m_doc, "b", large);
+        m_prompts.whileAsking([this, large] {
+            NotebookFolder::write(m_folder->notePath(large),
+                                  ToCodePage(QStringLiteral("别人写的\r\n")));
+            QTest::qWait(kSettleMs);
+        });
+        m_prompts.answer(PromptAnswer::Ok);
+
+        m_doc->ShowCurrentNote();
+
+        QTRY_COMPARE(m_view->toPlainText(), QStringLiteral("别人写的\n"));
+        QVERIFY(!m_doc->m_bNoteModified);
+        QCOMPARE(m_prompts.messages().size(), std::size_t(1));
+        const PromptMessage& box = m_prompts.messages().front();
+        QCOMPARE(box.text, QStringLiteral("文件太大，只截取前面部分！"));
+        QCOMPARE(box.caption, QStringLiteral("文件错误"));
+        QCOMPARE(box.buttons, PromptButtons::Ok);
+        QCOMPARE(box.icon, PromptIcon::None);
+        QCOMPARE(box.owner, &m_mainWindow);
+        // An edit and a save write what is shown, once.
+        m_view->moveCursor(QTextCursor::End);
+        QTest::keyClicks(m_view.get(), "mine");
+        m_doc->OnNodeSave();
+        QCOMPARE(m_folder->readNote(large), ToCodePage(QStringLiteral("别人写的\r\nmine")));
+    }
+
 private:
     // As another program writes the note.
     void writeOutside(const QString& text, Write how)

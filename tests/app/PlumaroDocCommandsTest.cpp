@@ -10,7 +10,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
-#include <functional>
 #include <memory>
 
 namespace {
@@ -18,19 +17,6 @@ namespace {
 const QString kTreeQuestion = QStringLiteral("树已经被改变了，你要放弃修改吗？");
 const QString kNoteQuestion = QStringLiteral("节点文件已经改变，你要保存所做的修改吗？");
 const std::string kNote = "NoteDAT/AAAAAAAA.dat";
-
-// Scripted prompts that let the test act while a box is up, as a user can while a box
-// without owner waits.
-class PromptsWithUser : public ScriptedPrompts {
-public:
-    std::function<void()> whileAsking;
-    PromptAnswer message(const PromptMessage& message) override
-    {
-        if (whileAsking)
-            std::exchange(whileAsking, nullptr)();
-        return ScriptedPrompts::message(message);
-    }
-};
 
 void ExpectQuestion(const PromptMessage& message, const QString& text, PromptButtons buttons)
 {
@@ -43,7 +29,7 @@ void ExpectQuestion(const PromptMessage& message, const QString& text, PromptBut
 
 } // namespace
 
-class PlumaroDocCommandsTest : public QObject, private DocFixture<PromptsWithUser> {
+class PlumaroDocCommandsTest : public QObject, private DocFixture<> {
     Q_OBJECT
 
 private slots:
@@ -129,7 +115,7 @@ private slots:
     {
         // While the tree question is up, the user edits the note.
         m_doc->m_bTreeModified = true;
-        m_prompts.whileAsking = [this] { QTest::keyClicks(m_view.get(), "!"); };
+        m_prompts.whileAsking([this] { QTest::keyClicks(m_view.get(), "!"); });
         m_prompts.answer(PromptAnswer::Ok);
         m_prompts.answer(PromptAnswer::No);
         QSignalSpy quit(m_doc.get(), &CPlumaroDoc::quitRequested);

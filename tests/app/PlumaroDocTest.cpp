@@ -5,13 +5,12 @@
 #include "CodePage.h"
 #include "DocFixture.h"
 #include "FileError.h"
+#include "StderrCapture.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QTest>
 #include <QWidget>
-#include <cstdio>
-#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,43 +19,6 @@ namespace {
 
 const QString kTooLargeText = QStringLiteral("文件太大，只截取前面部分！");
 const std::string kNote = "NoteDAT/AAAAAAAA.dat";
-
-// What the code in between writes to standard error.
-class StderrCapture {
-public:
-    StderrCapture() : m_saved(::dup(2))
-    {
-        std::fflush(stderr);
-        std::FILE* file = std::tmpfile();
-        m_fd = ::dup(::fileno(file));
-        std::fclose(file);
-        ::dup2(m_fd, 2);
-    }
-    ~StderrCapture() { Restore(); }
-    StderrCapture(const StderrCapture&) = delete;
-    StderrCapture& operator=(const StderrCapture&) = delete;
-
-    QString Text()
-    {
-        Restore();
-        QByteArray bytes(1 << 16, '\0');
-        const ssize_t got = ::pread(m_fd, bytes.data(), static_cast<std::size_t>(bytes.size()), 0);
-        return QString::fromLocal8Bit(bytes.left(got < 0 ? 0 : got));
-    }
-
-private:
-    void Restore()
-    {
-        if (m_saved < 0)
-            return;
-        std::fflush(stderr);
-        ::dup2(m_saved, 2);
-        ::close(m_saved);
-        m_saved = -1;
-    }
-    int m_saved = -1;
-    int m_fd = -1;
-};
 
 struct FileStamp {
     ino_t inode = 0;
@@ -254,7 +216,8 @@ private slots:
         QVERIFY(!m_doc->ShowCurrentNote());
         QCOMPARE(m_prompts.messages().size(), std::size_t(1));
         const PromptMessage& message = m_prompts.messages().front();
-        QCOMPARE(message.text, QStringLiteral("在存取 %1 时一个硬件输入/输出错误被报告。")
+        // An input/output error is none of the causes a note's box names.
+        QCOMPARE(message.text, QStringLiteral("在对 %1 进行访问时发生了一个不明错误。")
                                    .arg(m_folder->notePath(kNote)));
         QCOMPARE(message.caption, QStringLiteral("Plumaro"));
         QCOMPARE(message.icon, PromptIcon::Stop);

@@ -106,7 +106,7 @@ private slots:
         QTest::keyClick(m_view.get(), Qt::Key_Return, Qt::ShiftModifier);
         QTest::keyClicks(m_view.get(), "c");
         QTest::keyClick(m_view.get(), Qt::Key_Enter, Qt::KeypadModifier);
-        QCOMPARE(m_view->ReadAll(), std::string("a\r\nb\r\nc\r\n"));
+        QCOMPARE(m_view->ReadAll("\r\n"), std::string("a\r\nb\r\nc\r\n"));
     }
 
     void textComesBackByteForByte_data()
@@ -125,7 +125,8 @@ private slots:
         const std::string note = ToCodePage(text);
         m_view->Empty();
         m_view->InsertAtCaret(note);
-        QCOMPARE(QByteArray::fromStdString(m_view->ReadAll()), QByteArray::fromStdString(note));
+        QCOMPARE(QByteArray::fromStdString(m_view->ReadAll("\r\n")),
+                 QByteArray::fromStdString(note));
     }
 
     void longLinesWrapWithoutBreaksInTheText()
@@ -142,7 +143,7 @@ private slots:
         m_view->resize(600, 200);
         QCoreApplication::processEvents();
         QVERIFY(block.layout()->lineCount() < narrow);
-        QCOMPARE(m_view->ReadAll(), line + " " + line);
+        QCOMPARE(m_view->ReadAll("\r\n"), line + " " + line);
     }
 
     void typingStopsAtTheLimit()

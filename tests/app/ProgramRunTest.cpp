@@ -7,7 +7,12 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolBar>
 #include <QUrl>
+
+// Where a drop lands.
+enum class DropTarget { Editor, Tree, Toolbar };
+Q_DECLARE_METATYPE(DropTarget)
 
 class ProgramRunTest : public QObject {
     Q_OBJECT
@@ -15,6 +20,9 @@ class ProgramRunTest : public QObject {
 private slots:
     void droppedFilesOpenInTurn();
     void droppedDataWithoutLocalFilesIsRefused();
+    void filesDroppedOnAnyPartOpenAsIndexes_data();
+    void filesDroppedOnAnyPartOpenAsIndexes();
+    void textDroppedOnTheEditorGoesIntoTheNote();
     void recentFilesLastFromOneRunToTheNext();
     void aboutCommandShowsTheAboutBox();
     void exitCommandEndsWithCodeOne();
@@ -22,21 +30,33 @@ private slots:
 
 namespace {
 
-// Sends a drag entering the window and the drop that follows; true when both were taken.
-bool Drop(QWidget& window, const QList<QUrl>& urls)
+// Sends a drag entering the widget, a move over it and the drop that follows, as the
+// window system does (an event a widget ignores goes on to its parents); true when all
+// were taken.
+bool DropData(QWidget& target, const QMimeData& data)
+{
+    const QPoint at(target.width() / 2, target.height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    enter.ignore();
+    QCoreApplication::sendEvent(&target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    // A move after an accepted entry comes accepted: a widget that took the entry need
+    // not take each move.
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    move.accept();
+    QCoreApplication::sendEvent(&target, &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    drop.ignore();
+    QCoreApplication::sendEvent(&target, &drop);
+    return move.isAccepted() && drop.isAccepted();
+}
+
+bool Drop(QWidget& target, const QList<QUrl>& urls)
 {
     QMimeData data;
     data.setUrls(urls);
-    const QPoint at(window.width() / 2, window.height() / 2);
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    enter.ignore();
-    QCoreApplication::sendEvent(&window, &enter);
-    if (!enter.isAccepted())
-        return false;
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    drop.ignore();
-    QCoreApplication::sendEvent(&window, &drop);
-    return drop.isAccepted();
+    return DropData(target, data);
 }
 
 } // namespace
@@ -69,6 +89,74 @@ void ProgramRunTest::droppedDataWithoutLocalFilesIsRefused()
     QVERIFY(!Drop(f.frame(), {QUrl(QStringLiteral("https://example.org/remote.nid"))}));
     QVERIFY(!Drop(f.frame(), {}));
     QCOMPARE(f.frame().windowTitle(), QStringLiteral("无标题 - Plumaro"));
+}
+
+void ProgramRunTest::filesDroppedOnAnyPartOpenAsIndexes_data()
+{
+    QTest::addColumn<DropTarget>("target");
+    QTest::addColumn<bool>("edited");
+    QTest::newRow("nominal: on the editor") << DropTarget::Editor << false;
+    QTest::newRow("nominal: on the editor holding an edited note, which is asked about")
+        << DropTarget::Editor << true;
+    QTest::newRow("nominal: on the tree") << DropTarget::Tree << false;
+    QTest::newRow("nominal: on the toolbar") << DropTarget::Toolbar << false;
+}
+
+void ProgramRunTest::filesDroppedOnAnyPartOpenAsIndexes()
+{
+    QFETCH(DropTarget, target);
+    QFETCH(bool, edited);
+    ProgramFixture f;
+    f.writeIndex(QStringLiteral("small.nid"), kSmallIndex);
+    f.folder().writeNote("NoteDAT/A.dat", "note A");
+    const QString other = f.writeIndex(QStringLiteral("other.nid"), "\tX\t\r\n");
+    QVERIFY(f.start({QStringLiteral("small.nid")}));
+    if (edited) {
+        f.frame().SetActivePane(&f.editor());
+        f.editor().moveCursor(QTextCursor::End);
+        QTest::keyClicks(&f.editor(), QStringLiteral(" edited"));
+        f.prompts().answer(PromptAnswer::Yes);
+    }
+    const QString note = f.editor().toPlainText();
+    QWidget* on = target == DropTarget::Editor ? f.editor().viewport()
+                  : target == DropTarget::Tree ? f.tree().viewport()
+                                               : static_cast<QWidget*>(f.frame().toolBar());
+    // File managers offer the file's address as text, too.
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(other)});
+    data.setText(QUrl::fromLocalFile(other).toString());
+
+    QVERIFY(DropData(*on, data));
+
+    // Nothing went into the note.
+    QCOMPARE(f.editor().toPlainText(), note);
+    QCOMPARE(f.doc().m_bNoteModified, edited);
+    QTRY_COMPARE(f.listNames(), std::string("X"));
+    QCOMPARE(f.frame().windowTitle(), QStringLiteral("other.nid - Plumaro"));
+    QCOMPARE(f.prompts().messages().size(), std::size_t(edited ? 1 : 0));
+    if (edited)
+        CompareBox(f.prompts().messages().front(), QStringLiteral("节点文件已经改变，是否保存？"),
+                   QStringLiteral("保存文件"), PromptButtons::YesNoCancel, PromptIcon::None,
+                   &f.frame());
+    QCOMPARE(f.folder().readNote("NoteDAT/A.dat"),
+             std::string(edited ? "note A edited" : "note A"));
+}
+
+void ProgramRunTest::textDroppedOnTheEditorGoesIntoTheNote()
+{
+    ProgramFixture f;
+    f.writeIndex(QStringLiteral("small.nid"), kSmallIndex);
+    f.folder().writeNote("NoteDAT/A.dat", "note A");
+    QVERIFY(f.start({QStringLiteral("small.nid")}));
+    QMimeData data;
+    data.setText(QStringLiteral("dragged"));
+
+    QVERIFY(DropData(*f.editor().viewport(), data));
+
+    // Dropped below the note's one line: at its end.
+    QCOMPARE(f.editor().toPlainText(), QStringLiteral("note Adragged"));
+    QVERIFY(f.doc().m_bNoteModified);
+    QCOMPARE(f.frame().windowTitle(), QStringLiteral("small.nid - Plumaro"));
 }
 
 void ProgramRunTest::recentFilesLastFromOneRunToTheNext()

@@ -5,6 +5,7 @@
 #include "ProgramFixture.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -242,14 +243,17 @@ void StartUpTest::unregister()
 
 void StartUpTest::registersWithTheDesktop_data()
 {
-    QTest::addColumn<bool>("claimed"); // another program's MIME type has "*.nid"
-    QTest::newRow("nominal: \".nid\" becomes ours") << false;
-    QTest::newRow("robustness: \".nid\" claimed by another program is left to it") << true;
+    QTest::addColumn<bool>("claimed");   // another program's MIME type has "*.nid"
+    QTest::addColumn<bool>("installed"); // our desktop entry is in a system data folder
+    QTest::newRow("nominal: \".nid\" becomes ours") << false << false;
+    QTest::newRow("robustness: \".nid\" claimed by another program is left to it") << true << false;
+    QTest::newRow("installed: the system's registration is left to speak for us") << false << true;
 }
 
 void StartUpTest::registersWithTheDesktop()
 {
     QFETCH(bool, claimed);
+    QFETCH(bool, installed);
     QTemporaryDir system;
     QVERIFY(QDir().mkpath(system.path() + QStringLiteral("/mime")));
     if (claimed) {
@@ -257,17 +261,34 @@ void StartUpTest::registersWithTheDesktop()
         QVERIFY(globs.open(QIODevice::WriteOnly));
         globs.write("50:application/x-other-index:*.nid\n");
     }
-    qputenv("XDG_DATA_DIRS", system.path().toLocal8Bit());
-    QFile::remove(DesktopEntryPath());
-    QFile::remove(MimePackagePath());
-    QFile::remove(MimeAppsPath());
+    if (installed) {
+        QVERIFY(QDir().mkpath(system.path() + QStringLiteral("/applications")));
+        QFile entry(system.path() + QStringLiteral("/applications/plumaro.desktop"));
+        QVERIFY(entry.open(QIODevice::WriteOnly));
+        entry.write("[Desktop Entry]\nExec=/usr/bin/plumaro --desktop %f\n");
+    }
+    // The second, empty folder shows that every one of them is looked in.
+    QTemporaryDir empty;
+    qputenv("XDG_DATA_DIRS", (empty.path() + u':' + system.path()).toLocal8Bit());
+    const QStringList ours{DesktopEntryPath(), MimePackagePath(), MimeAppsPath(),
+                           Folders().dataHome +
+                               QStringLiteral("/icons/hicolor/48x48/apps/plumaro.png")};
+    for (const QString& file : ours)
+        QFile::remove(file);
     ProgramFixture f;
 
     QVERIFY(f.start());
     qunsetenv("XDG_DATA_DIRS");
 
+    if (installed) {
+        // Nothing of ours in the user's folders, where it would shadow the system's.
+        for (const QString& file : ours)
+            QVERIFY2(!QFileInfo::exists(file), qPrintable(file));
+        return;
+    }
     QVERIFY(ReadAll(DesktopEntryPath())
-                .contains("Exec=" + QCoreApplication::applicationFilePath().toUtf8()));
+                .contains("Exec=" + QCoreApplication::applicationFilePath().toUtf8() +
+                          " --desktop %f"));
     QVERIFY(QFile::exists(MimePackagePath()));
     QCOMPARE(ReadAll(MimePackagePath()).contains("<glob pattern=\"*.nid\"/>"), !claimed);
     QCOMPARE(ReadAll(MimeAppsPath()).contains("application/x-plumaro-index=plumaro.desktop"),

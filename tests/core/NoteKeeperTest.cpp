@@ -8,6 +8,9 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -19,7 +22,20 @@ class FakeEditor : public NoteEditor {
 public:
     explicit FakeEditor(DocumentState& doc) : m_doc(doc) {}
 
-    std::string ReadAll() const override { return text; }
+    // Like the real editor, takes CR LF, LF and a lone CR each for one line break.
+    std::string ReadAll(std::string_view lineBreak) const override
+    {
+        std::string stored;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            if (text[i] == '\r' || text[i] == '\n')
+                stored += lineBreak;
+            else
+                stored += text[i];
+        }
+        return stored;
+    }
     void Empty() override
     {
         if (!text.empty())
@@ -122,6 +138,26 @@ TEST_F(NoteKeeperTest, FolderInPlaceOfTheNoteIsNotFound)
     EXPECT_FALSE(m_doc.m_bNoteModified);
 }
 
+TEST_F(NoteKeeperTest, NoteThatCannotBeOpenedIsNotFoundWhateverTheCause)
+{
+    // Opening a socket fails with a cause of its own (no such device or address).
+    const fs::path note = m_folder / "NoteDAT/AAAAAAAA.dat";
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(socket, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(note.string().size(), sizeof(address.sun_path));
+    note.string().copy(address.sun_path, sizeof(address.sun_path) - 1);
+    ASSERT_EQ(::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+
+    m_doc.m_pCurrent = m_doc.m_pHead;
+    m_editor.Type("typed before");
+    EXPECT_FALSE(Show());
+    EXPECT_EQ(m_editor.text, kFileNotFoundText);
+    EXPECT_FALSE(m_doc.m_bNoteModified);
+    ::close(socket);
+}
+
 TEST_F(NoteKeeperTest, ShowsTheNoteAndSavesTheEditedText)
 {
     WriteNote("first line\r\n");
@@ -136,6 +172,53 @@ TEST_F(NoteKeeperTest, ShowsTheNoteAndSavesTheEditedText)
     EXPECT_EQ(NoteOnDisk(), "first line\r\nsecond\r\n");
     // Saving leaves the flag to the caller.
     EXPECT_TRUE(m_doc.m_bNoteModified);
+}
+
+struct LineBreakCase {
+    const char* intent;
+    std::string note;
+    std::string typed;
+    std::string saved;
+};
+
+void PrintTo(const LineBreakCase& row, std::ostream* out)
+{
+    *out << row.intent;
+}
+
+class LineBreaks : public NoteKeeperTest, public ::testing::WithParamInterface<LineBreakCase> {};
+
+TEST_P(LineBreaks, AreSavedAsTheNoteHadThem)
+{
+    WriteNote(GetParam().note);
+    m_doc.m_pCurrent = m_doc.m_pHead;
+    Show();
+    m_editor.Type(GetParam().typed);
+    ASSERT_TRUE(m_keeper.SaveCurrentNote());
+    EXPECT_EQ(NoteOnDisk(), GetParam().saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LineBreaks,
+    ::testing::Values(
+        LineBreakCase{"LF alone stays LF", "one\ntwo\n", "three\n", "one\ntwo\nthree\n"},
+        LineBreakCase{"CR LF stays CR LF", "one\r\ntwo", "\nthree", "one\r\ntwo\r\nthree"},
+        LineBreakCase{"mixed line ends become CR LF", "one\ntwo\r\n", "!", "one\r\ntwo\r\n!"},
+        LineBreakCase{"a lone CR makes the note mixed", "one\rtwo\n", "!", "one\r\ntwo\r\n!"},
+        LineBreakCase{"without line ends the program's own", "one", "\ntwo", "one\r\ntwo"},
+        LineBreakCase{"an empty note gets CR LF", "", "one\ntwo", "one\r\ntwo"}),
+    NameByIntent());
+
+TEST_F(NoteKeeperTest, LineBreaksFollowTheNoteShownLast)
+{
+    WriteNote("one\ntwo\n");
+    m_doc.m_pCurrent = m_doc.m_pHead;
+    Show();
+    WriteNote("one\r\ntwo");
+    Show();
+    m_editor.Type("\nthree");
+    ASSERT_TRUE(m_keeper.SaveCurrentNote());
+    EXPECT_EQ(NoteOnDisk(), "one\r\ntwo\r\nthree");
 }
 
 TEST_F(NoteKeeperTest, UnchangedNoteIsNeverWritten)
@@ -175,6 +258,17 @@ TEST_F(NoteKeeperTest, NoteShownCutShortKeepsItsTailOnEverySave)
     m_editor.Type(" text");
     ASSERT_TRUE(m_keeper.SaveCurrentNote());
     EXPECT_EQ(NoteOnDisk(), "short text" + tail);
+}
+
+TEST_F(NoteKeeperTest, LimitBetweenCrAndLfAddsNoLineBreak)
+{
+    const std::string head(kNoteLimit - 1, 'h');
+    WriteNote(head + "\r\ntail");
+    m_doc.m_pCurrent = m_doc.m_pHead;
+    Show();
+    m_editor.Type("!");
+    ASSERT_TRUE(m_keeper.SaveCurrentNote());
+    EXPECT_EQ(NoteOnDisk(), head + "!\r\ntail");
 }
 
 TEST_F(NoteKeeperTest, BytesAfterANulAreKept)

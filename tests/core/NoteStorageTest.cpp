@@ -1,4 +1,4 @@
-// The note storage rules: settings file, free names, show and import limits, saves.
+// The note storage rules: settings file, free names, the show limit, saves.
 #include "NoteStorage.h"
 
 #include "FileError.h"
@@ -334,6 +334,8 @@ INSTANTIATE_TEST_SUITE_P(
         HeadCase{"four byte across the limit is left out", kFill.substr(2) + kFourByte,
                  kNoteLimit - 3, true},
         HeadCase{"lone trail byte counts alone", kFill + "\x80" + kHan, kNoteLimit, true},
+        HeadCase{"CR LF across the limit is left out whole", kFill + "\r\n", kNoteLimit - 1, true},
+        HeadCase{"a lone CR at the limit is shown", kFill + "\rb", kNoteLimit, true},
         HeadCase{"NUL ends the shown text", std::string("ab\0cd", 5), 2, false},
         HeadCase{"invalid pair counts as single bytes", "x\x81\x7F", 3, false},
         HeadCase{"incomplete character at the end is held back", "ab\x81", 2, false}),
@@ -355,60 +357,6 @@ TEST_F(NoteFiles, MissingNoteNamesHomeAndFile)
         EXPECT_EQ(error.cause(), FileErrorCause::FileNotFound);
         EXPECT_EQ(error.path(), m_doc.m_strHome + "NoteDAT/AAAAAAAA.dat");
     }
-}
-
-// ---- importing ----
-
-struct ImportCase {
-    const char* intent;
-    std::size_t size;
-    std::size_t copied;
-    bool message;
-};
-
-void PrintTo(const ImportCase& row, std::ostream* out)
-{
-    *out << row.intent;
-}
-
-class Importing : public NoteFiles, public ::testing::WithParamInterface<ImportCase> {};
-
-TEST_P(Importing, CopiesBytesUpToTheLimit)
-{
-    std::string source(GetParam().size, '\0');
-    for (std::size_t i = 0; i < source.size(); ++i)
-        source[i] = static_cast<char>(i * 7 + 0x81); // any bytes, halves of characters too
-    WriteBytes(m_folder / "source.bin", source);
-    m_storage.CreateEmpty(Note("AAAAAAAA.dat"));
-
-    int messages = 0;
-    EXPECT_TRUE(
-        m_storage.Import(m_folder / "source.bin", Note("AAAAAAAA.dat"), [&] { ++messages; }));
-    EXPECT_EQ(ReadWholeFile(OnDisk("AAAAAAAA.dat")), source.substr(0, GetParam().copied));
-    EXPECT_EQ(messages, GetParam().message ? 1 : 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, Importing,
-    ::testing::Values(ImportCase{"empty file", 0, 0, false},
-                      ImportCase{"exactly the limit", kNoteLimit, kNoteLimit, false},
-                      ImportCase{"one byte over", kNoteLimit + 1, kNoteLimit, true},
-                      ImportCase{"far over", 200000, kNoteLimit, true}),
-    NameByIntent());
-
-TEST_F(NoteFiles, ImportFailsWithoutSourceAndLeavesTheNote)
-{
-    m_storage.CreateEmpty(Note("AAAAAAAA.dat"));
-    EXPECT_FALSE(m_storage.Import(m_folder / "missing", Note("AAAAAAAA.dat"), {}));
-    fs::create_directory(m_folder / "folder");
-    EXPECT_FALSE(m_storage.Import(m_folder / "folder", Note("AAAAAAAA.dat"), {}));
-    EXPECT_EQ(fs::file_size(OnDisk("AAAAAAAA.dat")), 0u);
-}
-
-TEST_F(NoteFiles, ImportFailsWhenTheNoteCannotBeWritten)
-{
-    WriteBytes(m_folder / "source.bin", "text");
-    EXPECT_FALSE(m_storage.Import(m_folder / "source.bin", "Missing/AAAAAAAA.dat", {}));
 }
 
 // ---- saving ----

@@ -15,6 +15,13 @@ CommandLine Expect(Action action, const QString& file = {}, const QString& print
     return CommandLine{action, file, printer, driver, port};
 }
 
+// The same, started by the desktop entry.
+CommandLine FromDesktop(CommandLine info)
+{
+    info.fromDesktop = true;
+    return info;
+}
+
 const char* ActionName(Action action)
 {
     switch (action) {
@@ -34,9 +41,10 @@ const char* ActionName(Action action)
 
 QString Describe(const CommandLine& info)
 {
-    return QStringLiteral("%1 file=[%2] printer=[%3] driver=[%4] port=[%5]")
+    return QStringLiteral("%1 file=[%2] printer=[%3] driver=[%4] port=[%5]%6")
         .arg(QLatin1String(ActionName(info.action)), info.fileName, info.printerName,
-             info.driverName, info.portName);
+             info.driverName, info.portName,
+             info.fromDesktop ? QStringLiteral(" from the desktop") : QString());
 }
 
 } // namespace
@@ -133,6 +141,27 @@ void CommandLineTest::parse_data()
         << QStringList{"--", "-notes.nid"} << Expect(Action::OpenFile, "-notes.nid");
     QTest::newRow("paths: flags after -- are files")
         << QStringList{"--", "/p", notes} << Expect(Action::OpenFile, "/p");
+
+    // The desktop entry's flag only marks the start; every action stays as without it.
+    QTest::newRow("desktop: --desktop alone")
+        << QStringList{"--desktop"} << FromDesktop(Expect(Action::NewDocument));
+    QTest::newRow("desktop: --desktop with a file")
+        << QStringList{"--desktop", notes} << FromDesktop(Expect(Action::OpenFile, notes));
+    QTest::newRow("desktop: --desktop /p file prints")
+        << QStringList{"--desktop", "/p", notes} << FromDesktop(Expect(Action::Print, notes));
+    QTest::newRow("desktop: --desktop after the file and -pt")
+        << QStringList{"-pt", notes, "laser", "--desktop", "ps", "lp0"}
+        << FromDesktop(Expect(Action::PrintTo, notes, "laser", "ps", "lp0"));
+    QTest::newRow("desktop: --desktop then -- and a file named like a flag")
+        << QStringList{"--desktop", "--", "-p"} << FromDesktop(Expect(Action::OpenFile, "-p"));
+    QTest::newRow("desktop: after -- it is a file")
+        << QStringList{"--", "--desktop"} << Expect(Action::OpenFile, "--desktop");
+    QTest::newRow("desktop: /-desktop is a path")
+        << QStringList{"/-desktop"} << Expect(Action::OpenFile, "/-desktop");
+    QTest::newRow("desktop: -desktop and --DESKTOP are unknown flags")
+        << QStringList{"-desktop", "--DESKTOP", notes} << Expect(Action::OpenFile, notes);
+    QTest::newRow("desktop: --desktop does not undo /Unregister")
+        << QStringList{"/Unregister", "--desktop"} << FromDesktop(Expect(Action::Unregister));
 }
 
 void CommandLineTest::parse()

@@ -154,39 +154,46 @@ void CommandRouterTest::updateHandlersDecideTheState()
 void CommandRouterTest::fileErrorIsShownAsStopBox_data()
 {
     QTest::addColumn<int>("cause");
-    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("text");      // in a note's box
+    QTest::addColumn<QString>("indexText"); // in an index file's box
 
     const QString path = QStringLiteral("/家/NoteDAT/AAAAAAAA.dat");
-    QTest::newRow("nominal: access denied")
-        << int(FileErrorCause::AccessDenied) << "对 " + path + " 的存取被拒绝。";
-    QTest::newRow("nominal: invalid path")
-        << int(FileErrorCause::BadPath) << path + " 中包含无效的路径。";
-    QTest::newRow("nominal: disk full")
-        << int(FileErrorCause::DiskFull) << "在存取 " + path + " 时磁盘已满。";
-    QTest::newRow("nominal: file not found")
-        << int(FileErrorCause::FileNotFound) << "没有找到 " + path + "。";
-    QTest::newRow("nominal: too many open files")
-        << int(FileErrorCause::TooManyOpenFiles) << "无法打开 " + path + " 因为太多文件已被打开。";
-    QTest::newRow("nominal: invalid file handle")
-        << int(FileErrorCause::InvalidFile) << "一个无效的文件柄与 " + path + " 相关联。";
-    QTest::newRow("nominal: directory full")
-        << int(FileErrorCause::DirectoryFull) << "该目录已满，无法创建 " + path + "。";
-    QTest::newRow("nominal: hardware error")
-        << int(FileErrorCause::HardIO) << "在存取 " + path + " 时一个硬件输入/输出错误被报告。";
-    QTest::newRow("nominal: sharing violation")
-        << int(FileErrorCause::SharingViolation) << "在存取 " + path + " 时发生共享违例。";
-    QTest::newRow("nominal: lock violation")
-        << int(FileErrorCause::LockViolation) << "在存取 " + path + " 时发生锁违例。";
-    QTest::newRow("nominal: beyond the end")
-        << int(FileErrorCause::EndOfFile) << "试图越过其尾端对 " + path + " 进行读写。";
-    QTest::newRow("nominal: any other cause")
-        << int(FileErrorCause::Generic) << "在对 " + path + " 进行访问时发生了一个不明错误。";
+    const auto same = [](const char* name, FileErrorCause cause, const QString& text) {
+        QTest::newRow(name) << int(cause) << text << text;
+    };
+    same("nominal: access denied", FileErrorCause::AccessDenied, "对 " + path + " 的存取被拒绝。");
+    same("nominal: invalid path", FileErrorCause::BadPath, path + " 中包含无效的路径。");
+    same("nominal: disk full", FileErrorCause::DiskFull, "在存取 " + path + " 时磁盘已满。");
+    same("nominal: file not found", FileErrorCause::FileNotFound, "没有找到 " + path + "。");
+    same("nominal: sharing violation", FileErrorCause::SharingViolation,
+         "在存取 " + path + " 时发生共享违例。");
+    const QString unknown = "在对 " + path + " 进行访问时发生了一个不明错误。";
+    same("nominal: any other cause", FileErrorCause::Generic, unknown);
+    // A note's box tells every other cause as an error not known; an index's names it.
+    QTest::newRow("robustness: too many open files")
+        << int(FileErrorCause::TooManyOpenFiles) << unknown
+        << "无法打开 " + path + " 因为太多文件已被打开。";
+    QTest::newRow("robustness: invalid file handle") << int(FileErrorCause::InvalidFile) << unknown
+                                                     << "一个无效的文件柄与 " + path + " 相关联。";
+    QTest::newRow("robustness: directory full")
+        << int(FileErrorCause::DirectoryFull) << unknown << "该目录已满，无法创建 " + path + "。";
+    QTest::newRow("robustness: hardware error")
+        << int(FileErrorCause::HardIO) << unknown
+        << "在存取 " + path + " 时一个硬件输入/输出错误被报告。";
+    QTest::newRow("robustness: lock violation")
+        << int(FileErrorCause::LockViolation) << unknown << "在存取 " + path + " 时发生锁违例。";
+    QTest::newRow("robustness: beyond the end")
+        << int(FileErrorCause::EndOfFile) << unknown << "试图越过其尾端对 " + path + " 进行读写。";
 }
 
 void CommandRouterTest::fileErrorIsShownAsStopBox()
 {
     QFETCH(int, cause);
     QFETCH(QString, text);
+    QFETCH(QString, indexText);
+    QCOMPARE(FileErrorMessage(static_cast<FileErrorCause>(cause),
+                              QStringLiteral("/家/NoteDAT/AAAAAAAA.dat")),
+             indexText);
 
     Route route;
     // Note paths are code-page bytes: the box decodes them.

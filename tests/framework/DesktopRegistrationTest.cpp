@@ -51,6 +51,8 @@ private slots:
     void nidAssociation_data();
     void nidAssociation();
     void claimedLaterWithdrawsOurGlob();
+    void installedForSystem_data();
+    void installedForSystem();
     void realMimeDatabaseKeepsOurClaim();
     void defaultApplicationEdits_data();
     void defaultApplicationEdits();
@@ -110,9 +112,9 @@ void DesktopRegistrationTest::writesTheRegistration()
     const QStringList lines = entry.split(u'\n');
     QVERIFY(lines.startsWith("[Desktop Entry]"));
     for (const char* line :
-         {"Type=Application", "Name=Plumaro", "Exec=/opt/plumaro/bin/plumaro %f", "Icon=plumaro",
-          "MimeType=application/x-plumaro-index;", "Actions=Print;", "[Desktop Action Print]",
-          "Exec=/opt/plumaro/bin/plumaro /p %f"})
+         {"Type=Application", "Name=Plumaro", "Exec=/opt/plumaro/bin/plumaro --desktop %f",
+          "Icon=plumaro", "MimeType=application/x-plumaro-index;", "Actions=Print;",
+          "[Desktop Action Print]", "Exec=/opt/plumaro/bin/plumaro --desktop /p %f"})
         QVERIFY2(lines.contains(QLatin1String(line)), line);
 
     const QByteArray package = Read(data("mime/packages/plumaro.xml"));
@@ -163,8 +165,8 @@ void DesktopRegistrationTest::execQuotesTheProgramPath()
 
     const QStringList lines =
         QString::fromUtf8(Read(data("applications/plumaro.desktop"))).split(u'\n');
-    QVERIFY2(lines.contains("Exec=" + exec + " %f"), qPrintable(lines.join(u'\n')));
-    QVERIFY(lines.contains("Exec=" + exec + " /p %f"));
+    QVERIFY2(lines.contains("Exec=" + exec + " --desktop %f"), qPrintable(lines.join(u'\n')));
+    QVERIFY(lines.contains("Exec=" + exec + " --desktop /p %f"));
 }
 
 void DesktopRegistrationTest::refreshWritesOnlyWhatChanged()
@@ -188,7 +190,8 @@ void DesktopRegistrationTest::refreshWritesOnlyWhatChanged()
     // The program moved: only its desktop entry changes.
     registration("/usr/bin/plumaro").registerForUser();
     QCOMPARE(m_tools, QStringList{"update-desktop-database -q " + data("applications")});
-    QVERIFY(Read(data("applications/plumaro.desktop")).contains("Exec=/usr/bin/plumaro %f"));
+    QVERIFY(
+        Read(data("applications/plumaro.desktop")).contains("Exec=/usr/bin/plumaro --desktop %f"));
     QCOMPARE(QFileInfo(data("mime/packages/plumaro.xml")).lastModified().toUTC(), old);
 
     // A lost icon comes back; the theme's cache, being there, is refreshed.
@@ -254,6 +257,32 @@ void DesktopRegistrationTest::claimedLaterWithdrawsOurGlob()
     registration().registerForUser();
     QVERIFY(!Read(data("mime/packages/plumaro.xml")).contains(kOurGlob));
     QCOMPARE(m_tools, QStringList{"update-mime-database " + data("mime")});
+}
+
+void DesktopRegistrationTest::installedForSystem_data()
+{
+    QTest::addColumn<QString>("entry"); // a desktop entry written under the temporary root
+    QTest::addColumn<bool>("installed");
+
+    QTest::newRow("nominal: nothing installed") << "" << false;
+    QTest::newRow("nominal: in the first system folder")
+        << "system/applications/plumaro.desktop" << true;
+    QTest::newRow("nominal: in a later system folder")
+        << "more/applications/plumaro.desktop" << true;
+    QTest::newRow("robustness: the user's own entry is no installation")
+        << "data/applications/plumaro.desktop" << false;
+    QTest::newRow("robustness: another program's entry")
+        << "system/applications/plumaro-index.desktop" << false;
+}
+
+void DesktopRegistrationTest::installedForSystem()
+{
+    QFETCH(QString, entry);
+    QFETCH(bool, installed);
+    if (!entry.isEmpty())
+        Write(m_root->path() + u'/' + entry, "[Desktop Entry]\nExec=/usr/bin/plumaro %f\n");
+
+    QCOMPARE(registration().installedForSystem(), installed);
 }
 
 void DesktopRegistrationTest::realMimeDatabaseKeepsOurClaim()

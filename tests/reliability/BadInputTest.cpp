@@ -22,6 +22,13 @@ fs::path Identity(std::string_view path)
     return fs::path(std::string(path));
 }
 
+// None of the files imported here is UTF-8 text, so none is converted.
+std::string NoConversion(std::string_view utf8)
+{
+    ADD_FAILURE() << "converted as UTF-8";
+    return std::string(utf8);
+}
+
 void WriteBytes(const fs::path& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -81,7 +88,8 @@ TEST_P(EveryLoader, TakesTheBytesWithoutLosingAny)
     EXPECT_EQ(head.shown, bytes.substr(0, head.shown.size()));
     EXPECT_EQ(head.shown.find('\0'), std::string::npos);
 
-    EXPECT_TRUE(m_storage.Import(m_folder / "hostile.nid", "NoteDAT/AAAAAAAB.dat", nullptr));
+    EXPECT_TRUE(
+        m_storage.Import(m_folder / "hostile.nid", "NoteDAT/AAAAAAAB.dat", nullptr, NoConversion));
     EXPECT_EQ(ReadWholeFile(m_folder / "NoteDAT/AAAAAAAB.dat"), bytes);
 }
 
@@ -124,7 +132,8 @@ TEST_F(BadInput, A2GigabyteNoteIsReadOnlyAsFarAsShown)
     EXPECT_EQ(head.shown, "head of a huge note\r\n"); // the zero bytes after it stop the show
 
     bool toldTooLarge = false;
-    EXPECT_TRUE(m_storage.Import(note, "NoteDAT/AAAAAAAB.dat", [&] { toldTooLarge = true; }));
+    EXPECT_TRUE(m_storage.Import(
+        note, "NoteDAT/AAAAAAAB.dat", [&] { toldTooLarge = true; }, NoConversion));
     EXPECT_TRUE(toldTooLarge);
     EXPECT_EQ(fs::file_size(m_folder / "NoteDAT/AAAAAAAB.dat"), kNoteLimit);
 }
@@ -159,7 +168,7 @@ TEST_F(BadInput, AHomeThatCannotBeUsedFailsEveryNoteWrite)
     EXPECT_THROW(m_storage.CreateEmpty(*free), FileError);
     EXPECT_THROW(m_storage.Write(*free, "note"), FileError);
     EXPECT_THROW(m_storage.ReadHead(*free), FileError);
-    EXPECT_FALSE(m_storage.Import(m_folder / "Plumaro.ini", *free, nullptr));
+    EXPECT_FALSE(m_storage.Import(m_folder / "Plumaro.ini", *free, nullptr, NoConversion));
     EXPECT_EQ(ReadWholeFile(m_folder / "file"), "x");
 }
 

@@ -63,6 +63,14 @@ void ResourcesTest::commandStrings_data()
     QTest::newRow("edge: a recent file has a prompt and no tooltip")
         << ID_FILE_MRU_FILE3 << "打开该文档"
         << "";
+    QTest::newRow("nominal: redo, a menu item only") << ID_EDIT_REDO << "重做最后一步撤消的操作"
+                                                     << "重做";
+    QTest::newRow("nominal: demote")
+        << ID_NODE_DEMOTE << "把当前节点变为前一个同级节点的最后一个子节点"
+        << "";
+    QTest::newRow("nominal: hidden nodes")
+        << ID_NODE_HIDDEN << "列出索引中不在树中的节点，把它们挂回树中或从索引中移除"
+        << "";
     QTest::newRow("edge: new node has no string") << ID_NODE_NEW << ""
                                                   << "";
     QTest::newRow("edge: direct print has no string") << ID_FILE_PRINT_DIRECT << ""
@@ -131,18 +139,43 @@ void ResourcesTest::mainMenuInOrder()
     QCOMPARE(nodeSave.text, QStringLiteral("保存(S)"));
     QCOMPARE(menu.at(2).items.at(1).id, ID_SEPARATOR);
     QCOMPARE(menu.at(4).items.front().text, QStringLiteral("关于(&A)..."));
+
+    // New items follow the existing ones of their menu, after a separator.
+    const auto idsOf = [](const PopupMenu& popup) {
+        QList<int> ids;
+        for (const MenuItem& item : popup.items)
+            ids << item.id;
+        return ids;
+    };
+    QCOMPARE(idsOf(menu.at(1)),
+             (QList<int>{ID_NODE_NEW, ID_NODE_SET, ID_NODE_SAVE, ID_NODE_DELETE, ID_SEPARATOR,
+                         ID_NODE_MOVE_UP, ID_NODE_MOVE_DOWN, ID_NODE_DEMOTE, ID_NODE_PROMOTE,
+                         ID_SEPARATOR, ID_NODE_HIDDEN}));
+    QCOMPARE(idsOf(menu.at(2)), (QList<int>{ID_EDIT_UNDO, ID_SEPARATOR, ID_EDIT_CUT, ID_EDIT_COPY,
+                                            ID_EDIT_PASTE, ID_SEPARATOR, ID_EDIT_REDO}));
+    QCOMPARE(menu.at(2).items.back().text, QStringLiteral("重做(&R)\tCtrl+Y"));
 }
 
 void ResourcesTest::contextMenu()
 {
     const PopupMenu& menu = NodeContextMenu();
-    QCOMPARE(menu.items.size(), 3u);
+    QCOMPARE(menu.items.size(), 10u);
     QCOMPARE(menu.items.at(0).id, ID_NODE_NEW);
     QCOMPARE(menu.items.at(0).text, QStringLiteral("新建节点"));
     QCOMPARE(menu.items.at(1).id, ID_NODE_SET);
     QCOMPARE(menu.items.at(1).text, QStringLiteral("设置节点"));
     QCOMPARE(menu.items.at(2).id, ID_NODE_DELETE);
     QCOMPARE(menu.items.at(2).text, QStringLiteral("删除节点"));
+    // The commands that reshape the tree come after the first three, set apart.
+    QList<int> ids;
+    QStringList texts;
+    for (std::size_t i = 3; i < menu.items.size(); ++i) {
+        ids << menu.items[i].id;
+        texts << menu.items[i].text;
+    }
+    QCOMPARE(ids, (QList<int>{ID_SEPARATOR, ID_NODE_MOVE_UP, ID_NODE_MOVE_DOWN, ID_NODE_DEMOTE,
+                              ID_NODE_PROMOTE, ID_SEPARATOR, ID_NODE_HIDDEN}));
+    QCOMPARE(texts, (QStringList{"", "上移", "下移", "降级", "升级", "", "隐藏的节点..."}));
 }
 
 void ResourcesTest::menuKeyHintsMatchTheAccelerators()
@@ -159,7 +192,7 @@ void ResourcesTest::menuKeyHintsMatchTheAccelerators()
             QCOMPARE(item.text.mid(tab + 1), keys.front().toString(QKeySequence::PortableText));
         }
     }
-    QCOMPARE(hints, 7);
+    QCOMPARE(hints, 12);
 }
 
 void ResourcesTest::everyOfferedCommandHasASymbol()
@@ -211,7 +244,7 @@ void ResourcesTest::toolbarSlotsAndPictures()
 
 void ResourcesTest::accelerators()
 {
-    QCOMPARE(Accelerators().size(), 14u);
+    QCOMPARE(Accelerators().size(), 19u);
     QCOMPARE(ShortcutsOf(ID_EDIT_UNDO),
              (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Z")),
                                   QKeySequence(QStringLiteral("Alt+Backspace"))}));
@@ -230,11 +263,22 @@ void ResourcesTest::accelerators()
     QCOMPARE(ShortcutsOf(ID_PREV_PANE),
              QList<QKeySequence>{QKeySequence(QStringLiteral("Shift+F6"))});
     QVERIFY(ShortcutsOf(ID_NODE_NEW).isEmpty());
+    QCOMPARE(ShortcutsOf(ID_NODE_MOVE_UP),
+             QList<QKeySequence>{QKeySequence(QStringLiteral("Alt+Up"))});
+    QCOMPARE(ShortcutsOf(ID_NODE_MOVE_DOWN),
+             QList<QKeySequence>{QKeySequence(QStringLiteral("Alt+Down"))});
+    QCOMPARE(ShortcutsOf(ID_NODE_DEMOTE),
+             QList<QKeySequence>{QKeySequence(QStringLiteral("Alt+Right"))});
+    QCOMPARE(ShortcutsOf(ID_NODE_PROMOTE),
+             QList<QKeySequence>{QKeySequence(QStringLiteral("Alt+Left"))});
+    QCOMPARE(ShortcutsOf(ID_EDIT_REDO),
+             QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Y"))});
+    QVERIFY(ShortcutsOf(ID_NODE_HIDDEN).isEmpty());
 
     QSet<QKeySequence> keys;
     for (const Accelerator& accelerator : Accelerators())
         keys.insert(accelerator.key);
-    QCOMPARE(keys.size(), 14); // no key stands for two commands
+    QCOMPARE(keys.size(), 19); // no key stands for two commands
 }
 
 QTEST_MAIN(ResourcesTest)

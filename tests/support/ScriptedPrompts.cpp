@@ -1,6 +1,7 @@
 #include "ScriptedPrompts.h"
 
 #include <QDialog>
+#include <utility>
 
 namespace {
 // Moves the first queued answer into out; false when none is queued.
@@ -17,6 +18,8 @@ template <typename T> bool Take(std::deque<T>& queue, T& out)
 PromptAnswer ScriptedPrompts::message(const PromptMessage& message)
 {
     m_messages.push_back(message);
+    if (m_whileAsking)
+        std::exchange(m_whileAsking, nullptr)();
     PromptAnswer answer{};
     if (Take(m_answers, answer))
         return answer;
@@ -68,7 +71,7 @@ int ScriptedPrompts::exec(QDialog& dialog)
 bool ScriptedPrompts::allAnswersUsed() const
 {
     return m_answers.empty() && m_openAnswers.empty() && m_saveAnswers.empty() &&
-           m_fontAnswers.empty() && m_dialogAnswers.empty();
+           m_fontAnswers.empty() && m_dialogAnswers.empty() && !m_whileAsking;
 }
 
 void ScriptedPrompts::clear()

@@ -21,6 +21,8 @@ public:
     {
         m_dialogAnswers.push_back(std::move(handler));
     }
+    // Runs once while the next box is up: what the user or another program does meanwhile.
+    void whileAsking(std::function<void()> action) { m_whileAsking = std::move(action); }
 
     PromptAnswer message(const PromptMessage& message) override;
     std::optional<QString> openFileName(const FileDialogRequest& request) override;
@@ -44,6 +46,7 @@ private:
     std::deque<std::optional<QString>> m_saveAnswers;
     std::deque<std::optional<QFont>> m_fontAnswers;
     std::deque<std::function<int(QDialog&)>> m_dialogAnswers;
+    std::function<void()> m_whileAsking;
     std::vector<PromptMessage> m_messages;
     std::vector<FileDialogRequest> m_fileRequests;
     std::size_t m_fontRequests = 0;

@@ -236,10 +236,11 @@ TEST_F(ExportTool, OutputFileHoldsWhatStandardOutputWould)
 
 struct SettingsCase {
     const char* intent;
-    std::string settingsFile; // below the test's folder
-    std::string prefix;       // "@" stands for the test's folder
-    std::string runIn;        // below the test's folder
-    bool xdg = false;         // XDG_CONFIG_HOME is the test's folder/config
+    std::string settingsFile;  // below the test's folder
+    std::string prefix;        // "@" stands for the test's folder
+    std::string runIn;         // below the test's folder
+    bool xdg = false;          // XDG_CONFIG_HOME is the test's folder/config
+    std::string home = "home"; // the notes' folder in book/, in UTF-8
 };
 
 class ExportSettings : public ExportTool, public ::testing::WithParamInterface<SettingsCase> {};
@@ -253,7 +254,7 @@ TEST_P(ExportSettings, FindsTheNotesAsTheProgramDoes)
     if (prefix.starts_with('@'))
         prefix = m_folder.path().string() + prefix.substr(1);
     Write(row.settingsFile, prefix + "\r\n");
-    Write("book/home/NoteDAT/A.dat", "found");
+    Write("book/" + row.home + "/NoteDAT/A.dat", "found");
     const std::string index = Write("book/book.nid", "\tA\tNoteDAT/A.dat\r\n").string();
     std::filesystem::create_directories(m_folder / row.runIn);
     const std::vector<std::string> environment =
@@ -274,7 +275,10 @@ INSTANTIATE_TEST_SUITE_P(
                                    "config/Plumaro/Plumaro.ini", "@/book/home/", "elsewhere", true},
                       SettingsCase{"a relative prefix counts from the configuration folder",
                                    "config/Plumaro/Plumaro.ini", "../../book/home/", "elsewhere",
-                                   true}),
+                                   true},
+                      SettingsCase{"a settings file in UTF-8 naming a Chinese folder",
+                                   "book/Plumaro.ini", "\xEF\xBB\xBF笔记/", "elsewhere", false,
+                                   "笔记"}),
     NameByIntent());
 
 TEST_F(ExportTool, HomeOptionOverridesAndNoSettingsFileIsReported)

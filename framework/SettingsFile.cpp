@@ -1,0 +1,92 @@
+#include "SettingsFile.h"
+
+#include "CodePage.h"
+#include "DesktopRegistration.h"
+#include "FileIo.h"
+#include "NoteStorage.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace {
+
+// Our folder below the user's XDG folders.
+const QString kProgramFolder = QStringLiteral("Plumaro");
+
+QString SettingsName()
+{
+    return QString::fromLatin1(kSettingsFileName.data(), qsizetype(kSettingsFileName.size()));
+}
+
+void Tell(const QString& line)
+{
+    std::fputs(line.toLocal8Bit().constData(), stderr);
+}
+
+} // namespace
+
+std::string SettingsFile::HomePrefix(std::string prefix) const
+{
+    if (inCurrentFolder || prefix.starts_with('/'))
+        return prefix;
+    QString folder = QFileInfo(path).absolutePath();
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    return ToCodePage(folder) + prefix;
+}
+
+SettingsSearch FindSettingsFile(const QString& indexArgument, const QString& configHome)
+{
+    QStringList folders{QDir::currentPath()};
+    // Launchers start programs in the home folder, so a notebook opened from a file
+    // manager has its settings beside its index.
+    if (!indexArgument.isEmpty())
+        folders << QFileInfo(indexArgument).absolutePath();
+    folders << configHome + u'/' + kProgramFolder;
+
+    SettingsSearch search;
+    for (qsizetype place = 0; place < folders.size(); ++place) {
+        const QString file = QDir(QDir::cleanPath(folders[place])).filePath(SettingsName());
+        if (search.looked.contains(file))
+            continue;
+        search.looked << file;
+        if (QFileInfo::exists(file)) {
+            search.found = SettingsFile{file, place == 0};
+            break;
+        }
+    }
+    return search;
+}
+
+SettingsNotFound::SettingsNotFound()
+    : FileError(FileErrorCause::FileNotFound, std::string(kSettingsFileName))
+{}
+
+NotebookHome NotebookHome::ForUser(const DesktopFolders& folders)
+{
+    return NotebookHome{folders.dataHome + u'/' + kProgramFolder + u'/',
+                        folders.configHome + u'/' + kProgramFolder + u'/' + SettingsName()};
+}
+
+bool NotebookHome::Make() const
+{
+    const QString notes =
+        home + QString::fromLatin1(kNoteFolder.data(), qsizetype(kNoteFolder.size()));
+    for (const QString& folder : {notes, QFileInfo(settings).absolutePath()}) {
+        if (!QDir().mkpath(folder)) {
+            Tell(QStringLiteral("Plumaro: cannot make the folder \"%1\".\n").arg(folder));
+            return false;
+        }
+    }
+    try {
+        // In UTF-8, as a Linux editor would write it; read back as such.
+        const QByteArray text = home.toUtf8();
+        WriteFileAtomically(OsFileName(settings),
+                            std::string_view(text.constData(), std::size_t(text.size())));
+    } catch (const FileError&) {
+        Tell(QStringLiteral("Plumaro: cannot write the settings file \"%1\".\n").arg(settings));
+        return false;
+    }
+    return true;
+}
