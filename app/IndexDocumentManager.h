@@ -51,6 +51,8 @@ public:
     // Asks about a changed note, then about a changed tree, and saves what the user
     // wants saved. False when the user cancelled or a save failed: keep everything.
     bool SaveModified();
+    // Only the question about a changed note, and its save.
+    bool SaveModifiedNote();
 
 signals:
     void titleChanged(const QString& title);
@@ -62,7 +64,6 @@ signals:
     void documentReplaced();
 
 private:
-    bool SaveModifiedNote();
     bool SaveModifiedTree();
     // Save As when path is empty.
     bool DoSave(const QString& path);

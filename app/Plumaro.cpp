@@ -8,6 +8,7 @@
 #include "Fonts.h"
 #include "IndexDocumentManager.h"
 #include "MainFrm.h"
+#include "NotebookExporter.h"
 #include "PlumaroDoc.h"
 #include "Profile.h"
 #include "Prompts.h"
@@ -112,6 +113,10 @@ CPlumaroApp::CPlumaroApp(Prompts& prompts, PrintPrompt& printPrompt, QObject* pa
     onCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
     onCommand(ID_FILE_NEW, [this] { m_documents->OnFileNew(); });
     onCommand(ID_FILE_OPEN, [this] { m_documents->OnFileOpen(); });
+    onCommand(ID_FILE_EXPORT, [this] { m_exporter->OnFileExport(); });
+    // One export at a time.
+    onUpdate(ID_FILE_EXPORT,
+             [this](CommandState& state) { state.enabled = m_exporter && !m_exporter->running(); });
     for (int index = 0; index < kRecentFileCommands; ++index) {
         onCommand(ID_FILE_MRU_FILE1 + index, [this, index] { OnOpenRecentFile(index); });
         onUpdate(ID_FILE_MRU_FILE1 + index,
@@ -207,6 +212,10 @@ bool CPlumaroApp::CreateMainFrame(const CommandLine& commandLine)
     m_documents = std::make_unique<IndexDocumentManager>(*m_document, m_prompts);
     m_frame = std::make_unique<CMainFrame>(*m_document, *m_documents, m_prompts, m_printPrompt);
     m_frame->setApplication(this);
+    m_exporter = std::make_unique<NotebookExporter>(*m_document, *m_documents, m_prompts);
+    m_exporter->setOwner(m_frame.get());
+    connect(m_exporter.get(), &NotebookExporter::finished, &m_frame->router(),
+            &CommandRouter::refreshSoon);
     connect(m_documents.get(), &IndexDocumentManager::fileUsed, this, &CPlumaroApp::AddRecentFile);
     connect(m_document.get(), &CPlumaroDoc::quitRequested, this, &CPlumaroApp::quitRequested);
     connect(m_frame.get(), &CMainFrame::quitRequested, this, &CPlumaroApp::quitRequested);

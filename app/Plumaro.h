@@ -14,6 +14,7 @@ class CMainFrame;
 struct CommandLine;
 class CPlumaroDoc;
 class IndexDocumentManager;
+class NotebookExporter;
 class PrintPrompt;
 class Prompts;
 
@@ -72,6 +73,7 @@ public:
     CPlumaroDoc* document() const { return m_document.get(); }
     IndexDocumentManager* documents() const { return m_documents.get(); }
     CMainFrame* mainFrame() const { return m_frame.get(); }
+    NotebookExporter* exporter() const { return m_exporter.get(); }
     RecentFileList& recentFiles() { return m_recentFiles; }
     // Whether Qt's Chinese texts were found and installed.
     bool hasQtTranslations() const { return m_qtTranslationsLoaded; }
@@ -110,4 +112,6 @@ private:
     std::unique_ptr<CPlumaroDoc> m_document;
     std::unique_ptr<IndexDocumentManager> m_documents;
     std::unique_ptr<CMainFrame> m_frame;
+    // After the window, so that a running export ends before the window goes.
+    std::unique_ptr<NotebookExporter> m_exporter;
 };

@@ -52,3 +52,34 @@ FileErrorCause CauseOfErrno(int err)
         return FileErrorCause::Generic;
     }
 }
+
+std::string_view CauseDescription(FileErrorCause cause)
+{
+    switch (cause) {
+    case FileErrorCause::FileNotFound:
+        return "no such file";
+    case FileErrorCause::BadPath:
+        return "invalid path";
+    case FileErrorCause::TooManyOpenFiles:
+        return "too many open files";
+    case FileErrorCause::AccessDenied:
+        return "access denied";
+    case FileErrorCause::InvalidFile:
+        return "invalid file handle";
+    case FileErrorCause::DirectoryFull:
+        return "folder full";
+    case FileErrorCause::HardIO:
+        return "input/output error";
+    case FileErrorCause::SharingViolation:
+        return "file in use";
+    case FileErrorCause::LockViolation:
+        return "file locked";
+    case FileErrorCause::DiskFull:
+        return "disk full";
+    case FileErrorCause::EndOfFile:
+        return "read beyond the end";
+    case FileErrorCause::Generic:
+        break;
+    }
+    return "unknown error";
+}

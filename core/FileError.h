@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 enum class FileErrorCause {
     Generic,
@@ -49,3 +50,6 @@ public:
 };
 
 FileErrorCause CauseOfErrno(int err);
+
+// A short English phrase for the cause ("no such file"), for tools and exported files.
+std::string_view CauseDescription(FileErrorCause cause);

@@ -56,7 +56,10 @@ void ReadUpTo(int fd, const std::filesystem::path& path, std::string& out, std::
     std::size_t done = out.size();
     constexpr std::size_t kChunk = 1 << 20;
     while (done < limit) {
-        std::size_t want = std::min(kChunk, limit - done);
+        // Into the room reserved, when there is any: a string grown by a whole chunk for
+        // every small file would cost more than reading it.
+        const std::size_t room = out.capacity() > done ? out.capacity() - done : kChunk;
+        std::size_t want = std::min({room, kChunk, limit - done});
         out.resize(done + want);
         ssize_t got = ::read(fd, out.data() + done, want);
         if (got < 0) {
@@ -183,7 +186,8 @@ std::string ReadWholeFile(const std::filesystem::path& path)
     struct stat st {};
     Fd fd(OpenRegularFile(path, st));
     std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    // One byte more than the file holds, to find its end without growing.
+    bytes.reserve(static_cast<std::size_t>(st.st_size) + 1);
     ReadUpTo(fd.get(), path, bytes, SIZE_MAX);
     return bytes;
 }
@@ -193,12 +197,18 @@ FileHead ReadFileHead(const std::filesystem::path& path, std::size_t limit)
     struct stat st {};
     Fd fd(OpenRegularFile(path, st));
     FileHead head{{}, static_cast<std::uint64_t>(st.st_size)};
-    head.bytes.reserve(std::min<std::size_t>(limit, static_cast<std::size_t>(st.st_size)));
+    head.bytes.reserve(std::min<std::size_t>(limit, static_cast<std::size_t>(st.st_size) + 1));
     ReadUpTo(fd.get(), path, head.bytes, limit);
     return head;
 }
 
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes)
+{
+    WriteFileAtomicallyFrom(path, [bytes](const ByteSink& write) { write(bytes); });
+}
+
+void WriteFileAtomicallyFrom(const std::filesystem::path& path,
+                             const std::function<void(const ByteSink&)>& produce)
 {
     std::filesystem::path target = path;
     struct stat st {};
@@ -234,7 +244,7 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
             // Last: a new owner may leave this process without the right to the above.
             CopyOwner(fd.get(), st);
         }
-        WriteAll(fd.get(), path, bytes);
+        produce([&](std::string_view piece) { WriteAll(fd.get(), path, piece); });
         if (::fsync(fd.get()) != 0)
             FailWrite(path);
         if (fd.release() != 0)

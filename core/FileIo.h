@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,13 @@ FileHead ReadFileHead(const std::filesystem::path& path, std::size_t limit);
 // (access lists among them) and, as far as the user may set them, its owner and group;
 // a symbolic link is written through. A missing folder on the way is a BadPath.
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+// Receives a file's bytes piece by piece, in order.
+using ByteSink = std::function<void(std::string_view piece)>;
+// The same with the bytes handed out by produce, so that a large file is never held
+// whole in memory. An exception from produce leaves the old file whole and passes on.
+void WriteFileAtomicallyFrom(const std::filesystem::path& path,
+                             const std::function<void(const ByteSink&)>& produce);
 
 // Creates an empty file; fails (AccessDenied) when anything of that name exists.
 void CreateFileExclusively(const std::filesystem::path& path);

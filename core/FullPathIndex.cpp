@@ -67,7 +67,7 @@ CTreeNode* FullPathIndex::FindParentAndAdd(CTreeNode* node)
     if (m_previous && node->m_strPath == m_previous->m_strPath) {
         position = m_previousPosition;
         parent = m_previousParent;
-    } else if (m_previous && m_previousWasFirst && HasFullPath(*m_previous, node->m_strPath)) {
+    } else if (m_previous && !m_previousEarlier && HasFullPath(*m_previous, node->m_strPath)) {
         position = m_previousFullPath;
         parent = m_previous;
     } else {
@@ -79,7 +79,7 @@ CTreeNode* FullPathIndex::FindParentAndAdd(CTreeNode* node)
     PieceHash fullPath = position;
     fullPath.Add('/');
     fullPath.Add(node->m_strName);
-    m_previousWasFirst = Add(node, Tag(fullPath));
+    m_previousEarlier = Add(node, Tag(fullPath));
     m_previous = node;
     m_previousParent = parent;
     m_previousPosition = position;
@@ -97,20 +97,20 @@ CTreeNode* FullPathIndex::Find(std::uint32_t tag, std::string_view fullPath) con
     return nullptr;
 }
 
-bool FullPathIndex::Add(CTreeNode* node, std::uint32_t tag)
+CTreeNode* FullPathIndex::Add(CTreeNode* node, std::uint32_t tag)
 {
     // At most half full, so that probe runs stay short.
     if ((m_firstNodes.size() + 1) * 2 > m_slots.size())
         Grow();
     std::size_t i = SlotOf(tag);
     for (; m_slots[i].number; i = Next(i)) {
-        const CTreeNode* other = m_firstNodes[m_slots[i].number - 1];
+        CTreeNode* other = m_firstNodes[m_slots[i].number - 1];
         if (m_slots[i].tag == tag && SameBytes(FullPathPieces(*other), FullPathPieces(*node)))
-            return false; // the first node of this full path stays
+            return other; // the first node of this full path stays
     }
     m_firstNodes.push_back(node);
     m_slots[i] = {tag, static_cast<std::uint32_t>(m_firstNodes.size())};
-    return true;
+    return nullptr;
 }
 
 void FullPathIndex::Grow()

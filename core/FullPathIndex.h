@@ -18,6 +18,9 @@ public:
     // is none); then adds node unless a node of the same full path is there already.
     // Nodes are added in list order.
     CTreeNode* FindParentAndAdd(CTreeNode* node);
+    // The node that was there already with the full path of the node added last; null
+    // when that node was the first of its full path.
+    CTreeNode* EarlierOfSameFullPath() const { return m_previousEarlier; }
 
 private:
     // Eight bytes a slot, so the table of a large notebook stays small: the top bits of
@@ -29,8 +32,8 @@ private:
     };
 
     CTreeNode* Find(std::uint32_t tag, std::string_view fullPath) const;
-    // False when a node of the same full path was there already.
-    bool Add(CTreeNode* node, std::uint32_t tag);
+    // The node of the same full path that was there already, else null.
+    CTreeNode* Add(CTreeNode* node, std::uint32_t tag);
     std::size_t SlotOf(std::uint32_t tag) const { return tag >> m_shift; }
     std::size_t Next(std::size_t slot) const { return (slot + 1) & (m_slots.size() - 1); }
     void Grow();
@@ -41,7 +44,7 @@ private:
     // The node added last, what it found, and the hashes of its position and full path.
     CTreeNode* m_previous = nullptr;
     CTreeNode* m_previousParent = nullptr;
-    bool m_previousWasFirst = false;
+    CTreeNode* m_previousEarlier = nullptr;
     PieceHash m_previousPosition;
     PieceHash m_previousFullPath;
 };

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <dirent.h>
 #include <system_error>
 #include <vector>
 
@@ -161,6 +163,14 @@ FileError NoteStorage::Named(const FileError& error, std::string_view file) cons
 
 std::optional<std::string> NoteStorage::FindFreeFileName() const
 {
+    std::vector<std::string> names = FindFreeFileNames(1);
+    if (names.empty())
+        return std::nullopt;
+    return std::move(names.front());
+}
+
+std::vector<std::string> NoteStorage::FindFreeFileNames(std::size_t count) const
+{
     const std::string folder = std::string(kNoteFolder) + "/";
     // The counter positions of the names in use, from the list and from the folder.
     std::vector<std::uint64_t> taken;
@@ -182,8 +192,9 @@ std::optional<std::string> NoteStorage::FindFreeFileName() const
         take(entry->path().filename().native());
 
     std::sort(taken.begin(), taken.end());
+    std::vector<std::string> names;
     auto next = taken.cbegin();
-    for (std::uint64_t index = 0; index < CandidateCount(); ++index) {
+    for (std::uint64_t index = 0; index < CandidateCount() && names.size() < count; ++index) {
         while (next != taken.cend() && *next < index)
             ++next;
         if (next != taken.cend() && *next == index)
@@ -192,9 +203,9 @@ std::optional<std::string> NoteStorage::FindFreeFileName() const
         // Made since the listing, or in a folder that could not be listed.
         if (NameExists(OsName(name)))
             continue;
-        return name;
+        names.push_back(std::move(name));
     }
-    return std::nullopt;
+    return names;
 }
 
 void NoteStorage::CreateEmpty(std::string_view file) const
@@ -223,13 +234,41 @@ NoteHead NoteStorage::ReadHead(std::string_view file) const
 
 std::string NoteStorage::ReadTail(std::string_view file, std::uint64_t offset) const
 {
-    std::string bytes;
+    const std::string bytes = Read(file);
+    return offset < bytes.size() ? bytes.substr(offset) : std::string();
+}
+
+std::string NoteStorage::Read(std::string_view file) const
+{
     try {
-        bytes = ReadWholeFile(OsName(file));
+        return ReadWholeFile(OsName(file));
     } catch (const FileError& error) {
         throw Named(error, file);
     }
-    return offset < bytes.size() ? bytes.substr(offset) : std::string();
+}
+
+bool NoteStorage::Exists(std::string_view file) const
+{
+    return PathExists(OsName(file));
+}
+
+std::optional<std::vector<std::string>> NoteStorage::NoteFolderNames() const
+{
+    DIR* folder = ::opendir(OsName(kNoteFolder).c_str());
+    if (!folder)
+        return std::nullopt;
+    std::vector<std::string> names;
+    errno = 0;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..")
+            names.emplace_back(name);
+    }
+    const bool complete = errno == 0;
+    ::closedir(folder);
+    if (!complete)
+        return std::nullopt;
+    return names;
 }
 
 void NoteStorage::Write(std::string_view file, std::string_view bytes) const
@@ -241,6 +280,12 @@ void NoteStorage::Write(std::string_view file, std::string_view bytes) const
     } catch (const FileError& error) {
         throw Named(error, file);
     }
+}
+
+void NoteStorage::RemoveMade(std::string_view file) const
+{
+    std::error_code ignored;
+    fs::remove(OsName(file), ignored);
 }
 
 bool NoteStorage::Import(const fs::path& source, std::string_view file,

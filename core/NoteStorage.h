@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 inline constexpr std::string_view kSettingsFileName = "Plumaro.ini";
 // The folder of the note files, directly below the home prefix.
@@ -78,6 +79,9 @@ public:
     // call; one that may not be listed has each name tried in turn. None when every name
     // is taken.
     std::optional<std::string> FindFreeFileName() const;
+    // The first count such names, in counter order, from one listing of the folder; fewer
+    // when the names run out.
+    std::vector<std::string> FindFreeFileNames(std::size_t count) const;
 
     // Creates an empty note file; fails when anything of that name exists.
     void CreateEmpty(std::string_view file) const;
@@ -86,9 +90,20 @@ public:
     NoteHead ReadHead(std::string_view file) const;
     // The note's bytes from offset to its end.
     std::string ReadTail(std::string_view file, std::uint64_t offset) const;
+    // The whole note file.
+    std::string Read(std::string_view file) const;
+    // False only when nothing has the note's name; a name that cannot be looked at may
+    // be taken.
+    bool Exists(std::string_view file) const;
+    // The names in the note folder, as the OS has them; none when it cannot be listed.
+    // One listing answers for many notes faster than looking at each.
+    std::optional<std::vector<std::string>> NoteFolderNames() const;
     // Replaces the note file atomically: a failure leaves the old content whole. A note
     // outside the home folder is never written (AccessDenied).
     void Write(std::string_view file, std::string_view bytes) const;
+    // Takes away a note file made moments before, when what it was made for failed.
+    // Notes of the user's are never removed. Errors are ignored.
+    void RemoveMade(std::string_view file) const;
 
     // Copies the first kNoteLimit bytes of a user's file into a note file. A file of
     // UTF-8 beyond ASCII is converted first (a byte-order mark dropped) and cut between

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
 
 namespace {
 
@@ -29,6 +30,34 @@ bool IsHeldByte(QStringView text, qsizetype i)
     const char16_t c = text[i].unicode();
     return c >= kHeldByte + 0x80 && c <= kHeldByte + 0xFF &&
            (i == 0 || !text[i - 1].isHighSurrogate());
+}
+
+bool IsAscii(std::string_view bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Writes code as UTF-8 at out and returns the position after it.
+char* PutUtf8(char* out, char32_t code)
+{
+    const auto put = [&out](char32_t byte) { *out++ = static_cast<char>(byte); };
+    if (code < 0x80) {
+        put(code);
+    } else if (code < 0x800) {
+        put(0xC0 | (code >> 6));
+        put(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        put(0xE0 | (code >> 12));
+        put(0x80 | ((code >> 6) & 0x3F));
+        put(0x80 | (code & 0x3F));
+    } else {
+        put(0xF0 | (code >> 18));
+        put(0x80 | ((code >> 12) & 0x3F));
+        put(0x80 | ((code >> 6) & 0x3F));
+        put(0x80 | (code & 0x3F));
+    }
+    return out;
 }
 
 } // namespace
@@ -67,6 +96,31 @@ std::optional<std::string> ToCodePageExactly(QStringView text)
     if (encoder.hasError())
         return std::nullopt;
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+std::string Utf8FromCodePage(std::string_view bytes)
+{
+    // Most names and many notes are plain ASCII, which both encodings write alike.
+    if (IsAscii(bytes))
+        return std::string(bytes);
+    const QString text = FromCodePage(bytes);
+    // At most three bytes for each UTF-16 unit; a pair of them makes four.
+    std::string utf8(static_cast<std::size_t>(text.size()) * 3, '\0');
+    char* out = utf8.data();
+    // Surrogates that pair up make one character; the decoder gives none alone, but one
+    // would be no character.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (QChar::isHighSurrogate(unit) && i + 1 < text.size() &&
+            QChar::isLowSurrogate(text[i + 1].unicode()))
+            out = PutUtf8(out, QChar::surrogateToUcs4(unit, text[++i].unicode()));
+        else if (QChar::isSurrogate(unit))
+            out = PutUtf8(out, QChar::ReplacementCharacter);
+        else
+            out = PutUtf8(out, unit);
+    }
+    utf8.resize(static_cast<std::size_t>(out - utf8.data()));
+    return utf8;
 }
 
 QString NoteTextFromBytes(std::string_view bytes)

@@ -17,6 +17,10 @@ std::optional<std::string> ToCodePageExactly(QStringView text);
 // Encodes valid UTF-8 text.
 std::string CodePageFromUtf8(std::string_view utf8);
 
+// Code-page bytes as UTF-8, for files other programs read. Whatever is no character
+// (a byte no character of the code page starts) becomes U+FFFD.
+std::string Utf8FromCodePage(std::string_view bytes);
+
 // A note's bytes as the editor shows them: CR LF pairs and lone LFs become line breaks
 // (a lone CR is one to the editor too). Each byte of no character becomes a lone
 // surrogate, U+DC00 plus the byte, which no valid text holds.

@@ -29,6 +29,8 @@ struct FileDialogRequest {
     QString defaultSuffix; // without the dot
     QString proposedPath;  // file name or path offered at the start
     QWidget* owner = nullptr;
+    // The default suffix becomes that of the filter the user picks.
+    bool suffixFollowsFilter = false;
 };
 
 class Prompts {

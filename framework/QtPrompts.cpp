@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 namespace {
 
@@ -99,6 +100,15 @@ std::optional<QString> RunFileDialog(const FileDialogRequest& request, QFileDial
     if (!request.filters.isEmpty())
         SetNameFilters(dialog, request.filters);
     dialog.setDefaultSuffix(request.defaultSuffix);
+    if (request.suffixFollowsFilter) {
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                         [&dialog](const QString& filter) {
+                             const QRegularExpressionMatch suffix =
+                                 QRegularExpression(QStringLiteral("\\*\\.(\\w+)")).match(filter);
+                             if (suffix.hasMatch())
+                                 dialog.setDefaultSuffix(suffix.captured(1));
+                         });
+    }
     if (!request.proposedPath.isEmpty())
         dialog.selectFile(request.proposedPath);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -31,6 +31,7 @@ const std::vector<PopupMenu>& MainMenu()
              {ID_FILE_OPEN, QStringLiteral("打开(&O)...\tCtrl+O")},
              {ID_FILE_SAVE, QStringLiteral("保存(&S)\tCtrl+S")},
              {ID_FILE_SAVE_AS, QStringLiteral("另存为(&A)...")},
+             {ID_FILE_EXPORT, QStringLiteral("导出(&E)...")},
              Separator(),
              {ID_FILE_MRU_FILE1, QStringLiteral("最近树"), true},
              {ID_FILE_MRU_FILE2, {}, true, true},

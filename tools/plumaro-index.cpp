@@ -1,12 +1,13 @@
-// plumaro-index: the index file for scripts and version control. "canon" writes what
-// the program would store after loading a file; "tree" shows the tree as its pane would.
-#include "CodePage.h"
-#include "FileError.h"
+// plumaro-index: notebooks for scripts and version control. "canon" writes what the
+// program would store after loading a file, "tree" shows the tree as its pane would;
+// "export", "import" and "check" take notes out, bring a folder in and find damage.
+#include "Commands.h"
+#include "HeapPages.h"
 #include "IndexFile.h"
-#include "TreeBuilder.h"
+#include "ToolSupport.h"
+#include "TreeListing.h"
 
-#include <QString>
-#include <cstdint>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -14,160 +15,79 @@
 
 namespace {
 
-constexpr int kExitTrouble = 2;
+const char* const kUsage =
+    "Usage: plumaro-index canon FILE.nid\n"
+    "       plumaro-index tree FILE.nid\n"
+    "       plumaro-index export --format markdown|html|text [--home PREFIX] [-o OUT] FILE.nid\n"
+    "       plumaro-index import [--home PREFIX] FOLDER OUT.nid\n"
+    "       plumaro-index check [--home PREFIX] [--json] FILE.nid\n"
+    "\n"
+    "  canon   write to standard output the index as Plumaro stores it after loading\n"
+    "          FILE (byte for byte)\n"
+    "  tree    show the tree as Plumaro's tree pane shows it, in UTF-8, then the nodes\n"
+    "          it cannot place\n"
+    "  export  the whole notebook, notes included, as one UTF-8 document (standard\n"
+    "          output, or OUT); exit status 1 when a note could not be read\n"
+    "  import  a folder of .txt and .md files as a new notebook: subfolders become\n"
+    "          parent nodes, files nodes with their text as notes (new note files);\n"
+    "          OUT must not exist\n"
+    "  check   one line per problem found in the notebook, with its index line;\n"
+    "          --json gives JSON lines; exit status 1 when anything was found\n"
+    "\n"
+    "Note files are found as Plumaro finds them: Plumaro.ini in the current folder,\n"
+    "beside the index, or in $XDG_CONFIG_HOME/Plumaro/. --home PREFIX gives the home\n"
+    "prefix instead. Exit status 2: bad arguments, or a file or folder that cannot be used.\n";
 
-const char* const kUsage = "Usage: plumaro-index canon FILE\n"
-                           "       plumaro-index tree FILE\n"
-                           "\n"
-                           "  canon  write to standard output the index as Plumaro stores it\n"
-                           "         after loading FILE (byte for byte)\n"
-                           "  tree   show the tree as Plumaro's tree pane shows it, in UTF-8,\n"
-                           "         then the nodes it cannot place\n";
-
-// A tree control that keeps its items so they can be listed in display order.
-class ListingTreeControl : public TreeControl {
-public:
-    void DeleteAllItems() override { m_items.assign(1, {}); }
-    HTREEITEM InsertItem(const std::string& text, HTREEITEM parent) override
-    {
-        const std::size_t index = m_items.size();
-        m_items.push_back({text, {}});
-        m_items[IndexOf(parent)].children.push_back(index);
-        return reinterpret_cast<HTREEITEM>(static_cast<std::uintptr_t>(index));
-    }
-
-    // Visits every item depth first, each item's children in insertion order.
-    template <class Visit> void ForEach(Visit&& visit) const
-    {
-        // An explicit stack: a deep tree must not exhaust the call stack.
-        std::vector<std::pair<std::size_t, int>> pending;
-        for (auto child = m_items[0].children.rbegin(); child != m_items[0].children.rend();
-             ++child)
-            pending.push_back({*child, 0});
-        while (!pending.empty()) {
-            const auto [index, depth] = pending.back();
-            pending.pop_back();
-            visit(m_items[index].text, depth);
-            const auto& children = m_items[index].children;
-            for (auto child = children.rbegin(); child != children.rend(); ++child)
-                pending.push_back({*child, depth + 1});
-        }
-    }
-
-private:
-    struct Item {
-        std::string text;
-        std::vector<std::size_t> children;
-    };
-    // The top level is item 0, which the null handle stands for.
-    static std::size_t IndexOf(HTREEITEM item) { return reinterpret_cast<std::uintptr_t>(item); }
-
-    std::vector<Item> m_items{1};
-};
-
-// Code-page bytes as UTF-8 for a terminal; control characters are shown as \xHH so that
-// a name cannot move the cursor or change the terminal's state.
-std::string ForTerminal(std::string_view bytes)
+std::string TreeText(DocumentState& doc)
 {
-    const QString text = FromCodePage(bytes);
-    QString shown;
-    shown.reserve(text.size());
-    for (const QChar c : text) {
-        if (c.category() == QChar::Other_Control)
-            shown += QStringLiteral("\\x") +
-                     QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0');
-        else
-            shown += c;
+    const TreeListing listing = ListTree(doc);
+    std::string text;
+    for (const ListedNode& entry : listing.shown) {
+        text += std::string(2 * static_cast<std::size_t>(entry.depth), ' ');
+        text += ForTerminal(entry.node->m_strName);
+        text += '\n';
     }
-    return shown.toStdString();
+    if (!listing.orphans.empty())
+        text += "\nOrphans (not shown in the tree):\n";
+    for (const ListedNode& orphan : listing.orphans)
+        text += "  line " + std::to_string(orphan.line) + ": " +
+                ForTerminal(FullPath(*orphan.node)) + "\n";
+    return text;
 }
 
-std::string CauseText(FileErrorCause cause)
+int RunListing(std::string_view command, const std::vector<std::string>& args)
 {
-    switch (cause) {
-    case FileErrorCause::FileNotFound:
-        return "no such file";
-    case FileErrorCause::BadPath:
-        return "invalid path";
-    case FileErrorCause::TooManyOpenFiles:
-        return "too many open files";
-    case FileErrorCause::AccessDenied:
-        return "access denied";
-    case FileErrorCause::InvalidFile:
-        return "invalid file handle";
-    case FileErrorCause::DirectoryFull:
-        return "folder full";
-    case FileErrorCause::HardIO:
-        return "input/output error";
-    case FileErrorCause::SharingViolation:
-        return "file in use";
-    case FileErrorCause::LockViolation:
-        return "file locked";
-    case FileErrorCause::DiskFull:
-        return "disk full";
-    case FileErrorCause::EndOfFile:
-        return "read beyond the end";
-    case FileErrorCause::Generic:
-        break;
+    if (args.size() != 1) {
+        std::fputs(kUsage, stderr);
+        return kExitTrouble;
     }
-    return "unknown error";
-}
-
-bool WriteOut(std::string_view bytes)
-{
-    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||
-        std::fflush(stdout) != 0) {
-        std::fputs("plumaro-index: cannot write to standard output\n", stderr);
-        return false;
-    }
-    return true;
-}
-
-std::string TreeListing(DocumentState& doc)
-{
-    ListingTreeControl control;
-    BuildTree(doc, control);
-    std::string listing;
-    control.ForEach([&](const std::string& name, int depth) {
-        listing += std::string(2 * static_cast<std::size_t>(depth), ' ');
-        listing += ForTerminal(name);
-        listing += '\n';
-    });
-    std::string orphans;
-    std::size_t line = 1;
-    for (const CTreeNode* node = doc.m_pHead; node; node = node->m_pNext, ++line) {
-        if (!node->m_hItem)
-            orphans +=
-                "  line " + std::to_string(line) + ": " + ForTerminal(FullPath(*node)) + "\n";
-    }
-    if (!orphans.empty())
-        listing += "\nOrphans (not shown in the tree):\n" + orphans;
-    return listing;
+    DocumentState doc;
+    if (!LoadIndexOrSay(doc, args.front()))
+        return kExitTrouble;
+    const bool written = command == "canon" ? WriteOut(StoreIndex(doc)) : WriteOut(TreeText(doc));
+    return written ? kExitClean : kExitTrouble;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    // Large notebooks are read into many small pieces, as in the program.
+    RestartWithHugePageHeap(argv);
+    const std::string_view command = argc >= 2 ? argv[1] : "";
+    if (argc == 2 && (command == "--help" || command == "-h")) {
         std::fputs(kUsage, stdout);
-        return 0;
+        return kExitClean;
     }
-    const std::string_view command = argc == 3 ? argv[1] : "";
-    if (command != "canon" && command != "tree") {
-        std::fputs(kUsage, stderr);
-        return kExitTrouble;
-    }
-    const char* file = argv[2];
-    DocumentState doc;
-    try {
-        LoadIndexFile(doc, file);
-    } catch (const FileError& error) {
-        std::fprintf(stderr, "plumaro-index: cannot read %s: %s\n", file,
-                     CauseText(error.cause()).c_str());
-        return kExitTrouble;
-    }
-    const bool written =
-        command == "canon" ? WriteOut(StoreIndex(doc)) : WriteOut(TreeListing(doc));
-    return written ? 0 : kExitTrouble;
+    const std::vector<std::string> args(argv + std::min(argc, 2), argv + argc);
+    if (command == "canon" || command == "tree")
+        return RunListing(command, args);
+    if (command == "export")
+        return RunExport(args);
+    if (command == "import")
+        return RunImport(args);
+    if (command == "check")
+        return RunCheck(args);
+    std::fputs(kUsage, stderr);
+    return kExitTrouble;
 }

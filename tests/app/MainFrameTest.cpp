@@ -202,6 +202,7 @@ void MainFrameTest::commandEnablingFollowsTheActivePane_data()
     row(ID_FILE_OPEN, true, true);
     row(ID_FILE_SAVE, true, true);
     row(ID_FILE_SAVE_AS, true, true);
+    row(ID_FILE_EXPORT, true, true);
     row(ID_FILE_MRU_FILE1, false, false); // "最近树" while the list is empty
     row(ID_APP_EXIT, true, true);
     row(ID_NODE_NEW, true, false);

@@ -193,6 +193,16 @@ TEST_F(FreeName, NameOfANodeIsTakenEvenWithoutItsFile)
     EXPECT_EQ(m_storage.FindFreeFileName(), "NoteDAT/AAAAAAAD.dat");
 }
 
+TEST_F(FreeName, SeveralFromOneListingInCounterOrder)
+{
+    ListOf(m_doc, {{"", "a", "NoteDAT/AAAAAAAD.dat"}});
+    Touch("AAAAAAAB.dat");
+    EXPECT_EQ(m_storage.FindFreeFileNames(3),
+              (std::vector<std::string>{"NoteDAT/AAAAAAAA.dat", "NoteDAT/AAAAAAAC.dat",
+                                        "NoteDAT/AAAAAAAE.dat"}));
+    EXPECT_EQ(m_storage.FindFreeFileNames(0), std::vector<std::string>{});
+}
+
 TEST_F(FreeName, FolderOfThatNameIsTaken)
 {
     fs::create_directory(m_folder / "NoteDAT/AAAAAAAA.dat");

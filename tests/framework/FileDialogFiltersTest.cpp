@@ -1,6 +1,7 @@
 // The file dialogs behind the prompts, with the index filters the Open and Save As
 // commands give: "所有文件 (*.*)" keeps its label and shows every file, those without a
-// dot in their name too, and choosing it leaves the proposed name as it is.
+// dot in their name too, and choosing it leaves the proposed name as it is. With the
+// export's filters, a name typed without a suffix gets that of the filter picked.
 #include "QtPrompts.h"
 
 #include <QAbstractItemView>
@@ -51,6 +52,8 @@ class FileDialogFiltersTest : public QObject {
 private slots:
     void allFilesFilterShowsEveryFile_data();
     void allFilesFilterShowsEveryFile();
+    void defaultSuffixFollowsTheFilterPicked_data();
+    void defaultSuffixFollowsTheFilterPicked();
 };
 
 void FileDialogFiltersTest::allFilesFilterShowsEveryFile_data()
@@ -120,6 +123,57 @@ void FileDialogFiltersTest::allFilesFilterShowsEveryFile()
     QCOMPARE(allListed, (QStringList{"README", "a.txt", "tree.nid"}));
     QCOMPARE(nameAfterChoice, proposed);
     QCOMPARE(path, std::optional<QString>(folder.filePath(chosen)));
+}
+
+void FileDialogFiltersTest::defaultSuffixFollowsTheFilterPicked_data()
+{
+    QTest::addColumn<bool>("follows");
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("nominal: the first filter") << true << 0 << "notes.md";
+    QTest::newRow("nominal: HTML picked") << true << 1 << "notes.html";
+    QTest::newRow("nominal: text picked") << true << 2 << "notes.txt";
+    QTest::newRow("edge: a request that does not ask for it keeps its suffix")
+        << false << 1 << "notes.md";
+}
+
+void FileDialogFiltersTest::defaultSuffixFollowsTheFilterPicked()
+{
+    QFETCH(bool, follows);
+    QFETCH(int, filter);
+    QFETCH(QString, saved);
+    QTemporaryDir folder;
+    FileDialogRequest request;
+    request.caption = QStringLiteral("导出");
+    request.filters = {QStringLiteral("Markdown 文件 (*.md)"), QStringLiteral("HTML 文件 (*.html)"),
+                       QStringLiteral("文本文件 (*.txt)")};
+    request.defaultSuffix = QStringLiteral("md");
+    request.proposedPath = folder.filePath(QStringLiteral("book.md"));
+    request.suffixFollowsFilter = follows;
+
+    QTimer::singleShot(0, this, [&] {
+        QPointer dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        const auto closed = qScopeGuard([&dialog] {
+            if (dialog && dialog->isVisible())
+                static_cast<QDialog*>(dialog.data())->reject();
+        });
+        QComboBox* filters = nullptr;
+        for (QComboBox* box : dialog->findChildren<QComboBox*>())
+            if (box->count() == 3)
+                filters = box;
+        QVERIFY(filters);
+        // As the user picks it, then types a name without a suffix.
+        filters->setCurrentIndex(filter);
+        emit filters->activated(filter);
+        emit filters->textActivated(filters->itemText(filter));
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(QStringLiteral("notes"));
+        static_cast<QDialog*>(dialog.data())->accept();
+    });
+    const std::optional<QString> path = QtPrompts().saveFileName(request);
+    QCOMPARE(path, std::optional<QString>(folder.filePath(saved)));
 }
 
 QTEST_MAIN(FileDialogFiltersTest)

@@ -57,6 +57,9 @@ void ResourcesTest::commandStrings_data()
                                           << "查找下一个";
     QTest::newRow("nominal: previous result") << ID_FIND_PREV << "转到上一个查找结果"
                                               << "查找上一个";
+    QTest::newRow("nominal: export")
+        << ID_FILE_EXPORT << "将整个树连同节点文件导出为 Markdown、HTML 或文本文件"
+        << "导出";
     QTest::newRow("edge: save node has a prompt and no tooltip")
         << ID_NODE_SAVE << "保存编辑的节点文件"
         << "";
@@ -127,14 +130,15 @@ void ResourcesTest::mainMenuInOrder()
     for (const MenuItem& item : menu.front().items)
         treeIds << item.id;
     QCOMPARE(treeIds,
-             (QList<int>{ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_SEPARATOR,
-                         ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE2, ID_FILE_MRU_FILE3, ID_FILE_MRU_FILE4,
-                         ID_SEPARATOR, ID_APP_EXIT}));
-    const MenuItem& recent = menu.front().items.at(5);
+             (QList<int>{ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_EXPORT,
+                         ID_SEPARATOR, ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE2, ID_FILE_MRU_FILE3,
+                         ID_FILE_MRU_FILE4, ID_SEPARATOR, ID_APP_EXIT}));
+    QCOMPARE(menu.front().items.at(4).text, QStringLiteral("导出(&E)..."));
+    const MenuItem& recent = menu.front().items.at(6);
     QCOMPARE(recent.text, QStringLiteral("最近树"));
     QVERIFY(recent.grayed);
     QVERIFY(!recent.hidden);
-    QVERIFY(menu.front().items.at(6).hidden);
+    QVERIFY(menu.front().items.at(7).hidden);
 
     const MenuItem& nodeSave = menu.at(1).items.at(2);
     QCOMPARE(nodeSave.id, ID_NODE_SAVE);

@@ -1,73 +1,10 @@
 // Runs the plumaro-index binary as a user would and checks its output and exit status.
-#include "../core/TempFolder.h"
 #include "../core/TestNames.h"
-
-#include <fcntl.h>
-#include <fstream>
-#include <gtest/gtest.h>
-#include <spawn.h>
-#include <sstream>
-#include <sys/wait.h>
-
-extern char** environ;
+#include "ToolFixture.h"
 
 namespace {
 
 using namespace std::string_literals;
-
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Contents(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-class PlumaroIndexTool : public ::testing::Test {
-protected:
-    std::filesystem::path Write(const std::string& name, const std::string& bytes)
-    {
-        const auto path = m_folder / name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-
-    ToolRun Tool(std::vector<std::string> args)
-    {
-        args.insert(args.begin(), PLUMARO_INDEX_BINARY);
-        std::vector<char*> argv;
-        for (std::string& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        const std::string out = (m_folder / "stdout").string();
-        const std::string err = (m_folder / "stderr").string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        pid_t pid = 0;
-        ToolRun run;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        run.out = Contents(out);
-        run.err = Contents(err);
-        return run;
-    }
-
-    TempFolder m_folder;
-};
 
 struct CanonCase {
     const char* intent;

@@ -1,0 +1,159 @@
+#include "NotebookExporter.h"
+
+#include "CodePage.h"
+#include "FileErrorText.h"
+#include "FileIo.h"
+#include "IndexDocumentManager.h"
+#include "IndexFile.h"
+#include "NotebookExport.h"
+#include "PlumaroDoc.h"
+#include "Prompts.h"
+#include "Resource.h"
+#include "StringTable.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <atomic>
+#include <filesystem>
+#include <optional>
+
+// What the export thread works on and hands back. The thread touches nothing else.
+struct ExportJob {
+    std::string index; // the node list, stored, as it was when the export started
+    std::string home;
+    ExportRequest request;
+    std::filesystem::path target;
+    QString shownTarget;
+    std::atomic<bool> cancelled{false};
+
+    std::vector<UnreadNote> unread;
+    std::optional<FileError> error;
+    bool failed = false;
+};
+
+namespace {
+
+const QString kExportCaption = QStringLiteral("导出");
+const QString kExportFailedText = QStringLiteral("导出失败。");
+const QString kUnreadNotesText =
+    QStringLiteral("导出已完成，但有 %1 个节点文件未能读出，导出的文件中已注明。");
+
+// Ends an export the program no longer waits for.
+struct Cancelled {};
+
+QStringList ExportFilters()
+{
+    return {QStringLiteral("Markdown 文件 (*.md)"), QStringLiteral("HTML 文件 (*.html)"),
+            QStringLiteral("文本文件 (*.txt)")};
+}
+
+void Run(ExportJob& job)
+{
+    DocumentState doc;
+    LoadIndex(doc, job.index);
+    doc.m_strHome = job.home;
+    const NoteStorage storage(doc, [](std::string_view path) { return OsPath(path); });
+    try {
+        WriteFileAtomicallyFrom(job.target, [&](const ByteSink& sink) {
+            job.unread = ExportNotebook(doc, storage, job.request, [&](std::string_view piece) {
+                if (job.cancelled)
+                    throw Cancelled();
+                sink(piece);
+            });
+        });
+    } catch (const FileError& error) {
+        job.error = error;
+    } catch (const Cancelled&) {
+    } catch (const std::exception&) {
+        job.failed = true;
+    }
+}
+
+} // namespace
+
+NotebookExporter::NotebookExporter(CPlumaroDoc& document, IndexDocumentManager& documents,
+                                   Prompts& prompts, QObject* parent)
+    : QObject(parent), m_document(document), m_documents(documents), m_prompts(prompts)
+{}
+
+NotebookExporter::~NotebookExporter()
+{
+    if (!m_thread)
+        return;
+    m_job->cancelled = true;
+    m_thread->wait();
+    delete m_thread;
+}
+
+ExportFormat NotebookExporter::FormatOfFile(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("md") || suffix == QLatin1String("markdown"))
+        return ExportFormat::Markdown;
+    if (suffix == QLatin1String("html") || suffix == QLatin1String("htm"))
+        return ExportFormat::Html;
+    return ExportFormat::Text;
+}
+
+bool NotebookExporter::OnFileExport()
+{
+    if (running() || !m_documents.SaveModifiedNote())
+        return false;
+    const QString title = QFileInfo(m_documents.title()).completeBaseName();
+    const QString folder = m_documents.pathName().isEmpty()
+                               ? QString()
+                               : QFileInfo(m_documents.pathName()).path() + u'/';
+    const std::optional<QString> path = m_prompts.saveFileName(FileDialogRequest{
+        .caption = kExportCaption,
+        .filters = ExportFilters(),
+        .defaultSuffix = QStringLiteral("md"),
+        .proposedPath = folder + title + QStringLiteral(".md"),
+        .owner = m_owner,
+        .suffixFollowsFilter = true,
+    });
+    if (!path)
+        return false;
+    Start(QFileInfo(*path).absoluteFilePath());
+    return true;
+}
+
+void NotebookExporter::Start(const QString& path)
+{
+    const QByteArray osName = QFile::encodeName(path);
+    m_job = std::make_shared<ExportJob>();
+    m_job->index = StoreIndex(m_document);
+    m_job->home = m_document.m_strHome;
+    m_job->request = {FormatOfFile(path),
+                      QFileInfo(m_documents.title()).completeBaseName().toStdString(),
+                      Utf8FromCodePage};
+    m_job->target = std::string(osName.constData(), static_cast<std::size_t>(osName.size()));
+    m_job->shownTarget = path;
+
+    std::shared_ptr<ExportJob> job = m_job;
+    m_thread = QThread::create([job] { Run(*job); });
+    connect(m_thread, &QThread::finished, this, [this, job] {
+        m_thread->deleteLater();
+        m_thread = nullptr;
+        Report(*job);
+        emit finished();
+    });
+    m_thread->start();
+}
+
+void NotebookExporter::Report(const ExportJob& job)
+{
+    QString text;
+    PromptIcon icon = PromptIcon::Exclamation;
+    if (job.error)
+        text = FileErrorMessage(job.error->cause(), job.shownTarget);
+    else if (job.failed)
+        text = kExportFailedText;
+    else if (!job.unread.empty()) {
+        text = kUnreadNotesText.arg(job.unread.size());
+        icon = PromptIcon::Information;
+    }
+    if (!text.isEmpty())
+        m_prompts.message(
+            PromptMessage{text, LoadString(IDS_APP_TITLE), PromptButtons::Ok, icon, m_owner});
+}

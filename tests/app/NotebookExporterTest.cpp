@@ -1,0 +1,198 @@
+// 树 › 导出 through the real program: the save dialog, the file written in the format
+// its name asks for, the question about an edited note, and the boxes of a failed or
+// incomplete export.
+#include "NotebookExporter.h"
+
+#include "ProgramFixture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextCursor>
+
+class NotebookExporterTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void writesTheFormatTheFileNameAsksFor_data();
+    void writesTheFormatTheFileNameAsksFor();
+    void cancelledDialogWritesNothing();
+    void editedNoteIsAskedAbout_data();
+    void editedNoteIsAskedAbout();
+    void failedAndIncompleteExportsAreReported_data();
+    void failedAndIncompleteExportsAreReported();
+};
+
+namespace {
+
+// The small notebook opened, with its two notes; A's note shown.
+QString OpenSmallNotebook(ProgramFixture& f)
+{
+    const QString path = f.writeIndex(QStringLiteral("book.nid"), kSmallIndex);
+    f.folder().writeNote("NoteDAT/A.dat", "note A");
+    f.folder().writeNote("NoteDAT/B.dat", "note \xd6\xd0");
+    if (!f.start({path}))
+        return {};
+    return path;
+}
+
+// Chooses the file in the dialog, gives the command and waits until the export ends.
+bool Export(ProgramFixture& f, const std::optional<QString>& file)
+{
+    QSignalSpy finished(f.app().exporter(), &NotebookExporter::finished);
+    f.prompts().answerSave(file);
+    f.trigger(ID_FILE_EXPORT);
+    if (!file || !f.app().exporter()->running())
+        return false;
+    // One export at a time: the command waits for this one.
+    if (f.enabled(ID_FILE_EXPORT))
+        return false;
+    return finished.wait(10000) || finished.count() == 1;
+}
+
+const std::string kSmallMarkdown =
+    "# A\n\n```\nnote A\n```\n\n## C\n\n# B\n\n```\nnote 中\n```\n\n";
+const std::string kSmallText = "A\n  | note A\n  C\nB\n  | note 中\n";
+
+} // namespace
+
+void NotebookExporterTest::writesTheFormatTheFileNameAsksFor_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("start");
+    QTest::newRow("nominal: Markdown") << "out.md" << QByteArray::fromStdString(kSmallMarkdown);
+    QTest::newRow("nominal: Markdown, long suffix")
+        << "out.MARKDOWN" << QByteArray::fromStdString(kSmallMarkdown);
+    QTest::newRow("nominal: HTML") << "out.html"
+                                   << QByteArray("<!DOCTYPE html>\n<html>\n<head>\n<meta "
+                                                 "charset=\"utf-8\">\n<title>book</title>\n");
+    QTest::newRow("nominal: HTM") << "out.htm" << QByteArray("<!DOCTYPE html>");
+    QTest::newRow("nominal: text") << "out.txt" << QByteArray::fromStdString(kSmallText);
+    QTest::newRow("edge: no suffix is text") << "out" << QByteArray::fromStdString(kSmallText);
+}
+
+void NotebookExporterTest::writesTheFormatTheFileNameAsksFor()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, start);
+    ProgramFixture f;
+    const QString index = OpenSmallNotebook(f);
+    QVERIFY(!index.isEmpty());
+    const QString target = f.folder().path() + u'/' + file;
+    QVERIFY(Export(f, target));
+
+    QCOMPARE(f.prompts().fileRequests().size(), std::size_t(1));
+    const FileDialogRequest& dialog = f.prompts().fileRequests().front();
+    QCOMPARE(dialog.caption, QStringLiteral("导出"));
+    QCOMPARE(dialog.filters, (QStringList{QStringLiteral("Markdown 文件 (*.md)"),
+                                          QStringLiteral("HTML 文件 (*.html)"),
+                                          QStringLiteral("文本文件 (*.txt)")}));
+    QCOMPARE(dialog.defaultSuffix, QStringLiteral("md"));
+    QCOMPARE(dialog.proposedPath, f.folder().path() + QStringLiteral("/book.md"));
+    QVERIFY(dialog.suffixFollowsFilter);
+    QCOMPARE(dialog.owner, &f.frame());
+    QVERIFY(f.prompts().messages().empty());
+    QVERIFY(f.enabled(ID_FILE_EXPORT));
+
+    const std::string written = ProgramFixture::readFile(target);
+    QVERIFY2(written.starts_with(start.toStdString()), written.c_str());
+    // Exporting changes nothing of the notebook.
+    QCOMPARE(ProgramFixture::readFile(index), kSmallIndex);
+    QVERIFY(!f.doc().m_bTreeModified);
+}
+
+void NotebookExporterTest::cancelledDialogWritesNothing()
+{
+    ProgramFixture f;
+    QVERIFY(!OpenSmallNotebook(f).isEmpty());
+    const QStringList before = QDir(f.folder().path()).entryList(QDir::AllEntries);
+    QVERIFY(!Export(f, std::nullopt));
+    QVERIFY(!f.app().exporter()->running());
+    QCOMPARE(QDir(f.folder().path()).entryList(QDir::AllEntries), before);
+    QVERIFY(f.prompts().messages().empty());
+}
+
+void NotebookExporterTest::editedNoteIsAskedAbout_data()
+{
+    QTest::addColumn<PromptAnswer>("answer");
+    QTest::addColumn<QString>("exported");  // A's note in the export; empty: no export
+    QTest::addColumn<QByteArray>("onDisk"); // A's note file afterwards
+    QTest::newRow("nominal: Yes saves, then exports")
+        << PromptAnswer::Yes << QStringLiteral("note A edited") << QByteArray("note A edited");
+    QTest::newRow("nominal: No exports the note as saved")
+        << PromptAnswer::No << QStringLiteral("note A") << QByteArray("note A");
+    QTest::newRow("nominal: Cancel exports nothing")
+        << PromptAnswer::Cancel << QString() << QByteArray("note A");
+}
+
+void NotebookExporterTest::editedNoteIsAskedAbout()
+{
+    QFETCH(PromptAnswer, answer);
+    QFETCH(QString, exported);
+    QFETCH(QByteArray, onDisk);
+    ProgramFixture f;
+    QVERIFY(!OpenSmallNotebook(f).isEmpty());
+    f.editor().moveCursor(QTextCursor::End);
+    QTest::keyClicks(&f.editor(), QStringLiteral(" edited"));
+    QVERIFY(f.doc().m_bNoteModified);
+
+    f.prompts().answer(answer);
+    const QString target = f.folder().path() + QStringLiteral("/out.txt");
+    QCOMPARE(Export(f, target), !exported.isEmpty());
+    QCOMPARE(f.prompts().messages().size(), std::size_t(1));
+    CompareBox(f.prompts().messages().front(), QStringLiteral("节点文件已经改变，是否保存？"),
+               QStringLiteral("保存文件"), PromptButtons::YesNoCancel, PromptIcon::None,
+               &f.frame());
+    QCOMPARE(f.folder().readNote("NoteDAT/A.dat"), onDisk.toStdString());
+    QCOMPARE(f.doc().m_bNoteModified, answer != PromptAnswer::Yes);
+    if (exported.isEmpty()) {
+        QVERIFY(!QFile::exists(target));
+        QCOMPARE(f.prompts().fileRequests().size(), std::size_t(0));
+    } else {
+        QCOMPARE(ProgramFixture::readFile(target),
+                 "A\n  | " + exported.toStdString() + "\n  C\nB\n  | note 中\n");
+    }
+}
+
+void NotebookExporterTest::failedAndIncompleteExportsAreReported_data()
+{
+    QTest::addColumn<QString>("file"); // relative to the notebook folder
+    QTest::addColumn<bool>("removeNote");
+    QTest::addColumn<QString>("text"); // %1: the file's absolute path
+    QTest::addColumn<PromptIcon>("icon");
+    QTest::newRow("robustness: a folder that is not there")
+        << "missing/out.md" << false << QStringLiteral("%1 中包含无效的路径。")
+        << PromptIcon::Exclamation;
+    QTest::newRow("robustness: a folder in the way")
+        << "home" << false << QStringLiteral("对 %1 的存取被拒绝。") << PromptIcon::Exclamation;
+    QTest::newRow("robustness: a note that cannot be read")
+        << "out.md" << true
+        << QStringLiteral("导出已完成，但有 1 个节点文件未能读出，导出的文件中已注明。")
+        << PromptIcon::Information;
+}
+
+void NotebookExporterTest::failedAndIncompleteExportsAreReported()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, removeNote);
+    QFETCH(QString, text);
+    QFETCH(PromptIcon, icon);
+    ProgramFixture f;
+    QVERIFY(!OpenSmallNotebook(f).isEmpty());
+    if (removeNote)
+        QVERIFY(QFile::remove(f.folder().notePath("NoteDAT/B.dat")));
+    const QString target = f.folder().path() + u'/' + file;
+    QVERIFY(Export(f, target));
+
+    QCOMPARE(f.prompts().messages().size(), std::size_t(1));
+    const QString shown = text.contains(QLatin1String("%1")) ? text.arg(target) : text;
+    CompareBox(f.prompts().messages().front(), shown, QStringLiteral("Plumaro"), PromptButtons::Ok,
+               icon, &f.frame());
+    QVERIFY(f.enabled(ID_FILE_EXPORT));
+    if (removeNote)
+        QVERIFY(ProgramFixture::readFile(target).find(
+                    "*Note file not read\\: NoteDAT\\/B\\.dat \\(no such file\\)*") !=
+                std::string::npos);
+}
+
+QTEST_MAIN(NotebookExporterTest)
+#include "NotebookExporterTest.moc"

@@ -1,0 +1,80 @@
+// plumaro-index import: a folder of text and Markdown files as a new notebook.
+#include "CodePage.h"
+#include "CodePageText.h"
+#include "Commands.h"
+#include "FileIo.h"
+#include "FolderImport.h"
+#include "IndexFile.h"
+#include "ToolSupport.h"
+
+#include <QFile>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const ImportConverters kConverters{
+    [](std::string_view osName) {
+        return ToCodePage(QFile::decodeName(std::string(osName).c_str()));
+    },
+    [](std::string bytes) {
+        return IsUtf8BeyondAscii(bytes) ? CodePageFromUtf8(WithoutByteOrderMark(bytes)) : bytes;
+    },
+};
+
+} // namespace
+
+int RunImport(const std::vector<std::string>& args)
+{
+    const std::optional<ToolArguments> parsed = ParseArguments(args, {"--home"});
+    if (!parsed)
+        return kExitTrouble;
+    if (parsed->words.size() != 2) {
+        Complain("import needs a folder and the index file to make");
+        return kExitTrouble;
+    }
+    const fs::path folder = parsed->words[0];
+    const std::string& index = parsed->words[1];
+    std::error_code ignored;
+    if (!fs::is_directory(folder, ignored)) {
+        Complain(folder.string() + " is not a folder");
+        return kExitTrouble;
+    }
+    DocumentState doc;
+    const std::optional<std::string> home = FindHomePrefix(parsed->home, index);
+    if (!home)
+        return kExitTrouble;
+    doc.m_strHome = *home;
+    const NoteStorage storage(doc, [](std::string_view path) { return OsPath(path); });
+    if (!fs::is_directory(OsPath(storage.NotePath("NoteDAT")), ignored)) {
+        Complain("the notes' folder " + ForTerminal(storage.NotePath("NoteDAT")) +
+                 " does not exist");
+        return kExitTrouble;
+    }
+
+    // Taken first, so that nothing is imported for an index that cannot be made.
+    try {
+        CreateFileExclusively(index);
+    } catch (const FileError& error) {
+        Complain(PathExists(index) ? index + " exists already: it is not replaced"
+                                   : "cannot make " + index + ": " +
+                                         std::string(CauseDescription(error.cause())));
+        return kExitTrouble;
+    }
+    try {
+        const ImportReport report = ImportFolder(folder, doc, storage, kConverters);
+        for (const std::string& remark : report.remarks)
+            Complain(remark);
+        StoreIndexFile(doc, index);
+    } catch (const FileError& error) {
+        for (const CTreeNode* node = doc.m_pHead; node; node = node->m_pNext) {
+            if (!node->m_strFile.empty())
+                storage.RemoveMade(node->m_strFile);
+        }
+        fs::remove(index, ignored);
+        Complain("import stopped, nothing kept: " + error.path() + ": " +
+                 std::string(CauseDescription(error.cause())));
+        return kExitTrouble;
+    }
+    return kExitClean;
+}
