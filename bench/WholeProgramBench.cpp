@@ -11,6 +11,7 @@
 //   start_ms    main() entered (after the restart for the heap's pages) to that paint
 //   open_ms     the application's start-up (document, window, open, show) to that paint
 //   open_cpu_ms the processor time of open_ms
+//   launch_cpu_ms the processor time of the whole process until then
 //   rss_mb      peak resident memory at that moment
 //   select_ms   median of 41 clicks on top-level nodes with a note: the view's current
 //               index set, the note read into the editor, both panes repainted
@@ -219,9 +220,9 @@ int Open(int argc, char* argv[], Clock::time_point started)
     const auto shown = std::chrono::system_clock::now().time_since_epoch();
     std::printf("shown_epoch_ns=%lld\n",
                 static_cast<long long>(std::chrono::nanoseconds(shown).count()));
-    std::printf("start_ms=%.1f\nopen_ms=%.1f\nopen_cpu_ms=%.1f\nrss_mb=%.1f\n",
+    std::printf("start_ms=%.1f\nopen_ms=%.1f\nopen_cpu_ms=%.1f\nlaunch_cpu_ms=%.1f\nrss_mb=%.1f\n",
                 MillisecondsSince(started), MillisecondsSince(opening),
-                ProcessMilliseconds() - openingCpu, PeakMegabytes());
+                ProcessMilliseconds() - openingCpu, ProcessMilliseconds(), PeakMegabytes());
 
     if (!MeasureSelectionChange(app, prompts))
         return 1;

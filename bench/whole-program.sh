@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The whole-program benchmark: generates notebooks of 10k, 100k and 1M nodes (a note
 # file for every third node), starts the program on each five times (offscreen) and
-# prints a Markdown table of the medians, with the machine's load beside it.
+# prints a Markdown table of the medians, with the machine's load beside it. Beside each
+# figure: `cat` of the index, the core's own load and build, and a plain Qt program that
+# reads the same index into a tree widget (the floor).
 #
 #   bench/whole-program.sh BUILD_FOLDER [WORK_FOLDER]
 #
@@ -15,6 +17,7 @@ sizes=${SIZES:-10000 100000 1000000}
 runs=${RUNS:-5}
 driver=$(realpath "$build/bench/bench_whole_program")
 freeName=$(realpath "$build/bench/bench_free_note_name")
+plain=$(realpath "$build/bench/bench_plain_tree_widget")
 mkdir -p "$work"
 work=$(realpath "$work")
 
@@ -27,8 +30,8 @@ value() { sed -n "s/^$1=//p" "$2"; }
 
 echo "Wall-clock time (processor time in brackets), medians of $runs runs."
 echo
-echo "| nodes | index | launch → tree shown | open → tree shown | floor: core load + build | ratio | peak memory | selection change | Save |"
-echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+echo "| nodes | index | \`cat\` | core load + build | plain Qt floor: launch → shown | Plumaro: launch → shown | ratio | open → shown | peak memory (floor) | selection change | Save |"
+echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
 for nodes in $sizes; do
     folder="$work/notebook-$nodes"
     index="$folder/notebook-$nodes.nid"
@@ -42,21 +45,33 @@ for nodes in $sizes; do
         shown=$(value shown_epoch_ns "$folder/open-$run.txt")
         echo "launch_ms=$(((shown - launched) / 1000000))" >>"$folder/open-$run.txt"
         "$driver" floor "$index" >"$folder/floor-$run.txt"
+        launched=$(date +%s%N)
+        "$plain" "$index" >"$folder/plain-$run.txt" 2>/dev/null
+        shown=$(value shown_epoch_ns "$folder/plain-$run.txt")
+        echo "plain_ms=$(((shown - launched) / 1000000))" >>"$folder/plain-$run.txt"
+        launched=$(date +%s%N)
+        cat "$index" >/dev/null
+        echo "cat_ms=$((($(date +%s%N) - launched) / 100000))e-1" >"$folder/cat-$run.txt"
     done
     declare -A m=()
-    for key in launch_ms open_ms open_cpu_ms rss_mb select_ms select_cpu_ms save_ms; do
+    for key in launch_ms launch_cpu_ms open_ms open_cpu_ms rss_mb select_ms select_cpu_ms save_ms; do
         m[$key]=$(for f in "$folder"/open-*.txt; do value "$key" "$f"; done | median)
     done
     for key in floor_ms floor_cpu_ms; do
         m[$key]=$(for f in "$folder"/floor-*.txt; do value "$key" "$f"; done | median)
     done
-    ratio=$(awk -v a="${m[open_ms]}" -v b="${m[floor_ms]}" -v c="${m[open_cpu_ms]}" \
-        -v d="${m[floor_cpu_ms]}" 'BEGIN { printf "%.1f× (%.1f×)", a / b, c / d }')
+    for key in plain_ms open_cpu_ms rss_mb; do
+        m[plain_$key]=$(for f in "$folder"/plain-*.txt; do value "$key" "$f"; done | median)
+    done
+    m[cat_ms]=$(for f in "$folder"/cat-*.txt; do value cat_ms "$f"; done | median)
+    ratio=$(awk -v a="${m[launch_ms]}" -v b="${m[plain_plain_ms]}" -v c="${m[launch_cpu_ms]}" \
+        -v d="${m[plain_open_cpu_ms]}" 'BEGIN { printf "%.2f× (%.2f×)", a / b, c / d }')
     size=$(du -m --apparent-size "$index" | cut -f1)
-    printf '| %s | %s MB | %.0f ms | %.0f ms (%.0f) | %.0f ms (%.0f) | %s | %.0f MB | %.1f ms (%.1f) | %.0f ms |\n' \
-        "$nodes" "$size" "${m[launch_ms]}" "${m[open_ms]}" "${m[open_cpu_ms]}" "${m[floor_ms]}" \
-        "${m[floor_cpu_ms]}" "$ratio" "${m[rss_mb]}" "${m[select_ms]}" "${m[select_cpu_ms]}" \
-        "${m[save_ms]}"
+    printf '| %s | %s MB | %.1f ms | %.0f ms (%.0f) | %.0f ms (%.0f) | %.0f ms (%.0f) | %s | %.0f ms (%.0f) | %.0f MB (%.0f) | %.1f ms (%.1f) | %.0f ms |\n' \
+        "$nodes" "$size" "${m[cat_ms]}" "${m[floor_ms]}" "${m[floor_cpu_ms]}" \
+        "${m[plain_plain_ms]}" "${m[plain_open_cpu_ms]}" "${m[launch_ms]}" "${m[launch_cpu_ms]}" \
+        "$ratio" "${m[open_ms]}" "${m[open_cpu_ms]}" "${m[rss_mb]}" "${m[plain_rss_mb]}" \
+        "${m[select_ms]}" "${m[select_cpu_ms]}" "${m[save_ms]}"
 done
 
 # FindFreeFileName with 10k used names: its own benchmark, median of five repetitions.
