@@ -1,5 +1,6 @@
 #include "Plumaro.h"
 
+#include "AfterFirstPaint.h"
 #include "CommandLine.h"
 #include "DesktopRegistration.h"
 #include "DialogStyle.h"
@@ -133,16 +134,6 @@ bool CPlumaroApp::InitInstance(const QStringList& arguments)
     if (commandLine.action == CommandLine::Action::Unregister)
         return Unregister();
 
-    // The desktop learns at every start where the program now lives; without it the
-    // program still works, so failures are not reported. An installed program is
-    // registered by the system: a user's own registration would shadow it and send
-    // the user's index files to whichever binary ran last.
-    if (m_registersWithDesktop) {
-        DesktopRegistration registration(QCoreApplication::applicationFilePath(),
-                                         DesktopFolders::FromEnvironment());
-        if (!registration.installedForSystem())
-            registration.registerForUser();
-    }
     QGuiApplication::setWindowIcon(ProgramIcon());
 
     if (!CreateMainFrame(commandLine))
@@ -161,15 +152,35 @@ bool CPlumaroApp::InitInstance(const QStringList& arguments)
         // default one, without a dialog, and the program ends.
         if (!OpenOnStart(commandLine.fileName))
             return Fail();
+        RegisterWithDesktop();
         m_frame->printer().setDirectPrinterName(commandLine.printerName);
         m_frame->router().execute(ID_FILE_PRINT_DIRECT);
         return false;
     case CommandLine::Action::Unregister:
         break;
     }
+    // The window first: registering takes as long as drawing a small notebook.
+    RunAfterFirstPaint(*m_frame, [this] {
+        RegisterWithDesktop();
+        emit deferredStartUpDone();
+    });
     m_frame->show();
     m_frame->setAcceptDrops(true);
     return true;
+}
+
+void CPlumaroApp::RegisterWithDesktop()
+{
+    // The desktop learns at every start where the program now lives; without it the
+    // program still works, so failures are not reported. An installed program is
+    // registered by the system: a user's own registration would shadow it and send
+    // the user's index files to whichever binary ran last.
+    if (!m_registersWithDesktop)
+        return;
+    DesktopRegistration registration(QCoreApplication::applicationFilePath(),
+                                     DesktopFolders::FromEnvironment());
+    if (!registration.installedForSystem())
+        registration.registerForUser();
 }
 
 bool CPlumaroApp::CreateDocument(const CommandLine& commandLine)

@@ -57,11 +57,11 @@ public:
     CPlumaroApp(Prompts& prompts, PrintPrompt& printPrompt, QObject* parent = nullptr);
     ~CPlumaroApp() override;
 
-    // Registers the program with the desktop (when asked to), makes the document and the main
-    // window, carries out the command line (the arguments after the program's name) and shows the
-    // window, which then accepts dropped index files. False when the program is to end without its
-    // event loop: /p, /pt and /Unregister have done their work, or start-up failed and the user has
-    // been told why.
+    // Makes the document and the main window, carries out the command line (the arguments after
+    // the program's name) and shows the window, which then accepts dropped index files; once the
+    // window is drawn, registers the program with the desktop (when asked to). False when the
+    // program is to end without its event loop: /p, /pt and /Unregister have done their work, or
+    // start-up failed and the user has been told why.
     bool InitInstance(const QStringList& arguments);
     // Whether start-up writes the program's desktop registration for the user. The
     // program does; a benchmark or test run without folders of its own must not.
@@ -83,6 +83,9 @@ public:
 signals:
     // The Exit command or the close question ended the program with this code.
     void quitRequested(int exitCode);
+    // The start-up work that waits for the window's first paint (the desktop
+    // registration) is done.
+    void deferredStartUpDone();
 
 private:
     bool CreateDocument(const CommandLine& commandLine);
@@ -92,6 +95,7 @@ private:
     bool CreateMainFrame(const CommandLine& commandLine);
     bool OpenOnStart(const QString& path);
     bool Fail();
+    void RegisterWithDesktop();
     // Removes the desktop registration and the profile, and says how that went.
     bool Unregister();
     void OnOpenRecentFile(int index);

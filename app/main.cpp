@@ -1,5 +1,4 @@
 // The program's entry: the real prompts, the application object, the event loop.
-#include "HeapPages.h"
 #include "Plumaro.h"
 #include "PrintPrompt.h"
 #include "QtPrompts.h"
@@ -9,7 +8,6 @@
 
 int main(int argc, char* argv[])
 {
-    RestartWithHugePageHeap(argv);
     // A full disk or a file-size limit must fail the write with an error the user is
     // told about, not end the program with a signal.
     std::signal(SIGXFSZ, SIG_IGN);

@@ -21,7 +21,6 @@
 #include "FindBar.h"
 #include "FindResults.h"
 #include "FindWorker.h"
-#include "HeapPages.h"
 #include "MainFrm.h"
 #include "NotebookFinder.h"
 #include "NotebookGenerator.h"
@@ -277,8 +276,6 @@ int Run(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
-    // The heap the program itself runs with.
-    RestartWithHugePageHeap(argv);
     if (argc == 6 && std::strcmp(argv[1], "generate") == 0)
         return Generate(std::strtoull(argv[2], nullptr, 10), std::strtoull(argv[3], nullptr, 10),
                         std::strtoull(argv[4], nullptr, 10), argv[5]);

@@ -8,7 +8,7 @@
 // "open" starts the program as main() does, with INDEX on its command line, on the
 // offscreen platform, and prints key=value lines:
 //   shown_epoch_ns  the moment the tree pane's first paint was done (the window shown)
-//   start_ms    main() entered (after the restart for the heap's pages) to that paint
+//   start_ms    main() entered to that paint
 //   open_ms     the application's start-up (document, window, open, show) to that paint
 //   open_cpu_ms the processor time of open_ms
 //   launch_cpu_ms the processor time of the whole process until then
@@ -17,7 +17,6 @@
 //               index set, the note read into the editor, both panes repainted
 //   save_ms     Save of the unchanged notebook (the whole index written to disk)
 #include "BenchSupport.h"
-#include "HeapPages.h"
 #include "IndexDocumentManager.h"
 #include "IndexFile.h"
 #include "LeftView.h"
@@ -238,8 +237,6 @@ int Open(int argc, char* argv[], Clock::time_point started)
 
 int main(int argc, char* argv[])
 {
-    // As the program starts: the floor and the program get the same heap.
-    RestartWithHugePageHeap(argv);
     const auto started = Clock::now();
     if (argc == 4 && std::strcmp(argv[1], "generate") == 0)
         return Generate(std::strtoull(argv[2], nullptr, 10), argv[3]);

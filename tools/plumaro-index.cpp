@@ -2,7 +2,6 @@
 // program would store after loading a file, "tree" shows the tree as its pane would;
 // "export", "import" and "check" take notes out, bring a folder in and find damage.
 #include "Commands.h"
-#include "HeapPages.h"
 #include "IndexFile.h"
 #include "ToolSupport.h"
 #include "TreeListing.h"
@@ -72,8 +71,6 @@ int RunListing(std::string_view command, const std::vector<std::string>& args)
 
 int main(int argc, char** argv)
 {
-    // Large notebooks are read into many small pieces, as in the program.
-    RestartWithHugePageHeap(argv);
     const std::string_view command = argc >= 2 ? argv[1] : "";
     if (argc == 2 && (command == "--help" || command == "-h")) {
         std::fputs(kUsage, stdout);

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -276,8 +277,11 @@ void StartUpTest::registersWithTheDesktop()
     for (const QString& file : ours)
         QFile::remove(file);
     ProgramFixture f;
+    QSignalSpy deferred(&f.app(), &CPlumaroApp::deferredStartUpDone);
 
     QVERIFY(f.start());
+    // Registering waits until the window has been drawn.
+    QVERIFY(deferred.count() == 1 || deferred.wait());
     qunsetenv("XDG_DATA_DIRS");
 
     if (installed) {
