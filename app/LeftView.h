@@ -42,6 +42,8 @@ public:
 
     // The tree's changes, as undo and redo see them.
     const TreeHistory& history() const { return m_history; }
+    // Before the list is replaced: the nodes the changes hold go with the old list.
+    void ForgetHistory() { m_history.Clear(); }
 
 public slots:
     // The selection road: offers to save a changed note, then makes the selected

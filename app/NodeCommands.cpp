@@ -182,7 +182,7 @@ void CLeftView::OnNodeSet()
         // The rename and the new note file are one change to undo, whatever ends it.
         TreeChange change(doc, m_nodeTree);
         change.AddShownSubtree(node);
-        const std::string oldName = node->m_strName;
+        const std::string oldName(node->m_strName);
         const std::string oldFullPath = FullPath(*node);
         RenameNode(node, FieldBytes(dialog.nodeName(), shownName, oldName));
         change.NotePathPrefix(oldFullPath, FullPath(*node));

@@ -12,7 +12,7 @@ class NodeTree : public EditableTree {
 public:
     NodeTree(TreeModel& model, const DocumentState& doc) : m_model(model), m_doc(doc) {}
 
-    HTREEITEM InsertItemAt(const std::string& text, HTREEITEM parent, int row) override
+    HTREEITEM InsertItemAt(std::string_view text, HTREEITEM parent, int row) override
     {
         return m_model.InsertItemAt(text, parent, row);
     }
@@ -21,7 +21,7 @@ public:
         m_model.MoveItem(item, parent, row);
     }
     void RemoveItem(HTREEITEM item) override { m_model.DeleteItem(item); }
-    void SetItemText(HTREEITEM item, const std::string& text) override
+    void SetItemText(HTREEITEM item, std::string_view text) override
     {
         m_model.SetItemText(item, text);
     }

@@ -97,8 +97,8 @@ void NotebookFinder::Search()
     if (m_bar.scope() != FindScope::Names && m_doc.m_bNoteModified && current &&
         !current->m_strFile.empty() && m_doc.Editor()) {
         // The note being edited is searched as the editor holds it.
-        snapshot->unsavedNote = FindSnapshot::UnsavedNote{current->m_strFile, m_doc.EditedText(),
-                                                          m_doc.UnshownPartFrom()};
+        snapshot->unsavedNote = FindSnapshot::UnsavedNote{
+            current->m_strFile.str(), m_doc.EditedText(), m_doc.UnshownPartFrom()};
     }
     m_bar.showSearching();
     m_worker.start(std::move(snapshot), FindRequest{*m_pattern, m_bar.scope()});

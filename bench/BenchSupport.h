@@ -14,7 +14,7 @@
 class CountingTreeControl : public TreeControl {
 public:
     void DeleteAllItems() override { m_items = 0; }
-    HTREEITEM InsertItem(const std::string&, HTREEITEM) override
+    HTREEITEM InsertItem(std::string_view, HTREEITEM) override
     {
         return reinterpret_cast<HTREEITEM>(static_cast<std::uintptr_t>(++m_items));
     }

@@ -127,7 +127,7 @@ void BM_SelectionChange(benchmark::State& state)
         std::string note;
         for (int line = 0; line < 100; ++line)
             note += "A line of the note, as a user writes it.\r\n";
-        bench.WriteNote(node->m_strFile, note);
+        bench.WriteNote(node->m_strFile.str(), note);
     }
     TreeModel& tree = bench.pane().GetTreeCtrl();
     bool toFirst = true;

@@ -12,13 +12,23 @@ std::string FullPath(const CTreeNode& node)
 
 void DocumentState::ClearNodes()
 {
-    // Iterative on purpose: a list of a million nodes must not recurse.
+    // Iterative on purpose: a list of a million nodes must not recurse. The arena's
+    // nodes go with it, all at once, unless an undo still holds some of them.
     while (m_pHead) {
         CTreeNode* next = m_pHead->m_pNext;
-        delete m_pHead;
+        if (!m_pHead->InArena())
+            delete m_pHead;
         m_pHead = next;
     }
     m_pCurrent = nullptr;
+    m_arena.reset();
+}
+
+NodeArena& DocumentState::Arena()
+{
+    if (!m_arena)
+        m_arena = std::make_shared<NodeArena>();
+    return *m_arena;
 }
 
 int DocumentState::SelectNodeByItem(HTREEITEM hItem)

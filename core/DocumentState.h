@@ -2,8 +2,10 @@
 // flags. Plain public members, read and written by the panes and the commands.
 #pragma once
 
+#include "NodeArena.h"
 #include "TreeNode.h"
 
+#include <memory>
 #include <string>
 
 class DocumentState {
@@ -19,8 +21,17 @@ public:
     CTreeNode* m_pHead = nullptr; // first node; null when the list is empty
     CTreeNode* m_pCurrent = nullptr;
 
-    // Frees every node; the head and the current node become null. The flags stay.
+    // Frees every node made with new and lets go of the list's arena; the head and the
+    // current node become null. The flags stay.
     void ClearNodes();
+    // The arena of the list, made on first use; nodes made with new work as well.
+    NodeArena& Arena();
+    // Keeps the arena's nodes and bytes alive for a holder of nodes taken out of the
+    // list (an undo), however the list changes meanwhile.
+    std::shared_ptr<const NodeArena> ShareArena() const { return m_arena; }
     // Makes the first node in list order holding hItem current: 1. None holds it: -1.
     int SelectNodeByItem(HTREEITEM hItem);
+
+private:
+    std::shared_ptr<NodeArena> m_arena;
 };

@@ -6,6 +6,7 @@
 #include "TreeNode.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class EditableTree {
@@ -13,13 +14,13 @@ public:
     virtual ~EditableTree() = default;
 
     // A new item at row among parent's children (null: the top level).
-    virtual HTREEITEM InsertItemAt(const std::string& text, HTREEITEM parent, int row) = 0;
+    virtual HTREEITEM InsertItemAt(std::string_view text, HTREEITEM parent, int row) = 0;
     // Moves the item with everything below it to row among parent's children, row
     // counted without the item itself.
     virtual void MoveItem(HTREEITEM item, HTREEITEM parent, int row) = 0;
     // Removes the item with everything below it.
     virtual void RemoveItem(HTREEITEM item) = 0;
-    virtual void SetItemText(HTREEITEM item, const std::string& text) = 0;
+    virtual void SetItemText(HTREEITEM item, std::string_view text) = 0;
 
     virtual HTREEITEM ParentItem(HTREEITEM item) const = 0; // null at the top level
     virtual int ChildCount(HTREEITEM parent) const = 0;     // parent null: the top level

@@ -50,8 +50,10 @@ private:
     Fail(path, err);
 }
 
-// Reads up to limit bytes into out; stops early at the end of the file.
-void ReadUpTo(int fd, const std::filesystem::path& path, std::string& out, std::size_t limit)
+// Reads up to limit bytes into out (a std::string or a ByteBlock); stops early at the
+// end of the file.
+template <class Bytes>
+void ReadUpTo(int fd, const std::filesystem::path& path, Bytes& out, std::size_t limit)
 {
     std::size_t done = out.size();
     constexpr std::size_t kChunk = 1 << 20;
@@ -187,6 +189,16 @@ std::string ReadWholeFile(const std::filesystem::path& path)
     Fd fd(OpenRegularFile(path, st));
     std::string bytes;
     // One byte more than the file holds, to find its end without growing.
+    bytes.reserve(static_cast<std::size_t>(st.st_size) + 1);
+    ReadUpTo(fd.get(), path, bytes, SIZE_MAX);
+    return bytes;
+}
+
+ByteBlock ReadWholeFileBlock(const std::filesystem::path& path)
+{
+    struct stat st {};
+    Fd fd(OpenRegularFile(path, st));
+    ByteBlock bytes;
     bytes.reserve(static_cast<std::size_t>(st.st_size) + 1);
     ReadUpTo(fd.get(), path, bytes, SIZE_MAX);
     return bytes;

@@ -3,6 +3,8 @@
 // leaves either the old or the new content, never a mix.
 #pragma once
 
+#include "LargeBlock.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -13,6 +15,8 @@
 // named as a note or an index never blocks the program. A file that cannot be opened
 // fails with FileOpenError, a read after the open with FileError.
 std::string ReadWholeFile(const std::filesystem::path& path);
+// The same into a block of large pages, for files that stay in memory whole.
+ByteBlock ReadWholeFileBlock(const std::filesystem::path& path);
 
 struct FileHead {
     std::string bytes;  // at most the limit asked for

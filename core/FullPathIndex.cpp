@@ -115,7 +115,7 @@ CTreeNode* FullPathIndex::Add(CTreeNode* node, std::uint32_t tag)
 
 void FullPathIndex::Grow()
 {
-    std::vector<Slot> old(m_slots.size() * 2);
+    Slots old(m_slots.size() * 2);
     old.swap(m_slots);
     --m_shift;
     for (const Slot& slot : old) {

@@ -2,6 +2,7 @@
 // that parents are found in constant time without composing any full path.
 #pragma once
 
+#include "LargeBlock.h"
 #include "PieceHash.h"
 #include "TreeNode.h"
 
@@ -38,9 +39,11 @@ private:
     std::size_t Next(std::size_t slot) const { return (slot + 1) & (m_slots.size() - 1); }
     void Grow();
 
-    std::vector<Slot> m_slots = std::vector<Slot>(std::size_t{1} << 10);
+    using Slots = std::vector<Slot, LargeAllocator<Slot>>;
+    Slots m_slots = Slots(std::size_t{1} << 10);
     unsigned m_shift = 32 - 10;
-    std::vector<CTreeNode*> m_firstNodes; // the first node of each full path added
+    // The first node of each full path added.
+    std::vector<CTreeNode*, LargeAllocator<CTreeNode*>> m_firstNodes;
     // The node added last, what it found, and the hashes of its position and full path.
     CTreeNode* m_previous = nullptr;
     CTreeNode* m_previousParent = nullptr;

@@ -37,9 +37,10 @@ std::vector<HiddenGroup> FindHiddenGroups(const DocumentState& doc)
             group = hiddenParent->second.group;
             parentIndex = hiddenParent->second.index;
         } else {
-            const auto [known, added] = groupOfPosition.try_emplace(node->m_strPath, groups.size());
+            const auto [known, added] =
+                groupOfPosition.try_emplace(std::string(node->m_strPath), groups.size());
             if (added)
-                groups.push_back({node->m_strPath, {}, {}});
+                groups.push_back({std::string(node->m_strPath), {}, {}});
             group = known->second;
         }
         HiddenGroup& into = groups[group];

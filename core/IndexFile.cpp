@@ -3,6 +3,7 @@
 
 #include "FileIo.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -14,8 +15,12 @@ class LineReader {
 public:
     explicit LineReader(std::string_view bytes) : m_bytes(bytes) {}
 
+    // True when the last line given is the reused buffer, not a view into the bytes.
+    bool Composed() const { return m_composedLast; }
+
     bool Next(std::string_view& line)
     {
+        m_composedLast = false;
         while (m_pos < m_bytes.size()) {
             const std::size_t start = m_pos;
             const std::size_t lf = NextOf('\n', start, m_nextLf);
@@ -49,6 +54,7 @@ public:
             m_composed.assign(m_bytes.data() + start, cr - start);
             m_composed += after;
             line = m_composed;
+            m_composedLast = true;
             return true;
         }
         return false;
@@ -73,6 +79,7 @@ private:
     std::size_t m_nextLf = kUnknown;
     std::size_t m_nextCr = kUnknown;
     std::string m_composed;
+    bool m_composedLast = false;
 };
 
 // The first TAB at or after from that starts a character of the Chinese code page,
@@ -92,41 +99,54 @@ std::size_t FindTab(std::string_view line, std::size_t from)
 
 // Position before the first TAB (empty without one), name between the first two TABs
 // (empty with fewer than two), file after the second TAB (the whole line with fewer
-// than two).
+// than two). The fields point into the line's bytes, which the list keeps.
 void FillFields(CTreeNode& node, std::string_view line)
 {
     constexpr auto npos = std::string_view::npos;
     const std::size_t tab1 = FindTab(line, 0);
     const std::size_t tab2 = tab1 == npos ? npos : FindTab(line, tab1 + 1);
     if (tab2 == npos) {
-        node.m_strPath.assign(tab1 == npos ? std::string_view() : line.substr(0, tab1));
-        node.m_strFile.assign(line);
+        node.m_strPath = NodeText::View(tab1 == npos ? std::string_view() : line.substr(0, tab1));
+        node.m_strFile = NodeText::View(line);
         return;
     }
-    node.m_strPath.assign(line.substr(0, tab1));
-    node.m_strName.assign(line.substr(tab1 + 1, tab2 - tab1 - 1));
-    node.m_strFile.assign(line.substr(tab2 + 1));
+    node.m_strPath = NodeText::View(line.substr(0, tab1));
+    node.m_strName = NodeText::View(line.substr(tab1 + 1, tab2 - tab1 - 1));
+    node.m_strFile = NodeText::View(line.substr(tab2 + 1));
 }
 
-} // namespace
-
-void LoadIndex(DocumentState& doc, std::string_view bytes)
+// Loads bytes the list's arena keeps already.
+void LoadKept(DocumentState& doc, NodeArena& arena, std::string_view bytes)
 {
-    doc.ClearNodes();
-    doc.m_bTreeModified = false;
     LineReader reader(bytes);
     CTreeNode* last = nullptr;
     std::string_view line;
     while (reader.Next(line)) {
-        auto* node = new CTreeNode;
+        CTreeNode* node = arena.NewNode();
         node->m_pPrev = last;
         if (last)
             last->m_pNext = node;
         else
             doc.m_pHead = node;
         last = node;
+        // A line composed from a CR and the byte after it lives in the reader's buffer.
+        if (reader.Composed())
+            line = arena.Copy(line);
         FillFields(*node, line);
     }
+}
+
+} // namespace
+
+void LoadIndex(DocumentState& doc, std::string_view bytes)
+{
+    ByteBlock kept;
+    kept.resize(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), kept.data());
+    doc.ClearNodes();
+    doc.m_bTreeModified = false;
+    NodeArena& arena = doc.Arena();
+    LoadKept(doc, arena, arena.Keep(std::move(kept)));
 }
 
 std::string StoreIndex(const DocumentState& doc)
@@ -149,8 +169,11 @@ std::string StoreIndex(const DocumentState& doc)
 
 void LoadIndexFile(DocumentState& doc, const std::filesystem::path& path)
 {
-    const std::string bytes = ReadWholeFile(path);
-    LoadIndex(doc, bytes);
+    ByteBlock bytes = ReadWholeFileBlock(path);
+    doc.ClearNodes();
+    doc.m_bTreeModified = false;
+    NodeArena& arena = doc.Arena();
+    LoadKept(doc, arena, arena.Keep(std::move(bytes)));
 }
 
 void StoreIndexFile(DocumentState& doc, const std::filesystem::path& path)

@@ -43,7 +43,7 @@ bool NoteKeeper::ShowCurrentNote(const std::function<void()>& onTooLarge)
             m_editor->InsertAtCaret(head.shown);
             m_lineBreak = LineBreakOf(head.shown);
             if (head.CutShort())
-                m_tail = KeptTail{node, node->m_strFile, head.shown.size()};
+                m_tail = KeptTail{node, std::string(node->m_strFile), head.shown.size()};
         } catch (const FileOpenError&) {
             m_editor->InsertAtCaret(kFileNotFoundText);
             found = false;

@@ -72,7 +72,7 @@ struct FoldedEqual {
 struct FirstNote {
     std::size_t line;
     std::string_view place;
-    const std::string* file;
+    std::string_view file;
 };
 
 // Which file a note's field names, told by its text: the note path made normal, relative
@@ -85,11 +85,11 @@ public:
           m_glued(home.substr(home.rfind('/') + 1))
     {}
 
-    std::string_view Of(const std::string& file)
+    std::string_view Of(std::string_view file)
     {
         if (m_glued.empty() && IsNormalRelative(file))
             return file;
-        const std::string path = std::string(m_glued) + file;
+        const std::string path = std::string(m_glued).append(file);
         return m_made.emplace_back(NormalPath(path, m_folderless && path.starts_with('/')));
     }
 
@@ -101,7 +101,9 @@ private:
 
 bool HoldsNul(const CTreeNode& node)
 {
-    const auto has = [](const std::string& field) { return field.find('\0') != std::string::npos; };
+    const auto has = [](std::string_view field) {
+        return field.find('\0') != std::string_view::npos;
+    };
     return has(node.m_strPath) || has(node.m_strName) || has(node.m_strFile);
 }
 
@@ -168,8 +170,8 @@ std::vector<Finding> CheckNotebook(DocumentState& doc, const NoteStorage& storag
 {
     std::vector<Finding> findings;
     for (const ListedNode& orphan : ListTree(doc).orphans)
-        findings.push_back(
-            {orphan.line, FindingKind::Orphan, FullPath(*orphan.node), orphan.node->m_strPath, 0});
+        findings.push_back({orphan.line, FindingKind::Orphan, FullPath(*orphan.node),
+                            std::string(orphan.node->m_strPath), 0});
 
     FullPathIndex paths;
     // Earlier nodes of a duplicate full path, whose lines are found afterwards.
@@ -188,24 +190,25 @@ std::vector<Finding> CheckNotebook(DocumentState& doc, const NoteStorage& storag
         }
         if (HoldsNul(*node))
             findings.push_back({line, FindingKind::NulByte, {}, {}, 0});
-        const std::string& file = node->m_strFile;
+        const std::string_view file = node->m_strFile;
         if (file.empty())
             continue;
         if (file.ends_with('\r'))
-            findings.push_back({line, FindingKind::FileEndsInCr, file, {}, 0});
+            findings.push_back({line, FindingKind::FileEndsInCr, std::string(file), {}, 0});
         if (NoteLeavesHome(doc.m_strHome, file))
-            findings.push_back({line, FindingKind::LeavesHome, file, {}, 0});
+            findings.push_back({line, FindingKind::LeavesHome, std::string(file), {}, 0});
         if (!finder.Exists(file))
-            findings.push_back({line, FindingKind::MissingNote, file, {}, 0});
+            findings.push_back({line, FindingKind::MissingNote, std::string(file), {}, 0});
 
         const std::string_view place = places.Of(file);
-        const FirstNote note{line, place, &file};
+        const FirstNote note{line, place, file};
         if (const auto [same, first] = notes.try_emplace(place, note); !first)
-            findings.push_back({line, FindingKind::SharedNote, file, {}, same->second.line});
+            findings.push_back(
+                {line, FindingKind::SharedNote, std::string(file), {}, same->second.line});
         if (const auto [alike, first] = foldedNotes.try_emplace(place, note);
             !first && alike->second.place != place)
-            findings.push_back(
-                {line, FindingKind::CaseCollision, file, *alike->second.file, alike->second.line});
+            findings.push_back({line, FindingKind::CaseCollision, std::string(file),
+                                std::string(alike->second.file), alike->second.line});
     }
 
     if (!earlier.empty()) {

@@ -72,14 +72,14 @@ private:
 
     void WriteNote(const ListedNode& entry)
     {
-        const std::string& file = entry.node->m_strFile;
+        const std::string_view file = entry.node->m_strFile;
         if (file.empty())
             return;
         std::string bytes;
         try {
             bytes = m_storage.Read(file);
         } catch (const FileError& error) {
-            m_unread.push_back({entry.line, file, error});
+            m_unread.push_back({entry.line, std::string(file), error});
             m_writer->Unread(UnreadMark(m_unread.back(), m_request.toUtf8));
             return;
         }

@@ -3,7 +3,7 @@
 
 #include "TreeNode.h"
 
-#include <string>
+#include <string_view>
 
 class TreeControl {
 public:
@@ -12,5 +12,5 @@ public:
     virtual void DeleteAllItems() = 0;
     // Appends an item with only its text as the last child of parent (null: the top
     // level). Returns null when the control cannot make the item.
-    virtual HTREEITEM InsertItem(const std::string& text, HTREEITEM parent) = 0;
+    virtual HTREEITEM InsertItem(std::string_view text, HTREEITEM parent) = 0;
 };

@@ -11,8 +11,8 @@
 
 namespace {
 
-std::string CTreeNode::*const kFields[] = {&CTreeNode::m_strPath, &CTreeNode::m_strName,
-                                           &CTreeNode::m_strFile};
+NodeText CTreeNode::*const kFields[] = {&CTreeNode::m_strPath, &CTreeNode::m_strName,
+                                        &CTreeNode::m_strFile};
 constexpr std::uint8_t kPathField = 0;
 constexpr std::uint8_t kNameField = 1;
 constexpr std::uint8_t kFileField = 2;
@@ -98,7 +98,7 @@ void TreeChange::Add(CTreeNode* node)
         return;
     m_nodes.push_back(node);
     m_before.push_back(Capture(*m_doc, *m_tree, node, m_depths));
-    m_fieldsBefore.push_back({node->m_strPath, node->m_strName, node->m_strFile});
+    m_fieldsBefore.push_back({node->m_strPath.str(), node->m_strName.str(), node->m_strFile.str()});
 }
 
 void TreeChange::AddShownSubtree(CTreeNode* node)
@@ -168,7 +168,7 @@ void TreeHistory::Commit(TreeChange change)
             entry->placed.push_back({node, before, after[i]});
         for (std::uint8_t field = 0; field < 3; ++field) {
             std::string& old = change.m_fieldsBefore[i][field];
-            const std::string& now = node->*kFields[field];
+            const std::string_view now = node->*kFields[field];
             if (old == now)
                 continue;
             const bool prefixed = prefixNoted && field == kPathField &&
@@ -179,7 +179,7 @@ void TreeHistory::Commit(TreeChange change)
             if (prefixed)
                 entry->fields.push_back({node, field, true, {}, {}});
             else
-                entry->fields.push_back({node, field, false, std::move(old), now});
+                entry->fields.push_back({node, field, false, std::move(old), std::string(now)});
         }
     }
     entry->currentBefore = change.m_currentBefore;
@@ -190,6 +190,11 @@ void TreeHistory::Commit(TreeChange change)
 
     for (std::unique_ptr<CTreeNode>& kept : change.m_kept)
         m_detached.insert(kept.release());
+    // Nodes of the list's arena that the entry may take out of the list stay there,
+    // whatever becomes of the list, until the history lets them go.
+    if (auto arena = change.m_doc->ShareArena();
+        arena && (m_arenas.empty() || m_arenas.back() != arena))
+        m_arenas.push_back(std::move(arena));
     for (const Entry::Placed& placed : entry->placed) {
         if (!placed.before.linked || !placed.after.linked) {
             entry->outside.push_back(placed.node);
@@ -253,6 +258,7 @@ void TreeHistory::Clear()
     for (CTreeNode* node : m_detached)
         delete node;
     m_detached.clear();
+    m_arenas.clear();
 }
 
 void TreeHistory::Drop(std::unique_ptr<Entry> entry)
@@ -368,7 +374,7 @@ void TreeHistory::Apply(DocumentState& doc, EditableTree& tree, const Entry& ent
     }
 
     for (const Entry::FieldChange& change : entry.fields) {
-        std::string& field = change.node->*kFields[change.field];
+        NodeText& field = change.node->*kFields[change.field];
         if (change.prefixed) {
             const std::string& from = toBefore ? entry.newPrefix : entry.oldPrefix;
             const std::string& to = toBefore ? entry.oldPrefix : entry.newPrefix;

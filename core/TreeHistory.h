@@ -88,7 +88,8 @@ public:
     void Undo(DocumentState& doc, EditableTree& tree);
     void Redo(DocumentState& doc, EditableTree& tree);
 
-    // Forgets everything, and frees the nodes kept out of the list.
+    // Forgets everything, and frees the nodes kept out of the list (those of an arena
+    // with it, once nothing else holds it).
     void Clear();
 
 private:
@@ -99,6 +100,7 @@ private:
 
     std::deque<std::unique_ptr<Entry>> m_undo;
     std::vector<std::unique_ptr<Entry>> m_redo;
-    std::unordered_set<CTreeNode*> m_detached;            // out of the list now: owned here
-    std::unordered_map<CTreeNode*, int> m_entriesOutside; // entries with the node outside
+    std::unordered_set<CTreeNode*> m_detached;              // out of the list now: owned here
+    std::vector<std::shared_ptr<const NodeArena>> m_arenas; // of the nodes recorded
+    std::unordered_map<CTreeNode*, int> m_entriesOutside;   // entries with the node outside
 };

@@ -11,7 +11,7 @@ namespace {
 class ParentRecorder : public TreeControl {
 public:
     void DeleteAllItems() override { m_parents.assign(1, 0); }
-    HTREEITEM InsertItem(const std::string&, HTREEITEM parent) override
+    HTREEITEM InsertItem(std::string_view, HTREEITEM parent) override
     {
         m_parents.push_back(IndexOf(parent));
         return reinterpret_cast<HTREEITEM>(static_cast<std::uintptr_t>(m_parents.size() - 1));

@@ -125,7 +125,8 @@ PlaceSurvey SurveyPlace(const DocumentState& doc, const NodeSet& moving,
         // Every new full path is at or below common, and so is the full path of any node
         // that has one of them, or one as its position.
         if (FullPathAtOrBelow(*node, common) && !moving.contains(node) &&
-            (newFullPaths.contains(FullPath(*node)) || newFullPaths.contains(node->m_strPath)))
+            (newFullPaths.contains(FullPath(*node)) ||
+             newFullPaths.contains(node->m_strPath.str())))
             return {node->m_hItem ? PlaceRefusal::PathTaken : PlaceRefusal::PathHeldByHidden,
                     nullptr};
         if (pastParent && (!parent || IsAtOrBelow(node->m_strPath, parentPath)) &&
@@ -167,7 +168,7 @@ PlaceRefusal MoveNode(DocumentState& doc, EditableTree& tree, CTreeNode* node,
     std::unordered_set<std::string> newFullPaths{newFullPath};
     for (std::size_t i = 1; i < moving.size(); ++i) {
         const CTreeNode& below = *moving[i];
-        std::string position = below.m_strPath;
+        std::string position = below.m_strPath.str();
         if (IsAtOrBelow(position, oldFullPath))
             position.replace(0, oldFullPath.size(), newFullPath);
         newFullPaths.insert(position + '/' + below.m_strName);

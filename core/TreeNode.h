@@ -1,6 +1,10 @@
 // One node of the note tree and the opaque handle of its item in the tree pane.
 #pragma once
 
+#include "NodeText.h"
+
+#include <cstddef>
+#include <new>
 #include <string>
 
 // An item of the tree pane's control. The core only stores, compares and passes
@@ -14,13 +18,26 @@ public:
     CTreeNode(const CTreeNode&) = delete;
     CTreeNode& operator=(const CTreeNode&) = delete;
 
+    // A node made with new is freed by delete. One from its list's arena (as the loader
+    // makes them) is left as it is by delete; it goes with the arena.
+    static void* operator new(std::size_t size) { return ::operator new(size); }
+    static void operator delete(CTreeNode* node, std::destroying_delete_t);
+    // Only for a constructor that throws.
+    static void operator delete(void* node) noexcept { ::operator delete(node); }
+
     HTREEITEM m_hItem = nullptr;   // the item showing this node; null for an orphan
     HTREEITEM m_hParent = nullptr; // the parent's item; null at top level and for orphans
-    std::string m_strPath;         // the parent's full path; empty at top level
-    std::string m_strName;         // the text of the node's item
-    std::string m_strFile;         // note file relative to the home prefix; empty: no note
+    NodeText m_strPath;            // the parent's full path; empty at top level
+    NodeText m_strName;            // the text of the node's item
+    NodeText m_strFile;            // note file relative to the home prefix; empty: no note
     CTreeNode* m_pNext = nullptr;
     CTreeNode* m_pPrev = nullptr;
+
+    bool InArena() const { return m_inArena; }
+
+private:
+    friend class NodeArena;
+    bool m_inArena = false;
 };
 
 // The node's full path: its position, "/", its name. Parents are found by comparing

@@ -49,42 +49,27 @@ void TreeModel::DeleteAllItems()
         openResetIfFilling();
     m_root.children.clear();
     m_dragged = nullptr;
-    m_chunks.clear();
-    m_usedInLastChunk = kChunkSize;
-    m_textBlocks.clear();
-    m_textCursor = nullptr;
-    m_textFree = 0;
+    m_items.Clear();
+    m_texts.Clear();
     if (announce)
         endResetModel();
 }
 
 TreeModel::Item* TreeModel::newItem()
 {
-    if (m_usedInLastChunk == kChunkSize) {
-        m_chunks.push_back(std::make_unique<Item[]>(kChunkSize));
-        m_usedInLastChunk = 0;
-    }
-    Item* item = &m_chunks.back()[m_usedInLastChunk++];
+    Item* item = m_items.New();
     item->alive = true;
     return item;
 }
 
 void TreeModel::storeText(Item& item, std::string_view text)
 {
-    if (text.size() > m_textFree) {
-        // A text longer than a block gets a block of its own.
-        const std::size_t size = std::max(kTextBlockSize, text.size());
-        m_textBlocks.push_back(std::make_unique_for_overwrite<char[]>(size));
-        m_textCursor = m_textBlocks.back().get();
-        m_textFree = size;
-    }
-    item.text = m_textCursor;
-    item.textSize = static_cast<std::uint32_t>(text.size());
-    m_textCursor = std::copy(text.begin(), text.end(), m_textCursor);
-    m_textFree -= text.size();
+    const std::string_view copy = m_texts.Copy(text);
+    item.text = copy.data();
+    item.textSize = static_cast<std::uint32_t>(copy.size());
 }
 
-HTREEITEM TreeModel::InsertItem(const std::string& text, HTREEITEM parent)
+HTREEITEM TreeModel::InsertItem(std::string_view text, HTREEITEM parent)
 {
     return InsertItemAt(text, parent, std::numeric_limits<int>::max());
 }
@@ -141,7 +126,7 @@ void TreeModel::moveSelectionOffSubtree(const Item* doomed)
     Select(next ? handleOf(const_cast<Item*>(next)) : nullptr);
 }
 
-void TreeModel::SetItemText(HTREEITEM handle, const std::string& text)
+void TreeModel::SetItemText(HTREEITEM handle, std::string_view text)
 {
     Item* item = live(handle);
     if (!item)

@@ -2,6 +2,7 @@
 // control did (item handles, items appended last, a synchronous selection report).
 #pragma once
 
+#include "LargeBlock.h"
 #include "TreeControl.h"
 
 #include <QAbstractItemModel>
@@ -37,9 +38,9 @@ public:
     // TreeControl. A selected item that goes away is reported as a change to none.
     void DeleteAllItems() override;
     // Text is code-page bytes; a parent that was removed makes no item (null).
-    HTREEITEM InsertItem(const std::string& text, HTREEITEM parent) override;
+    HTREEITEM InsertItem(std::string_view text, HTREEITEM parent) override;
     // The same at row among parent's children (at most their count).
-    HTREEITEM InsertItemAt(const std::string& text, HTREEITEM parent, int row);
+    HTREEITEM InsertItemAt(std::string_view text, HTREEITEM parent, int row);
     // Moves the item with everything below it to row among parent's children, row counted
     // without the item; a parent within the item's own subtree is refused. Views keep
     // the items' selection and expansion.
@@ -49,7 +50,7 @@ public:
     // them, the selection first moves to the next sibling, else the previous one,
     // else the parent (none at the top level), and that change is reported.
     void DeleteItem(HTREEITEM item);
-    void SetItemText(HTREEITEM item, const std::string& text);
+    void SetItemText(HTREEITEM item, std::string_view text);
     std::string GetItemText(HTREEITEM item) const;
     HTREEITEM GetParentItem(HTREEITEM item) const;
     std::vector<HTREEITEM> GetChildItems(HTREEITEM parent) const; // null: top level
@@ -130,18 +131,12 @@ private:
     // The item a drag's data names, when it is this model's current drag; else null.
     Item* draggedBy(const QMimeData* data) const;
 
-    // Items live in chunks that never move, so a handle stays a valid address until
-    // the next DeleteAllItems; removed items are not reused before then, which keeps
-    // a stale handle from naming a newer item.
-    static constexpr std::size_t kChunkSize = 4096;
-    std::vector<std::unique_ptr<Item[]>> m_chunks;
-    std::size_t m_usedInLastChunk = kChunkSize;
-    // Item texts, packed into blocks instead of one allocation each; a renamed item's
+    // Items never move, so a handle stays a valid address until the next
+    // DeleteAllItems; removed items are not reused before then, which keeps a stale
+    // handle from naming a newer item. Item texts are packed likewise; a renamed item's
     // old text stays until the next DeleteAllItems.
-    static constexpr std::size_t kTextBlockSize = 1 << 20;
-    std::vector<std::unique_ptr<char[]>> m_textBlocks;
-    char* m_textCursor = nullptr; // where the next text goes in the last block
-    std::size_t m_textFree = 0;
+    ObjectBlocks<Item> m_items;
+    TextBlocks m_texts;
     Item m_root;
     QItemSelectionModel m_selection;
     int m_fillDepth = 0;

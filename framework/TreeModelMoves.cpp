@@ -18,7 +18,7 @@ void TreeModel::renumber(Item& parent, std::size_t from)
         parent.children[row]->row = static_cast<int>(row);
 }
 
-HTREEITEM TreeModel::InsertItemAt(const std::string& text, HTREEITEM parent, int row)
+HTREEITEM TreeModel::InsertItemAt(std::string_view text, HTREEITEM parent, int row)
 {
     Item* parentItem = parent ? live(parent) : &m_root;
     if (!parentItem)

@@ -16,7 +16,7 @@ namespace {
 class NumberingTreeControl : public TreeControl {
 public:
     void DeleteAllItems() override { m_next = 1; }
-    HTREEITEM InsertItem(const std::string&, HTREEITEM) override
+    HTREEITEM InsertItem(std::string_view, HTREEITEM) override
     {
         return reinterpret_cast<HTREEITEM>(m_next++);
     }

@@ -85,7 +85,7 @@ public:
             shown << bar().results().index(row).data().toString();
         return shown;
     }
-    QString currentName() { return QString::fromStdString(doc().m_pCurrent->m_strName); }
+    QString currentName() { return QString::fromStdString(doc().m_pCurrent->m_strName.str()); }
     // The row of the node whose note file is missing, which every search of notes lists.
     QString missingRow() const
     {

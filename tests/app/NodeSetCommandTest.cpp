@@ -172,7 +172,7 @@ void NodeSetCommandTest::actionsOnTheNote()
 
     TreePaneFixture f({{"", "A"}, {"/A", "B", !hasNote}});
     f.click("B");
-    const std::string oldFile = f.doc().m_pCurrent->m_strFile;
+    const std::string oldFile(f.doc().m_pCurrent->m_strFile);
     if (file == "<old>")
         file = oldFile;
     const QString source = UserFile(f, QStringLiteral("user.txt"), "from the user");
@@ -286,7 +286,7 @@ void NodeSetCommandTest::failuresKeepTheNote()
 
     TreePaneFixture f({{"", "A"}, {"/A", "B"}});
     f.click("B");
-    const std::string oldFile = f.doc().m_pCurrent->m_strFile;
+    const std::string oldFile(f.doc().m_pCurrent->m_strFile);
     if (noNoteFolder)
         QVERIFY(QDir(f.folder().home() + QStringLiteral("NoteDAT")).removeRecursively());
     if (message == QStringLiteral("<create>"))

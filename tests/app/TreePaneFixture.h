@@ -76,13 +76,13 @@ public:
     }
     std::string currentName() const
     {
-        return m_doc->m_pCurrent ? m_doc->m_pCurrent->m_strName : "<none>";
+        return m_doc->m_pCurrent ? m_doc->m_pCurrent->m_strName.str() : "<none>";
     }
     std::vector<std::string> listNames() const
     {
         std::vector<std::string> names;
         for (CTreeNode* node = m_doc->m_pHead; node; node = node->m_pNext)
-            names.push_back(node->m_strName);
+            names.emplace_back(node->m_strName);
         return names;
     }
     // The tree as shown: each item's text indented two spaces per level, one per line.

@@ -32,16 +32,16 @@ public:
             item.alive = false;
         m_root.children.clear();
     }
-    HTREEITEM InsertItem(const std::string& text, HTREEITEM parent) override
+    HTREEITEM InsertItem(std::string_view text, HTREEITEM parent) override
     {
         return InsertItemAt(text, parent, INT_MAX);
     }
-    HTREEITEM InsertItemAt(const std::string& text, HTREEITEM parent, int row) override
+    HTREEITEM InsertItemAt(std::string_view text, HTREEITEM parent, int row) override
     {
         Item* above = parent ? Live(parent) : &m_root;
         if (!above)
             return nullptr;
-        m_items.push_back({text, above, {}, nullptr, true});
+        m_items.push_back({std::string(text), above, {}, nullptr, true});
         Item* item = &m_items.back();
         const auto at = std::min<std::size_t>(static_cast<std::size_t>(std::max(row, 0)),
                                               above->children.size());
@@ -72,7 +72,7 @@ public:
         }
         ++m_removals;
     }
-    void SetItemText(HTREEITEM handle, const std::string& text) override
+    void SetItemText(HTREEITEM handle, std::string_view text) override
     {
         Live(handle)->text = text;
     }

@@ -20,11 +20,11 @@ public:
         m_items.clear();
         ++m_clears;
     }
-    HTREEITEM InsertItem(const std::string& text, HTREEITEM parent) override
+    HTREEITEM InsertItem(std::string_view text, HTREEITEM parent) override
     {
-        if (m_failing.count(text))
+        if (m_failing.count(std::string(text)))
             return nullptr;
-        m_items.push_back({text, parent});
+        m_items.push_back({std::string(text), parent});
         // Handles are never reused, so a stale one never matches a new item.
         return HandleOf(m_nextHandle++);
     }

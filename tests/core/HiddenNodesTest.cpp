@@ -14,7 +14,7 @@ std::vector<std::string> NamesOf(const HiddenGroup& group)
 {
     std::vector<std::string> names;
     for (const CTreeNode* node : group.nodes)
-        names.push_back(node->m_strName);
+        names.emplace_back(node->m_strName);
     return names;
 }
 

@@ -54,7 +54,7 @@ std::vector<std::string> OrphanNames(const DocumentState& doc)
     std::vector<std::string> names;
     for (const CTreeNode* node : Nodes(doc))
         if (!node->m_hItem && !node->m_hParent)
-            names.push_back(node->m_strName);
+            names.emplace_back(node->m_strName);
     return names;
 }
 

@@ -120,7 +120,7 @@ TEST(LinkAfter, LinksBothWays)
     EXPECT_EQ(Names(doc), (std::vector<std::string>{"A", "B", "C", "D"}));
     std::vector<std::string> backwards;
     for (CTreeNode* node = d; node; node = node->m_pPrev)
-        backwards.push_back(node->m_strName);
+        backwards.emplace_back(node->m_strName);
     EXPECT_EQ(backwards, (std::vector<std::string>{"D", "C", "B", "A"}));
 }
 

@@ -42,7 +42,7 @@ inline std::vector<NodeFields> Fields(const DocumentState& doc)
 {
     std::vector<NodeFields> nodes;
     for (const CTreeNode* node = doc.m_pHead; node; node = node->m_pNext)
-        nodes.push_back({node->m_strPath, node->m_strName, node->m_strFile});
+        nodes.push_back({node->m_strPath.str(), node->m_strName.str(), node->m_strFile.str()});
     return nodes;
 }
 

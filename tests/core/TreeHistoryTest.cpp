@@ -5,6 +5,7 @@
 
 #include "FakeEditableTree.h"
 #include "HiddenNodes.h"
+#include "IndexFile.h"
 #include "NodeDelete.h"
 #include "NodeEdit.h"
 #include "NodeListTesting.h"
@@ -43,10 +44,23 @@ struct Notebook {
     FakeEditableTree tree;
     TreeHistory history;
 
-    explicit Notebook(const std::vector<NodeFields>& list)
+    // Loaded, the nodes are the loader's: in the list's arena, their fields pointing
+    // into the index's bytes; else each is made with new.
+    explicit Notebook(const std::vector<NodeFields>& list, bool loaded = false)
     {
-        ListOf(doc, list);
+        if (loaded)
+            LoadIndex(doc, IndexBytes(list));
+        else
+            ListOf(doc, list);
         tree.Build(doc);
+    }
+
+    static std::string IndexBytes(const std::vector<NodeFields>& list)
+    {
+        std::string bytes;
+        for (const NodeFields& fields : list)
+            bytes += fields.path + '\t' + fields.name + '\t' + fields.file + "\r\n";
+        return bytes;
     }
 
     Snapshot Take() const
@@ -176,14 +190,13 @@ void PrintTo(const ChangeCase& row, std::ostream* out)
 
 class UndoRedoTest : public ::testing::TestWithParam<ChangeCase> {};
 
-TEST_P(UndoRedoTest, GivesBackTheStatesBeforeAndAfter)
+void UndoAndRedoTwice(Notebook& book, const ChangeCase& change)
 {
-    Notebook book(kList);
     book.doc.m_pCurrent = book.Named("B");
     const Snapshot before = book.Take();
     const std::string reopenedBefore = ShownAfterReopen(book.doc);
 
-    GetParam().change(book);
+    change.change(book);
     const Snapshot after = book.Take();
     ASSERT_NE(after, before);
     ASSERT_TRUE(book.history.CanUndo());
@@ -206,6 +219,18 @@ TEST_P(UndoRedoTest, GivesBackTheStatesBeforeAndAfter)
         EXPECT_TRUE(book.doc.m_bTreeModified);
         EXPECT_FALSE(book.history.CanRedo());
     }
+}
+
+TEST_P(UndoRedoTest, GivesBackTheStatesBeforeAndAfter)
+{
+    Notebook book(kList);
+    UndoAndRedoTwice(book, GetParam());
+}
+
+TEST_P(UndoRedoTest, GivesBackTheStatesOfALoadedList)
+{
+    Notebook book(kList, true);
+    UndoAndRedoTwice(book, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -253,6 +278,59 @@ TEST(TreeHistory, TheFirstNodeOfAnEmptyNotebook)
     book.history.Redo(book.doc, book.tree);
     EXPECT_EQ(book.Take(), after);
     EXPECT_TRUE(book.tree.HoldsTheNodes(book.doc));
+}
+
+// A deleted node of a loaded list stays whole for its undo, while other nodes are edited
+// and the list is replaced; the history lets it go last.
+TEST(TreeHistory, DeletedNodesOfALoadedListOutliveTheList)
+{
+    Notebook book(kList, true);
+    const Snapshot before = book.Take();
+    book.Delete(book.Named("B"));
+    book.Rename(book.Named("C"), "C renamed");
+    book.SetFile(book.Named("Z"), "NoteDAT/Z.dat");
+    const Snapshot after = book.Take();
+
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 3; ++i)
+            book.history.Undo(book.doc, book.tree);
+        EXPECT_EQ(book.Take(), before);
+        for (int i = 0; i < 3; ++i)
+            book.history.Redo(book.doc, book.tree);
+        EXPECT_EQ(book.Take(), after);
+    }
+    book.history.Undo(book.doc, book.tree);
+    book.history.Undo(book.doc, book.tree);
+    book.history.Undo(book.doc, book.tree);
+    EXPECT_EQ(book.Take(), before);
+    book.history.Redo(book.doc, book.tree);
+
+    // Another notebook while the history holds B and its subtree out of the list.
+    LoadIndex(book.doc, Notebook::IndexBytes({{"", "other", ""}}));
+    book.tree.Build(book.doc);
+    EXPECT_EQ(book.tree.Shown(), "other\n");
+    book.history.Clear();
+    EXPECT_FALSE(book.history.CanUndo());
+    EXPECT_FALSE(book.history.CanRedo());
+}
+
+TEST(TreeHistory, AHistoryMayOutliveItsDocument)
+{
+    TreeHistory history;
+    {
+        DocumentState doc;
+        LoadIndex(doc, Notebook::IndexBytes(kList));
+        FakeEditableTree tree;
+        tree.Build(doc);
+        CTreeNode* b = doc.m_pHead->m_pNext;
+        TreeChange change(doc, tree);
+        change.AddShownSubtree(b);
+        change.Keep(DeleteNode(doc, b, [&tree](HTREEITEM item) { tree.RemoveItem(item); }));
+        history.Commit(std::move(change));
+        ASSERT_TRUE(history.CanUndo());
+    }
+    history.Clear();
+    EXPECT_FALSE(history.CanUndo());
 }
 
 TEST(TreeHistory, TwentyFiveChangesUndoneOneByOneAndRedone)

@@ -58,7 +58,8 @@ std::vector<std::pair<const CTreeNode*, NodeFields>> Outside(const DocumentState
     std::vector<std::pair<const CTreeNode*, NodeFields>> outside;
     for (const CTreeNode* node = doc.m_pHead; node; node = node->m_pNext)
         if (!moved.contains(node))
-            outside.push_back({node, {node->m_strPath, node->m_strName, node->m_strFile}});
+            outside.push_back(
+                {node, {node->m_strPath.str(), node->m_strName.str(), node->m_strFile.str()}});
     return outside;
 }
 

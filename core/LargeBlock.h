@@ -1,0 +1,124 @@
+// Memory for large blocks that are filled soon after they are taken (a loaded list's
+// nodes and bytes, the tree's items, the tree builder's table): in 2 MB pages where the
+// system allows. Here a page fault costs more than filling the page, and a notebook of a
+// million nodes would otherwise take a hundred thousand of them.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <new>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// Blocks below 2 MB come from the heap; larger ones straight from the system. FreeLarge
+// must be given the size the block was taken with. Throws std::bad_alloc.
+void* AllocateLarge(std::size_t bytes);
+void FreeLarge(void* block, std::size_t bytes) noexcept;
+
+// For containers that grow large, such as a table of a million entries.
+template <class T> struct LargeAllocator {
+    using value_type = T;
+
+    LargeAllocator() = default;
+    template <class U> LargeAllocator(const LargeAllocator<U>&) noexcept {}
+
+    T* allocate(std::size_t n) { return static_cast<T*>(AllocateLarge(n * sizeof(T))); }
+    void deallocate(T* block, std::size_t n) noexcept { FreeLarge(block, n * sizeof(T)); }
+
+    template <class U> bool operator==(const LargeAllocator<U>&) const noexcept { return true; }
+};
+
+// Bytes read from a file: grows as std::string does, but leaves the bytes it adds as
+// they are, since the read fills them at once.
+class ByteBlock {
+public:
+    ByteBlock() = default;
+    ~ByteBlock() { FreeLarge(m_data, m_capacity); }
+    ByteBlock(ByteBlock&& other) noexcept;
+    ByteBlock& operator=(ByteBlock&& other) noexcept;
+    ByteBlock(const ByteBlock&) = delete;
+    ByteBlock& operator=(const ByteBlock&) = delete;
+
+    char* data() noexcept { return m_data; }
+    const char* data() const noexcept { return m_data; }
+    std::size_t size() const noexcept { return m_size; }
+    std::size_t capacity() const noexcept { return m_capacity; }
+    std::string_view view() const noexcept { return {m_data, m_size}; }
+
+    void reserve(std::size_t capacity);
+    // Bytes past the old size are not set.
+    void resize(std::size_t size);
+
+private:
+    char* m_data = nullptr;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
+};
+
+// Objects of one kind in blocks that grow from a few kilobytes (a small notebook stays
+// small) to 4 MB; they never move, and all of them go at once.
+template <class T> class ObjectBlocks {
+public:
+    ObjectBlocks() = default;
+    ~ObjectBlocks() { Clear(); }
+    ObjectBlocks(const ObjectBlocks&) = delete;
+    ObjectBlocks& operator=(const ObjectBlocks&) = delete;
+
+    T* New()
+    {
+        if (m_blocks.empty() || m_blocks.back().used == m_blocks.back().capacity) {
+            const std::size_t capacity =
+                m_blocks.empty() ? kFirst : std::min(kLargest, m_blocks.back().capacity * 2);
+            m_blocks.reserve(m_blocks.size() + 1);
+            m_blocks.push_back({static_cast<T*>(AllocateLarge(capacity * sizeof(T))), capacity, 0});
+        }
+        Block& block = m_blocks.back();
+        T* object = ::new (&block.objects[block.used]) T();
+        ++block.used;
+        return object;
+    }
+
+    // Ends every object made.
+    void Clear() noexcept
+    {
+        for (const Block& block : m_blocks) {
+            for (std::size_t i = 0; i < block.used; ++i)
+                block.objects[i].~T();
+            FreeLarge(block.objects, block.capacity * sizeof(T));
+        }
+        m_blocks.clear();
+    }
+
+private:
+    static constexpr std::size_t kFirst = std::max<std::size_t>(1, 16384 / sizeof(T));
+    static constexpr std::size_t kLargest =
+        std::max<std::size_t>(1, (std::size_t{4} << 20) / sizeof(T));
+    struct Block {
+        T* objects;
+        std::size_t capacity;
+        std::size_t used;
+    };
+    std::vector<Block> m_blocks;
+};
+
+// Copies of short texts, packed into blocks as ObjectBlocks packs objects.
+class TextBlocks {
+public:
+    TextBlocks() = default;
+    ~TextBlocks() { Clear(); }
+    TextBlocks(const TextBlocks&) = delete;
+    TextBlocks& operator=(const TextBlocks&) = delete;
+
+    // Where the copy is; it stays there until Clear.
+    std::string_view Copy(std::string_view text);
+    void Clear() noexcept;
+
+private:
+    struct Block {
+        char* bytes;
+        std::size_t capacity;
+    };
+    std::vector<Block> m_blocks;
+    std::size_t m_used = 0; // of the last block
+};
