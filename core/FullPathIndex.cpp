@@ -57,6 +57,17 @@ bool HasFullPath(const CTreeNode& node, std::string_view path)
     return SameBytes(FullPathPieces(node), {path, {}, {}});
 }
 
+FullPathIndex::FullPathIndex(std::size_t nodes)
+{
+    std::size_t size = m_slots.size();
+    while ((nodes + 1) * 2 > size) {
+        size *= 2;
+        --m_shift;
+    }
+    m_slots = Slots(size);
+    m_firstNodes.reserve(nodes);
+}
+
 CTreeNode* FullPathIndex::FindParentAndAdd(CTreeNode* node)
 {
     // In a notebook most nodes follow a sibling or their parent; the node before then

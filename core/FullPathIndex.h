@@ -15,6 +15,10 @@ bool HasFullPath(const CTreeNode& node, std::string_view path);
 
 class FullPathIndex {
 public:
+    FullPathIndex() = default;
+    // Room for this many nodes from the start: a large list grows no table.
+    explicit FullPathIndex(std::size_t nodes);
+
     // The first node added so far whose full path is node's position (null when there
     // is none); then adds node unless a node of the same full path is there already.
     // Nodes are added in list order.

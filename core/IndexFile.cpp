@@ -136,6 +136,16 @@ void LoadKept(DocumentState& doc, NodeArena& arena, std::string_view bytes)
     }
 }
 
+void AppendLine(std::string& bytes, const CTreeNode& node)
+{
+    bytes += node.m_strPath;
+    bytes += '\t';
+    bytes += node.m_strName;
+    bytes += '\t';
+    bytes += node.m_strFile;
+    bytes += "\r\n";
+}
+
 } // namespace
 
 void LoadIndex(DocumentState& doc, std::string_view bytes)
@@ -156,14 +166,8 @@ std::string StoreIndex(const DocumentState& doc)
         size += node->m_strPath.size() + node->m_strName.size() + node->m_strFile.size() + 4;
     std::string bytes;
     bytes.reserve(size);
-    for (const CTreeNode* node = doc.m_pHead; node; node = node->m_pNext) {
-        bytes += node->m_strPath;
-        bytes += '\t';
-        bytes += node->m_strName;
-        bytes += '\t';
-        bytes += node->m_strFile;
-        bytes += "\r\n";
-    }
+    for (const CTreeNode* node = doc.m_pHead; node; node = node->m_pNext)
+        AppendLine(bytes, *node);
     return bytes;
 }
 
@@ -178,6 +182,19 @@ void LoadIndexFile(DocumentState& doc, const std::filesystem::path& path)
 
 void StoreIndexFile(DocumentState& doc, const std::filesystem::path& path)
 {
-    WriteFileAtomically(path, StoreIndex(doc));
+    WriteFileAtomicallyFrom(path, [&doc](const ByteSink& write) {
+        // In pieces: the stored form of a large list is never in memory whole.
+        constexpr std::size_t kPiece = 1 << 20;
+        std::string piece;
+        piece.reserve(kPiece * 2);
+        for (const CTreeNode* node = doc.m_pHead; node; node = node->m_pNext) {
+            AppendLine(piece, *node);
+            if (piece.size() >= kPiece) {
+                write(piece);
+                piece.clear();
+            }
+        }
+        write(piece);
+    });
     doc.m_bTreeModified = false;
 }
