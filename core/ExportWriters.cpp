@@ -1,13 +1,12 @@
 #include "ExportWriters.h"
 
 #include <algorithm>
-#include <array>
 
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD"; // U+FFFD
 
-constexpr bool IsControl(char c)
+bool IsControl(char c)
 {
     return static_cast<unsigned char>(c) < 0x20;
 }
@@ -100,40 +99,14 @@ std::string MarkdownFence(std::string_view text)
     return std::string(std::max<std::size_t>(3, longest + 1), '`');
 }
 
-// Which of the 256 byte values a writer replaces: a table, since every byte of every note
-// is looked up.
-using ByteSet = std::array<bool, 256>;
-
-template <class Pred> constexpr ByteSet BytesWhere(Pred pred)
-{
-    ByteSet set{};
-    for (std::size_t byte = 0; byte < set.size(); ++byte)
-        set[byte] = pred(static_cast<char>(byte));
-    return set;
-}
-
-constexpr ByteSet kControls = BytesWhere(IsControl);
-constexpr ByteSet kNul = BytesWhere([](char c) { return c == '\0'; });
-
-constexpr bool IsHtmlMarkup(char c)
-{
-    return c == '&' || c == '<' || c == '>' || c == '"' || c == '\'';
-}
-constexpr ByteSet kHtmlSpecial = BytesWhere([](char c) { return IsHtmlMarkup(c) || IsControl(c); });
-// In a note's lines: tabs and line ends are kept.
-constexpr ByteSet kHtmlNoteSpecial = BytesWhere([](char c) {
-    return IsHtmlMarkup(c) || (IsControl(c) && c != '\t' && c != '\n' && c != '\r');
-});
-
-// Appends text with the bytes in special replaced by what replace appends; the runs
-// between them go in whole.
-template <class Replace>
-void AppendReplacing(std::string& out, std::string_view text, const ByteSet& special,
-                     Replace replace)
+// Appends text with the bytes special says need it replaced by what replace appends;
+// the runs between them go in whole.
+template <class Special, class Replace>
+void AppendReplacing(std::string& out, std::string_view text, Special special, Replace replace)
 {
     std::size_t run = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (!special[static_cast<unsigned char>(text[i])])
+        if (!special(text[i]))
             continue;
         out.append(text, run, i - run);
         replace(text[i]);
@@ -146,14 +119,19 @@ void AppendReplacing(std::string& out, std::string_view text, const ByteSet& spe
 // becomes U+FFFD.
 void AppendNoteText(std::string& out, std::string_view text)
 {
-    AppendReplacing(out, text, kNul, [&out](char) { out += kReplacement; });
+    AppendReplacing(
+        out, text, [](char c) { return c == '\0'; }, [&out](char) { out += kReplacement; });
 }
 
 // Text in a page: markup characters as references. A page holds no control characters
 // but the white space of a note's lines; the others become U+FFFD.
 void AppendHtmlText(std::string& out, std::string_view text, bool lineBreaks = false)
 {
-    AppendReplacing(out, text, lineBreaks ? kHtmlNoteSpecial : kHtmlSpecial, [&out](char c) {
+    const auto special = [lineBreaks](char c) {
+        return c == '&' || c == '<' || c == '>' || c == '"' || c == '\'' ||
+               (IsControl(c) && !(lineBreaks && (c == '\t' || c == '\n' || c == '\r')));
+    };
+    AppendReplacing(out, text, special, [&out](char c) {
         switch (c) {
         case '&':
             out += "&amp;";
@@ -351,7 +329,7 @@ public:
 private:
     void AppendName(std::string_view name)
     {
-        AppendReplacing(m_out, name, kControls, [this](char) { m_out += kReplacement; });
+        AppendReplacing(m_out, name, IsControl, [this](char) { m_out += kReplacement; });
     }
 
     int m_level = 1;
