@@ -1,9 +1,11 @@
 // The conversion every exported name and note goes through: code-page bytes to UTF-8,
-// for a note of 2 KB in ASCII and in Chinese, and the Markdown writer on such a note.
+// for a note of 2 KB in ASCII and in Chinese, and each format's writer on such a note.
 #include "CodePage.h"
 #include "ExportWriters.h"
 
+#include <array>
 #include <benchmark/benchmark.h>
+#include <memory>
 #include <string>
 
 namespace {
@@ -34,19 +36,24 @@ void BM_Utf8FromCodePage(benchmark::State& state)
 }
 BENCHMARK(BM_Utf8FromCodePage)->Arg(0)->Arg(1);
 
-void BM_MarkdownNote(benchmark::State& state)
+// Each format's writer on a Chinese note: 0 Markdown, 1 HTML, 2 text.
+void BM_NoteWriter(benchmark::State& state)
 {
+    constexpr std::array kFormats{ExportFormat::Markdown, ExportFormat::Html, ExportFormat::Text};
+    const auto format = kFormats.at(static_cast<std::size_t>(state.range(0)));
     const std::string note = Utf8FromCodePage(Note(true));
     std::string out;
-    const std::unique_ptr<ExportWriter> writer = MakeExportWriter(ExportFormat::Markdown, out);
+    const std::unique_ptr<ExportWriter> writer = MakeExportWriter(format, out);
     for (auto _ : state) {
         out.clear();
         writer->Note(note);
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * note.size()));
+    state.SetLabel(
+        std::array{"Markdown", "HTML", "text"}.at(static_cast<std::size_t>(state.range(0))));
 }
-BENCHMARK(BM_MarkdownNote);
+BENCHMARK(BM_NoteWriter)->DenseRange(0, 2);
 
 } // namespace
 

@@ -7,14 +7,24 @@ namespace {
 // The document goes out in pieces of about this size.
 constexpr std::size_t kPieceSize = 1 << 20;
 
-// A note as the editor shows it: CR LF pairs become single line ends.
+// A note as the editor shows it: CR LF pairs become single line ends. Runs between CRs
+// move whole: a note is mostly text between line ends.
 std::string NoteText(std::string text)
 {
-    std::size_t to = 0;
-    for (std::size_t from = 0; from < text.size(); ++from) {
-        if (text[from] == '\r' && from + 1 < text.size() && text[from + 1] == '\n')
-            continue;
-        text[to++] = text[from];
+    const auto cr = [&text](std::size_t from) {
+        const std::size_t found = text.find('\r', from);
+        return found == std::string::npos ? text.size() : found;
+    };
+    std::size_t from = cr(0);
+    std::size_t to = from;
+    while (from < text.size()) {
+        // text[from] is a CR: it goes when a LF follows.
+        const bool dropped = from + 1 < text.size() && text[from + 1] == '\n';
+        const std::size_t runStart = dropped ? from + 1 : from;
+        const std::size_t runEnd = cr(from + 1);
+        std::char_traits<char>::move(text.data() + to, text.data() + runStart, runEnd - runStart);
+        to += runEnd - runStart;
+        from = runEnd;
     }
     text.resize(to);
     return text;

@@ -101,11 +101,9 @@ int RunCheck(const std::vector<std::string>& args)
     DocumentState doc;
     if (!LoadIndexOrSay(doc, index))
         return kExitTrouble;
-    const std::optional<std::string> home = FindHomePrefix(parsed->home, index);
-    if (!home)
+    if (!SetHomePrefixOrSay(doc, parsed->home, index))
         return kExitTrouble;
-    doc.m_strHome = *home;
-    const NoteStorage storage(doc, [](std::string_view path) { return OsPath(path); });
+    const NoteStorage storage = NotesOf(doc);
 
     const std::vector<Finding> findings = CheckNotebook(doc, storage);
     std::string report;

@@ -38,12 +38,10 @@ int RunExport(const std::vector<std::string>& args)
     DocumentState doc;
     if (!LoadIndexOrSay(doc, index))
         return kExitTrouble;
-    const std::optional<std::string> home = FindHomePrefix(parsed->home, index);
-    if (!home)
+    if (!SetHomePrefixOrSay(doc, parsed->home, index))
         return kExitTrouble;
-    doc.m_strHome = *home;
 
-    const NoteStorage storage(doc, [](std::string_view path) { return OsPath(path); });
+    const NoteStorage storage = NotesOf(doc);
     const ExportRequest request{*format, Title(index), Utf8FromCodePage};
     std::vector<UnreadNote> unread;
     const auto produce = [&](const ByteSink& sink) {

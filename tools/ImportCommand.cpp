@@ -41,11 +41,9 @@ int RunImport(const std::vector<std::string>& args)
         return kExitTrouble;
     }
     DocumentState doc;
-    const std::optional<std::string> home = FindHomePrefix(parsed->home, index);
-    if (!home)
+    if (!SetHomePrefixOrSay(doc, parsed->home, index))
         return kExitTrouble;
-    doc.m_strHome = *home;
-    const NoteStorage storage(doc, [](std::string_view path) { return OsPath(path); });
+    const NoteStorage storage = NotesOf(doc);
     if (!fs::is_directory(OsPath(storage.NotePath("NoteDAT")), ignored)) {
         Complain("the notes' folder " + ForTerminal(storage.NotePath("NoteDAT")) +
                  " does not exist");

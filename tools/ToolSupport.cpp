@@ -12,6 +12,7 @@
 #include <QString>
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -87,6 +88,8 @@ bool LoadIndexOrSay(DocumentState& doc, const std::string& file)
     return true;
 }
 
+namespace {
+
 std::optional<std::string> FindHomePrefix(const std::optional<std::string>& home,
                                           const fs::path& beside)
 {
@@ -118,6 +121,23 @@ std::optional<std::string> FindHomePrefix(const std::optional<std::string>& home
                  std::string(CauseDescription(error.cause())));
     }
     return std::nullopt;
+}
+
+} // namespace
+
+bool SetHomePrefixOrSay(DocumentState& doc, const std::optional<std::string>& home,
+                        const fs::path& beside)
+{
+    std::optional<std::string> prefix = FindHomePrefix(home, beside);
+    if (!prefix)
+        return false;
+    doc.m_strHome = std::move(*prefix);
+    return true;
+}
+
+NoteStorage NotesOf(const DocumentState& doc)
+{
+    return NoteStorage(doc, [](std::string_view path) { return OsPath(path); });
 }
 
 std::string ForTerminal(std::string_view bytes)

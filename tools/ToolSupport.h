@@ -3,6 +3,7 @@
 #pragma once
 
 #include "DocumentState.h"
+#include "NoteStorage.h"
 
 #include <filesystem>
 #include <optional>
@@ -31,12 +32,16 @@ std::optional<ToolArguments> ParseArguments(const std::vector<std::string>& args
 // Loads the index; false, after saying why on standard error, when it cannot be read.
 bool LoadIndexOrSay(DocumentState& doc, const std::string& file);
 
-// The home prefix in code-page bytes: --home (a folder's name gets its "/"), else from
-// Plumaro.ini found as the program finds it for an index named on its command line:
-// in the current folder, the folder of beside, then $XDG_CONFIG_HOME/Plumaro/. None,
-// after naming every place looked in, when there is none.
-std::optional<std::string> FindHomePrefix(const std::optional<std::string>& home,
-                                          const std::filesystem::path& beside);
+// Sets the home prefix of doc's notes in code-page bytes: --home (a folder's name gets
+// its "/"), else from Plumaro.ini found as the program finds it for an index named on
+// its command line: in the current folder, the folder of beside, then
+// $XDG_CONFIG_HOME/Plumaro/. False, after naming every place looked in, when there is
+// none.
+bool SetHomePrefixOrSay(DocumentState& doc, const std::optional<std::string>& home,
+                        const std::filesystem::path& beside);
+
+// The note files of doc, on disk under their code-page paths.
+NoteStorage NotesOf(const DocumentState& doc);
 
 // Code-page bytes as UTF-8 for a terminal, control characters shown as \xHH so that a
 // name cannot move the cursor or change the terminal's state.
