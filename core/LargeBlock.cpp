@@ -88,12 +88,10 @@ void ByteBlock::resize(std::size_t size)
 std::string_view TextBlocks::Copy(std::string_view text)
 {
     constexpr std::size_t kFirst = 16384;
-    constexpr std::size_t kLargest = std::size_t{4} << 20;
+    constexpr std::size_t kLater = std::size_t{4} << 20;
     if (m_blocks.empty() || m_blocks.back().capacity - m_used < text.size()) {
         // A text longer than a block gets a block of its own.
-        const std::size_t capacity =
-            std::max(text.size(),
-                     m_blocks.empty() ? kFirst : std::min(kLargest, m_blocks.back().capacity * 2));
+        const std::size_t capacity = std::max(text.size(), m_blocks.empty() ? kFirst : kLater);
         m_blocks.reserve(m_blocks.size() + 1);
         m_blocks.push_back({static_cast<char*>(AllocateLarge(capacity)), capacity});
         m_used = 0;

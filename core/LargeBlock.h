@@ -56,8 +56,9 @@ private:
     std::size_t m_capacity = 0;
 };
 
-// Objects of one kind in blocks that grow from a few kilobytes (a small notebook stays
-// small) to 4 MB; they never move, and all of them go at once.
+// Objects of one kind in blocks: a first one of a few kilobytes (a small notebook stays
+// small), then blocks of 4 MB, in large pages at once since small ones cost a page fault
+// every 4 KB; they never move, and all of them go at once.
 template <class T> class ObjectBlocks {
 public:
     ObjectBlocks() = default;
@@ -68,8 +69,7 @@ public:
     T* New()
     {
         if (m_blocks.empty() || m_blocks.back().used == m_blocks.back().capacity) {
-            const std::size_t capacity =
-                m_blocks.empty() ? kFirst : std::min(kLargest, m_blocks.back().capacity * 2);
+            const std::size_t capacity = m_blocks.empty() ? kFirst : kLater;
             m_blocks.reserve(m_blocks.size() + 1);
             m_blocks.push_back({static_cast<T*>(AllocateLarge(capacity * sizeof(T))), capacity, 0});
         }
@@ -92,7 +92,7 @@ public:
 
 private:
     static constexpr std::size_t kFirst = std::max<std::size_t>(1, 16384 / sizeof(T));
-    static constexpr std::size_t kLargest =
+    static constexpr std::size_t kLater =
         std::max<std::size_t>(1, (std::size_t{4} << 20) / sizeof(T));
     struct Block {
         T* objects;
