@@ -25,6 +25,7 @@
 #include "Plumaro.h"
 #include "PlumaroDoc.h"
 #include "PrintPrompt.h"
+#include "ProcessFigures.h"
 #include "ScriptedPrompts.h"
 #include "TreeBuilder.h"
 
@@ -48,37 +49,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double MillisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// Processor time of the whole process, the kernel's share (fresh pages) included: on
-// a busy machine it shows the work done where the wall clock shows the waiting too.
-double ProcessMilliseconds()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
-}
-
-double PeakMegabytes()
-{
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
-}
-
-bool WriteWholeFile(const std::string& path, const std::string& bytes)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0)
-        return false;
-    const bool written =
-        ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    return ::close(fd) == 0 && written;
-}
 
 // A note of about 2 KB, as a user writes one.
 std::string NoteText()
@@ -113,13 +83,13 @@ int Generate(std::size_t nodes, const std::string& folder)
 int Floor(const char* index)
 {
     const auto start = Clock::now();
-    const double startCpu = ProcessMilliseconds();
+    const double startCpu = ProcessorMilliseconds(CLOCK_PROCESS_CPUTIME_ID);
     DocumentState doc;
     LoadIndexFile(doc, index);
     CountingTreeControl control;
     BuildTree(doc, control);
     std::printf("floor_ms=%.1f\nfloor_cpu_ms=%.1f\nfloor_rss_mb=%.1f\n", MillisecondsSince(start),
-                ProcessMilliseconds() - startCpu, PeakMegabytes());
+                ProcessorMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - startCpu, PeakMegabytes());
     return 0;
 }
 
@@ -181,11 +151,11 @@ bool MeasureSelectionChange(CPlumaroApp& app, ScriptedPrompts& prompts)
     std::vector<double> cpuTimes;
     for (CTreeNode* node : NodesToClick(*app.document(), 41)) {
         const auto start = Clock::now();
-        const double startCpu = ProcessMilliseconds();
+        const double startCpu = ProcessorMilliseconds(CLOCK_PROCESS_CPUTIME_ID);
         view.setCurrentIndex(view.GetTreeCtrl().indexOf(node->m_hItem));
         frame.repaint();
         times.push_back(MillisecondsSince(start));
-        cpuTimes.push_back(ProcessMilliseconds() - startCpu);
+        cpuTimes.push_back(ProcessorMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - startCpu);
         if (app.document()->m_pCurrent != node || !prompts.messages().empty())
             return false;
     }
@@ -205,7 +175,7 @@ int Open(int argc, char* argv[], Clock::time_point started)
     app.setRegistersWithDesktop(true);
 
     const auto opening = Clock::now();
-    const double openingCpu = ProcessMilliseconds();
+    const double openingCpu = ProcessorMilliseconds(CLOCK_PROCESS_CPUTIME_ID);
     if (!app.InitInstance({QString::fromLocal8Bit(argv[2])}))
         return 1;
     QEventLoop loop;
@@ -221,7 +191,8 @@ int Open(int argc, char* argv[], Clock::time_point started)
                 static_cast<long long>(std::chrono::nanoseconds(shown).count()));
     std::printf("start_ms=%.1f\nopen_ms=%.1f\nopen_cpu_ms=%.1f\nlaunch_cpu_ms=%.1f\nrss_mb=%.1f\n",
                 MillisecondsSince(started), MillisecondsSince(opening),
-                ProcessMilliseconds() - openingCpu, ProcessMilliseconds(), PeakMegabytes());
+                ProcessorMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - openingCpu,
+                ProcessorMilliseconds(CLOCK_PROCESS_CPUTIME_ID), PeakMegabytes());
 
     if (!MeasureSelectionChange(app, prompts))
         return 1;
