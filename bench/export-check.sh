@@ -19,7 +19,8 @@ driver=$(realpath "$build/bench/bench_whole_program")
 mkdir -p "$work"
 work=$(realpath "$work")
 
-median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+# shellcheck source=bench/bench-lib.sh
+source "$(dirname "$0")/bench-lib.sh"
 
 # Runs a command with its standard output into a file, keeping wall-clock seconds,
 # processor seconds and peak memory (MB) as one line in the file named first.
@@ -48,10 +49,7 @@ echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
 for nodes in $sizes; do
     folder="$work/notebook-$nodes"
     index="$folder/notebook-$nodes.nid"
-    if [[ ! -f $index ]]; then
-        "$driver" generate "$nodes" "$folder" >"$folder.generate.txt"
-        echo "generated $nodes nodes: $(tr '\n' ' ' <"$folder.generate.txt")" >&2
-    fi
+    ensure_notebook "$driver" "$nodes" "$folder"
     results="$work/results-$nodes"
     rm -rf "$results"
     mkdir -p "$results"

@@ -21,8 +21,8 @@ mkdir -p "$work"
 work=$(realpath "$work")
 export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 
-median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-value() { sed -n "s/^$1=//p" "$2"; }
+# shellcheck source=bench/bench-lib.sh
+source "$(dirname "$0")/bench-lib.sh"
 medianOf() { for f in "$2"/run-*.txt; do value "$1" "$f"; done | median; }
 # Wall-clock and processor milliseconds of grep counting a fixed word in every note.
 grepFloor() {

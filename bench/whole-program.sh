@@ -25,8 +25,8 @@ work=$(realpath "$work")
 # not the user's.
 export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 
-median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-value() { sed -n "s/^$1=//p" "$2"; }
+# shellcheck source=bench/bench-lib.sh
+source "$(dirname "$0")/bench-lib.sh"
 
 echo "Wall-clock time (processor time in brackets), medians of $runs runs."
 echo
@@ -35,10 +35,7 @@ echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
 for nodes in $sizes; do
     folder="$work/notebook-$nodes"
     index="$folder/notebook-$nodes.nid"
-    if [[ ! -f $index ]]; then
-        "$driver" generate "$nodes" "$folder" >"$folder.generate.txt"
-        echo "generated $nodes nodes: $(tr '\n' ' ' <"$folder.generate.txt")" >&2
-    fi
+    ensure_notebook "$driver" "$nodes" "$folder"
     for run in $(seq "$runs"); do
         launched=$(date +%s%N)
         (cd "$folder" && "$driver" open "$index") >"$folder/open-$run.txt" 2>"$folder/open-$run.log"

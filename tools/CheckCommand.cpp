@@ -99,9 +99,7 @@ int RunCheck(const std::vector<std::string>& args)
     }
     const std::string& index = parsed->words.front();
     DocumentState doc;
-    if (!LoadIndexOrSay(doc, index))
-        return kExitTrouble;
-    if (!SetHomePrefixOrSay(doc, parsed->home, index))
+    if (!LoadNotebookOrSay(doc, index, parsed->home))
         return kExitTrouble;
     const NoteStorage storage = NotesOf(doc);
 

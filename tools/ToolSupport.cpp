@@ -135,6 +135,12 @@ bool SetHomePrefixOrSay(DocumentState& doc, const std::optional<std::string>& ho
     return true;
 }
 
+bool LoadNotebookOrSay(DocumentState& doc, const std::string& index,
+                       const std::optional<std::string>& home)
+{
+    return LoadIndexOrSay(doc, index) && SetHomePrefixOrSay(doc, home, index);
+}
+
 NoteStorage NotesOf(const DocumentState& doc)
 {
     return NoteStorage(doc, [](std::string_view path) { return OsPath(path); });

@@ -32,6 +32,11 @@ std::optional<ToolArguments> ParseArguments(const std::vector<std::string>& args
 // Loads the index; false, after saying why on standard error, when it cannot be read.
 bool LoadIndexOrSay(DocumentState& doc, const std::string& file);
 
+// Loads the index and sets the home prefix of its notes (SetHomePrefixOrSay); false,
+// after saying why, when either cannot be done.
+bool LoadNotebookOrSay(DocumentState& doc, const std::string& index,
+                       const std::optional<std::string>& home);
+
 // Sets the home prefix of doc's notes in code-page bytes: --home (a folder's name gets
 // its "/"), else from Plumaro.ini found as the program finds it for an index named on
 // its command line: in the current folder, the folder of beside, then
