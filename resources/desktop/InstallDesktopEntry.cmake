@@ -5,7 +5,7 @@
 get_filename_component(program "${plumaro_bindir}/plumaro" ABSOLUTE
                        BASE_DIR "${CMAKE_INSTALL_PREFIX}")
 
-# An Exec argument (desktop entry specification): quoted when it holds anything beyond
+# An Exec argument as desktop entries take it: quoted when it holds anything beyond
 # the plain characters of a path, then escaped again as a string value.
 if(program MATCHES "^[A-Za-z0-9/._+-]+$")
   set(PLUMARO_EXEC "${program}")
