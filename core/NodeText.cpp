@@ -68,11 +68,6 @@ NodeText& NodeText::replace(size_type pos, size_type count, std::string_view byt
     return assign(edited);
 }
 
-NodeText& NodeText::erase(size_type pos, size_type count)
-{
-    return replace(pos, count, {});
-}
-
 std::string NodeText::Join(std::string_view a, std::string_view b)
 {
     std::string joined;

@@ -1,6 +1,6 @@
 // The bytes of one field of a node. A loaded node's fields are views into the bytes its
 // list keeps from the index file; a field that is assigned owns a copy of its own. It
-// reads and compares like std::string, so code written for one keeps working.
+// reads and compares like std::string; an edit makes the whole field anew.
 #pragma once
 
 #include <cstddef>
@@ -46,34 +46,27 @@ public:
 
     const char* data() const noexcept { return m_data ? m_data : ""; }
     size_type size() const noexcept { return m_size; }
-    size_type length() const noexcept { return m_size; }
     bool empty() const noexcept { return m_size == 0; }
     const_iterator begin() const noexcept { return data(); }
     const_iterator end() const noexcept { return data() + m_size; }
     char operator[](size_type i) const { return data()[i]; }
-    char front() const { return data()[0]; }
-    char back() const { return data()[m_size - 1]; }
 
     bool starts_with(std::string_view s) const noexcept { return view().starts_with(s); }
     bool starts_with(char c) const noexcept { return view().starts_with(c); }
     bool ends_with(std::string_view s) const noexcept { return view().ends_with(s); }
     bool ends_with(char c) const noexcept { return view().ends_with(c); }
-    bool contains(std::string_view s) const noexcept { return view().find(s) != npos; }
     size_type find(std::string_view s, size_type pos = 0) const noexcept
     {
         return view().find(s, pos);
     }
     size_type find(char c, size_type pos = 0) const noexcept { return view().find(c, pos); }
-    size_type rfind(std::string_view s, size_type pos = npos) const noexcept
-    {
-        return view().rfind(s, pos);
-    }
-    size_type rfind(char c, size_type pos = npos) const noexcept { return view().rfind(c, pos); }
-    int compare(std::string_view s) const noexcept { return view().compare(s); }
     std::string substr(size_type pos = 0, size_type count = npos) const
     {
         return std::string(view().substr(pos, count));
     }
+
+    // The field with count bytes from pos replaced by bytes, as a new copy of its own.
+    NodeText& replace(size_type pos, size_type count, std::string_view bytes);
 
     void clear() noexcept
     {
@@ -81,13 +74,6 @@ public:
         m_data = nullptr;
         m_size = 0;
     }
-    NodeText& replace(size_type pos, size_type count, std::string_view bytes);
-    NodeText& insert(size_type pos, std::string_view bytes) { return replace(pos, 0, bytes); }
-    NodeText& erase(size_type pos = 0, size_type count = npos);
-    NodeText& append(std::string_view bytes) { return replace(m_size, 0, bytes); }
-    NodeText& operator+=(std::string_view bytes) { return append(bytes); }
-    NodeText& operator+=(char c) { return append({&c, 1}); }
-    void push_back(char c) { append({&c, 1}); }
 
     friend bool operator==(const NodeText& a, const NodeText& b) noexcept
     {

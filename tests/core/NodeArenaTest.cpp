@@ -33,9 +33,9 @@ TEST(NodeText, BehavesAsAStringForTheCodeThatUsesFields)
     EXPECT_TRUE(text.starts_with("NoteDAT/"));
     EXPECT_EQ(text.find('/'), 7u);
     EXPECT_EQ("home/" + text, "home/NoteDAT/A.dat");
-    text += ".bak";
+    text = text + ".bak";
     EXPECT_EQ(text.str(), "NoteDAT/A.dat.bak");
-    text.erase(7);
+    text = text.substr(0, 7);
     EXPECT_EQ(text, "NoteDAT");
     NodeText moved = std::move(text);
     EXPECT_EQ(moved, "NoteDAT");
