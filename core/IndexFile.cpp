@@ -82,17 +82,31 @@ private:
     bool m_composedLast = false;
 };
 
+bool IsLeadByte(unsigned char byte)
+{
+    return byte >= 0x81 && byte <= 0xFE;
+}
+
 // The first TAB at or after from that starts a character of the Chinese code page,
-// or npos. A lead byte (0x81 to 0xFE) takes the byte after it into its character,
-// so a TAB there is not a separator; in well-formed text that never happens.
+// or npos; from starts a character. A lead byte (0x81 to 0xFE) takes the byte after it
+// into its character, so a TAB there is not a separator; in well-formed text that never
+// happens. Only the bytes right before a TAB need reading: a byte that is no lead byte
+// ends a character, so the run of lead-range bytes before the TAB is whole characters
+// exactly when it is of even length.
 std::size_t FindTab(std::string_view line, std::size_t from)
 {
-    std::size_t i = from;
-    while (i < line.size()) {
-        const auto byte = static_cast<unsigned char>(line[i]);
-        if (byte == '\t')
-            return i;
-        i += (byte >= 0x81 && byte <= 0xFE) ? 2 : 1;
+    while (from < line.size()) {
+        const void* hit = std::memchr(line.data() + from, '\t', line.size() - from);
+        if (!hit)
+            return std::string_view::npos;
+        const std::size_t tab =
+            static_cast<std::size_t>(static_cast<const char*>(hit) - line.data());
+        std::size_t run = tab;
+        while (run > from && IsLeadByte(static_cast<unsigned char>(line[run - 1])))
+            --run;
+        if ((tab - run) % 2 == 0)
+            return tab;
+        from = tab + 1;
     }
     return std::string_view::npos;
 }
