@@ -1,6 +1,7 @@
 // Reading and writing the index file's lines and fields.
 #include "IndexFile.h"
 
+#include "CodePageText.h"
 #include "FileIo.h"
 
 #include <algorithm>
@@ -81,11 +82,6 @@ private:
     std::string m_composed;
     bool m_composedLast = false;
 };
-
-bool IsLeadByte(unsigned char byte)
-{
-    return byte >= 0x81 && byte <= 0xFE;
-}
 
 // The first TAB at or after from that starts a character of the Chinese code page,
 // or npos; from starts a character. A lead byte (0x81 to 0xFE) takes the byte after it
