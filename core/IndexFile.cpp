@@ -144,6 +144,7 @@ void LoadKept(DocumentState& doc, NodeArena& arena, std::string_view bytes)
             line = arena.Copy(line);
         FillFields(*node, line);
     }
+    arena.ReleaseUnused();
 }
 
 void AppendLine(std::string& bytes, const CTreeNode& node)

@@ -11,10 +11,15 @@
 #include <utility>
 #include <vector>
 
-// Blocks below 2 MB come from the heap; larger ones straight from the system. FreeLarge
-// must be given the size the block was taken with. Throws std::bad_alloc.
+// Blocks below 2 MB come from the heap; larger ones straight from the system, in 2 MB
+// pages as far as the size fills them. FreeLarge must be given the size the block was
+// taken with. Throws std::bad_alloc.
 void* AllocateLarge(std::size_t bytes);
 void FreeLarge(void* block, std::size_t bytes) noexcept;
+// Gives the system back the pages of a block from AllocateLarge that lie wholly past
+// its first used bytes; they read as zeros when touched again. A large page that the
+// used bytes end inside is split, so a block filled in part costs only what it holds.
+void ReleaseUnusedLarge(void* block, std::size_t bytes, std::size_t used) noexcept;
 
 // For containers that grow large, such as a table of a million entries.
 template <class T> struct LargeAllocator {
@@ -79,6 +84,16 @@ public:
         return object;
     }
 
+    // Once filling is over for a while: the last block's memory past its objects goes
+    // back to the system until more objects are made.
+    void ReleaseUnused() noexcept
+    {
+        if (!m_blocks.empty()) {
+            const Block& last = m_blocks.back();
+            ReleaseUnusedLarge(last.objects, last.capacity * sizeof(T), last.used * sizeof(T));
+        }
+    }
+
     // Ends every object made.
     void Clear() noexcept
     {
@@ -112,6 +127,8 @@ public:
 
     // Where the copy is; it stays there until Clear.
     std::string_view Copy(std::string_view text);
+    // As ObjectBlocks::ReleaseUnused.
+    void ReleaseUnused() noexcept;
     void Clear() noexcept;
 
 private:

@@ -21,6 +21,12 @@ public:
     // Keeps bytes as long as the arena and returns where they are now.
     std::string_view Keep(ByteBlock bytes);
     std::string_view Copy(std::string_view bytes) { return m_copies.Copy(bytes); }
+    // After a load: what the last blocks do not hold goes back to the system.
+    void ReleaseUnused() noexcept
+    {
+        m_copies.ReleaseUnused();
+        m_nodes.ReleaseUnused();
+    }
 
 private:
     // The nodes end before the bytes their fields point into.
