@@ -2,6 +2,7 @@
 
 #include "FullPathIndex.h"
 
+#include <algorithm>
 #include <functional>
 #include <string_view>
 
@@ -37,46 +38,59 @@ bool InOrderParents::Place(CTreeNode* node, CTreeNode*& parent)
     return true;
 }
 
+namespace {
+
+std::size_t NameHash(std::string_view name)
+{
+    return std::hash<std::string_view>{}(name);
+}
+
+std::uint32_t TagOf(std::size_t hash)
+{
+    return static_cast<std::uint32_t>(std::uint64_t{hash} >> 32);
+}
+
+} // namespace
+
 bool InOrderParents::ChildNames::Insert(const CTreeNode* node)
 {
-    if ((m_used.size() + 1) * 2 > m_slots.size())
+    if ((m_children.size() + 1) * 2 > m_slots.size())
         Grow();
     const std::string_view name = node->m_strName;
-    const std::size_t hash = std::hash<std::string_view>{}(name);
+    const std::size_t hash = NameHash(name);
+    const std::uint32_t tag = TagOf(hash);
     const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t i = hash & mask; m_slots[i].node; i = (i + 1) & mask)
-        if (m_slots[i].hash == hash && m_slots[i].node->m_strName == name)
+    for (std::size_t i = hash & mask; m_slots[i].number; i = (i + 1) & mask)
+        if (m_slots[i].tag == tag && m_children[m_slots[i].number - 1]->m_strName == name)
             return false;
-    Put({hash, node});
+    m_children.push_back(node);
+    Put(hash, static_cast<std::uint32_t>(m_children.size()));
     return true;
 }
 
 void InOrderParents::ChildNames::StartFor(const CTreeNode* parent)
 {
-    for (const std::uint32_t i : m_used)
-        m_slots[i] = {};
-    m_used.clear();
+    // A table grown for many children is not wiped again for each of a few.
+    if (m_children.size() * 8 < m_slots.size())
+        m_slots.assign(kFewSlots, Slot{});
+    else
+        std::fill(m_slots.begin(), m_slots.end(), Slot{});
+    m_children.clear();
     m_parent = parent;
 }
 
-void InOrderParents::ChildNames::Put(const Slot& slot)
+void InOrderParents::ChildNames::Put(std::size_t hash, std::uint32_t number)
 {
     const std::size_t mask = m_slots.size() - 1;
-    std::size_t i = slot.hash & mask;
-    while (m_slots[i].node)
+    std::size_t i = hash & mask;
+    while (m_slots[i].number)
         i = (i + 1) & mask;
-    m_slots[i] = slot;
-    m_used.push_back(static_cast<std::uint32_t>(i));
+    m_slots[i] = {TagOf(hash), number};
 }
 
 void InOrderParents::ChildNames::Grow()
 {
-    std::vector<Slot> filled;
-    filled.reserve(m_used.size());
-    for (const std::uint32_t i : m_used)
-        filled.push_back(m_slots[i]);
-    m_slots.assign(m_slots.empty() ? 16 : m_slots.size() * 2, Slot{});
-    m_used.clear();
-    for (const Slot& slot : filled)
-        Put(slot);
+    m_slots.assign(m_slots.size() * 2, Slot{});
+    for (std::size_t i = 0; i < m_children.size(); ++i)
+        Put(NameHash(m_children[i]->m_strName), static_cast<std::uint32_t>(i + 1));
 }

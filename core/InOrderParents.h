@@ -5,6 +5,7 @@
 // far show a full path coming again.
 #pragma once
 
+#include "LargeBlock.h"
 #include "TreeNode.h"
 
 #include <cstddef>
@@ -26,21 +27,25 @@ private:
     public:
         // False when a child of node's name is there already.
         bool Insert(const CTreeNode* node);
-        // Empties the set for another parent; costs as much as the names it held.
+        // Empties the set for another parent; costs at most a few times the names it held.
         void StartFor(const CTreeNode* parent);
         const CTreeNode* Parent() const { return m_parent; }
 
     private:
+        // Eight bytes a slot: the top half of the name's hash, and the child's number.
         struct Slot {
-            std::size_t hash = 0;
-            const CTreeNode* node = nullptr;
+            std::uint32_t tag = 0;
+            std::uint32_t number = 0; // position in m_children plus 1; 0: empty slot
         };
-        void Put(const Slot& slot);
+        void Put(std::size_t hash, std::uint32_t number);
         void Grow();
 
+        static constexpr std::size_t kFewSlots = 16;
         const CTreeNode* m_parent = nullptr;
-        std::vector<Slot> m_slots;
-        std::vector<std::uint32_t> m_used; // the slots filled, to empty only those
+        // The top level of a large notebook may hold a few hundred thousand names.
+        std::vector<Slot, LargeAllocator<Slot>> m_slots =
+            std::vector<Slot, LargeAllocator<Slot>>(kFewSlots);
+        std::vector<const CTreeNode*> m_children;
     };
 
     struct Level {

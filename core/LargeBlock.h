@@ -76,7 +76,7 @@ public:
         if (m_blocks.empty() || m_blocks.back().used == m_blocks.back().capacity) {
             const std::size_t capacity = m_blocks.empty() ? kFirst : kLater;
             m_blocks.reserve(m_blocks.size() + 1);
-            m_blocks.push_back({static_cast<T*>(AllocateLarge(capacity * sizeof(T))), capacity, 0});
+            m_blocks.push_back({static_cast<T*>(AllocateLarge(BlockBytes(capacity))), capacity, 0});
         }
         Block& block = m_blocks.back();
         T* object = ::new (&block.objects[block.used]) T();
@@ -90,7 +90,7 @@ public:
     {
         if (!m_blocks.empty()) {
             const Block& last = m_blocks.back();
-            ReleaseUnusedLarge(last.objects, last.capacity * sizeof(T), last.used * sizeof(T));
+            ReleaseUnusedLarge(last.objects, BlockBytes(last.capacity), last.used * sizeof(T));
         }
     }
 
@@ -100,15 +100,21 @@ public:
         for (const Block& block : m_blocks) {
             for (std::size_t i = 0; i < block.used; ++i)
                 block.objects[i].~T();
-            FreeLarge(block.objects, block.capacity * sizeof(T));
+            FreeLarge(block.objects, BlockBytes(block.capacity));
         }
         m_blocks.clear();
     }
 
 private:
     static constexpr std::size_t kFirst = std::max<std::size_t>(1, 16384 / sizeof(T));
+    // As many as 4 MB hold, so that the block is two whole large pages.
     static constexpr std::size_t kLater =
         std::max<std::size_t>(1, (std::size_t{4} << 20) / sizeof(T));
+    static constexpr std::size_t BlockBytes(std::size_t capacity)
+    {
+        return capacity == kLater ? std::max(std::size_t{4} << 20, kLater * sizeof(T))
+                                  : capacity * sizeof(T);
+    }
     struct Block {
         T* objects;
         std::size_t capacity;

@@ -1,6 +1,7 @@
 // Reading and writing the index file: line rules, field rules, round trips.
 #include "IndexFile.h"
 
+#include "IndexLoader.h"
 #include "NodeListTesting.h"
 #include "TestNames.h"
 
@@ -146,6 +147,36 @@ TEST(IndexFile, FieldsOfAnyBytesAsAWalkOverEveryByteFindsThem)
         LoadIndex(doc, line + "\r\n");
         ASSERT_EQ(Fields(doc), std::vector<NodeFields>{FieldsByteByByte(line)})
             << "round " << round;
+    }
+}
+
+TEST(IndexFile, AnIndexCutIntoPiecesReadsAsItDoesWhole)
+{
+    // Line ends of every kind, TABs after lead bytes, and positions that repeat, so that
+    // cuts fall inside CR LF, between a CR and the byte it takes, and inside fields.
+    const std::vector<std::string> parts = {"\t", "\r", "\n",   "\r\n",
+                                            "/A", "B",  "\x81", "\xd6\xd0"};
+    std::mt19937 random(11);
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes;
+        const int count = std::uniform_int_distribution(0, 40)(random);
+        for (int i = 0; i < count; ++i)
+            bytes += parts[std::uniform_int_distribution<std::size_t>(0, parts.size() - 1)(random)];
+        DocumentState whole;
+        LoadIndex(whole, bytes);
+
+        IndexLoader loader;
+        for (std::size_t at = 0; at < bytes.size();) {
+            const std::size_t size = std::uniform_int_distribution<std::size_t>(0, 6)(random);
+            loader.Add(std::string_view(bytes).substr(at, size));
+            at += size;
+        }
+        DocumentState pieces;
+        pieces.m_bTreeModified = true;
+        loader.Finish(pieces);
+        ASSERT_EQ(Fields(pieces), Fields(whole)) << "round " << round;
+        ASSERT_FALSE(pieces.m_bTreeModified);
+        ASSERT_EQ(StoreIndex(pieces), StoreIndex(whole)) << "round " << round;
     }
 }
 
