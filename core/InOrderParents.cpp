@@ -40,14 +40,12 @@ bool InOrderParents::Place(CTreeNode* node, CTreeNode*& parent)
 
 namespace {
 
-std::size_t NameHash(std::string_view name)
+// 32 bits of the name's hash choose the slot and sort out other names before any bytes
+// are compared; a table that grows needs no name read again.
+std::uint32_t NameTag(std::string_view name)
 {
-    return std::hash<std::string_view>{}(name);
-}
-
-std::uint32_t TagOf(std::size_t hash)
-{
-    return static_cast<std::uint32_t>(std::uint64_t{hash} >> 32);
+    const std::uint64_t hash = std::hash<std::string_view>{}(name);
+    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
 }
 
 } // namespace
@@ -57,14 +55,13 @@ bool InOrderParents::ChildNames::Insert(const CTreeNode* node)
     if ((m_children.size() + 1) * 2 > m_slots.size())
         Grow();
     const std::string_view name = node->m_strName;
-    const std::size_t hash = NameHash(name);
-    const std::uint32_t tag = TagOf(hash);
+    const std::uint32_t tag = NameTag(name);
     const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t i = hash & mask; m_slots[i].number; i = (i + 1) & mask)
+    for (std::size_t i = tag & mask; m_slots[i].number; i = (i + 1) & mask)
         if (m_slots[i].tag == tag && m_children[m_slots[i].number - 1]->m_strName == name)
             return false;
     m_children.push_back(node);
-    Put(hash, static_cast<std::uint32_t>(m_children.size()));
+    Put({tag, static_cast<std::uint32_t>(m_children.size())});
     return true;
 }
 
@@ -79,18 +76,20 @@ void InOrderParents::ChildNames::StartFor(const CTreeNode* parent)
     m_parent = parent;
 }
 
-void InOrderParents::ChildNames::Put(std::size_t hash, std::uint32_t number)
+void InOrderParents::ChildNames::Put(const Slot& slot)
 {
     const std::size_t mask = m_slots.size() - 1;
-    std::size_t i = hash & mask;
+    std::size_t i = slot.tag & mask;
     while (m_slots[i].number)
         i = (i + 1) & mask;
-    m_slots[i] = {TagOf(hash), number};
+    m_slots[i] = slot;
 }
 
 void InOrderParents::ChildNames::Grow()
 {
-    m_slots.assign(m_slots.size() * 2, Slot{});
-    for (std::size_t i = 0; i < m_children.size(); ++i)
-        Put(NameHash(m_children[i]->m_strName), static_cast<std::uint32_t>(i + 1));
+    Slots old(m_slots.size() * 2);
+    old.swap(m_slots);
+    for (const Slot& slot : old)
+        if (slot.number)
+            Put(slot);
 }

@@ -32,19 +32,19 @@ private:
         const CTreeNode* Parent() const { return m_parent; }
 
     private:
-        // Eight bytes a slot: the top half of the name's hash, and the child's number.
+        // Eight bytes a slot: 32 bits of the name's hash, and the child's number.
         struct Slot {
             std::uint32_t tag = 0;
             std::uint32_t number = 0; // position in m_children plus 1; 0: empty slot
         };
-        void Put(std::size_t hash, std::uint32_t number);
+        void Put(const Slot& slot);
         void Grow();
 
         static constexpr std::size_t kFewSlots = 16;
         const CTreeNode* m_parent = nullptr;
         // The top level of a large notebook may hold a few hundred thousand names.
-        std::vector<Slot, LargeAllocator<Slot>> m_slots =
-            std::vector<Slot, LargeAllocator<Slot>>(kFewSlots);
+        using Slots = std::vector<Slot, LargeAllocator<Slot>>;
+        Slots m_slots = Slots(kFewSlots);
         std::vector<const CTreeNode*> m_children;
     };
 
