@@ -10,6 +10,7 @@
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kSmallPage = 4096;
 
 std::size_t RoundedUp(std::size_t bytes)
 {
@@ -35,8 +36,10 @@ void* AllocateLarge(std::size_t bytes)
         ::munmap(mapped, aligned - start);
     if (const std::uintptr_t tail = start + kHugePage - aligned)
         ::munmap(reinterpret_cast<void*>(aligned + size), tail);
-    // Only advice: a system that will not give large pages gives small ones.
-    ::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+    // Only advice: a system that will not give large pages gives small ones. The part
+    // past the last whole large page stays in small pages: a large page there would be
+    // mostly memory nobody uses.
+    ::madvise(reinterpret_cast<void*>(aligned), bytes & ~(kHugePage - 1), MADV_HUGEPAGE);
     return reinterpret_cast<void*>(aligned);
 }
 
@@ -48,6 +51,16 @@ void FreeLarge(void* block, std::size_t bytes) noexcept
         ::operator delete(block);
     else
         ::munmap(block, RoundedUp(bytes));
+}
+
+void ReleaseUnusedLarge(void* block, std::size_t bytes, std::size_t used) noexcept
+{
+    if (!block || bytes < kHugePage)
+        return;
+    const std::size_t from = (used + kSmallPage - 1) & ~(kSmallPage - 1);
+    const std::size_t end = RoundedUp(bytes);
+    if (from < end)
+        ::madvise(static_cast<char*>(block) + from, end - from, MADV_DONTNEED);
 }
 
 ByteBlock::ByteBlock(ByteBlock&& other) noexcept
@@ -100,6 +113,12 @@ std::string_view TextBlocks::Copy(std::string_view text)
     std::copy(text.begin(), text.end(), copy);
     m_used += text.size();
     return {copy, text.size()};
+}
+
+void TextBlocks::ReleaseUnused() noexcept
+{
+    if (!m_blocks.empty())
+        ReleaseUnusedLarge(m_blocks.back().bytes, m_blocks.back().capacity, m_used);
 }
 
 void TextBlocks::Clear() noexcept

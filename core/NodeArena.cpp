@@ -15,8 +15,3 @@ CTreeNode* NodeArena::NewNode()
     node->m_inArena = true;
     return node;
 }
-
-std::string_view NodeArena::Keep(ByteBlock bytes)
-{
-    return m_kept.emplace_back(std::move(bytes)).view();
-}
