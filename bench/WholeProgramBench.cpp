@@ -13,8 +13,11 @@
 //   open_cpu_ms the processor time of open_ms
 //   launch_cpu_ms the processor time of the whole process until then
 //   rss_mb      peak resident memory at that moment
-//   select_ms   median of 41 clicks on top-level nodes with a note: the view's current
-//               index set, the note read into the editor, both panes repainted
+//   jump_ms     median of 41 jumps to top-level nodes with a note spread over the tree:
+//               the view's current index set, the note read into the editor, the whole
+//               window repainted
+//   select_ms   median of 41 clicks on the rows of the next such nodes, each scrolled
+//               into view first: what the click changed repainted
 //   save_ms     Save of the unchanged notebook (the whole index written to disk)
 #include "BenchSupport.h"
 #include "IndexDocumentManager.h"
@@ -119,8 +122,9 @@ private:
     bool m_painted = false;
 };
 
-// Top-level nodes with a note, spread over the list: items the user sees at once.
-std::vector<CTreeNode*> NodesToClick(CPlumaroDoc& doc, std::size_t wanted)
+// Top-level nodes with a note, spread over the list: items the user sees at once. With
+// an offset, the ones so many places after those.
+std::vector<CTreeNode*> NodesToClick(CPlumaroDoc& doc, std::size_t wanted, std::size_t offset)
 {
     std::vector<CTreeNode*> candidates;
     for (CTreeNode* node = doc.m_pHead; node; node = node->m_pNext)
@@ -128,8 +132,9 @@ std::vector<CTreeNode*> NodesToClick(CPlumaroDoc& doc, std::size_t wanted)
             candidates.push_back(node);
     std::vector<CTreeNode*> picked;
     for (std::size_t i = 0; i < wanted && !candidates.empty(); ++i)
-        picked.push_back(
-            candidates[i * (candidates.size() - 1) / std::max<std::size_t>(wanted - 1, 1)]);
+        picked.push_back(candidates[std::min(
+            i * (candidates.size() - 1) / std::max<std::size_t>(wanted - 1, 1) + offset,
+            candidates.size() - 1)]);
     return picked;
 }
 
@@ -141,25 +146,40 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// Prints the median wall and processor times of the clicks; false when a click did not
-// make its node current or a box was shown.
-bool MeasureSelectionChange(CPlumaroApp& app, ScriptedPrompts& prompts)
+// The median wall and processor times of making each node current; false when one did
+// not become current or a box was shown. A click: the node's row is scrolled into view
+// and painted first (untimed, as the user scrolls to it), then it is made current and
+// what that changed is painted, as the window's event loop does after a click. A jump:
+// the node is made current wherever it is (as going to a find result), and the whole
+// window is painted.
+bool MeasureSelectionChange(CPlumaroApp& app, ScriptedPrompts& prompts, bool click)
 {
     CMainFrame& frame = *app.mainFrame();
     CLeftView& view = *frame.leftView();
     std::vector<double> times;
     std::vector<double> cpuTimes;
-    for (CTreeNode* node : NodesToClick(*app.document(), 41)) {
+    // Clicks go to the nodes right after the jumps' ones: other notes, rows near theirs.
+    for (CTreeNode* node : NodesToClick(*app.document(), 41, click ? 1 : 0)) {
+        const QModelIndex row = view.GetTreeCtrl().indexOf(node->m_hItem);
+        if (click) {
+            view.scrollTo(row);
+            frame.repaint();
+            QCoreApplication::processEvents();
+        }
         const auto start = Clock::now();
         const double startCpu = ProcessorMilliseconds(CLOCK_PROCESS_CPUTIME_ID);
-        view.setCurrentIndex(view.GetTreeCtrl().indexOf(node->m_hItem));
-        frame.repaint();
+        view.setCurrentIndex(row);
+        if (click)
+            QCoreApplication::sendPostedEvents();
+        else
+            frame.repaint();
         times.push_back(MillisecondsSince(start));
         cpuTimes.push_back(ProcessorMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - startCpu);
         if (app.document()->m_pCurrent != node || !prompts.messages().empty())
             return false;
     }
-    std::printf("select_ms=%.2f\nselect_cpu_ms=%.2f\n", Median(times), Median(cpuTimes));
+    const char* what = click ? "select" : "jump";
+    std::printf("%s_ms=%.2f\n%s_cpu_ms=%.2f\n", what, Median(times), what, Median(cpuTimes));
     return !times.empty();
 }
 
@@ -194,7 +214,7 @@ int Open(int argc, char* argv[], Clock::time_point started)
                 ProcessorMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - openingCpu,
                 ProcessorMilliseconds(CLOCK_PROCESS_CPUTIME_ID), PeakMegabytes());
 
-    if (!MeasureSelectionChange(app, prompts))
+    if (!MeasureSelectionChange(app, prompts, false) || !MeasureSelectionChange(app, prompts, true))
         return 1;
     const auto saving = Clock::now();
     const bool saved = app.documents()->OnFileSave();

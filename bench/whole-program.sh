@@ -30,7 +30,7 @@ source "$(dirname "$0")/bench-lib.sh"
 
 echo "Wall-clock time (processor time in brackets), medians of $runs runs."
 echo
-echo "| nodes | index | \`cat\` | core load + build | plain Qt floor: launch → shown | Plumaro: launch → shown | ratio | open → shown | peak memory (floor) | selection change | Save |"
+echo "| nodes | index | \`cat\` | core load + build | plain Qt floor: launch → shown | Plumaro: launch → shown | ratio | open → shown | peak memory (floor) | selection change (a jump far away) | Save |"
 echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
 for nodes in $sizes; do
     folder="$work/notebook-$nodes"
@@ -51,7 +51,7 @@ for nodes in $sizes; do
         echo "cat_ms=$((($(date +%s%N) - launched) / 100000))e-1" >"$folder/cat-$run.txt"
     done
     declare -A m=()
-    for key in launch_ms launch_cpu_ms open_ms open_cpu_ms rss_mb select_ms select_cpu_ms save_ms; do
+    for key in launch_ms launch_cpu_ms open_ms open_cpu_ms rss_mb select_ms select_cpu_ms jump_ms save_ms; do
         m[$key]=$(for f in "$folder"/open-*.txt; do value "$key" "$f"; done | median)
     done
     for key in floor_ms floor_cpu_ms; do
@@ -64,11 +64,11 @@ for nodes in $sizes; do
     ratio=$(awk -v a="${m[launch_ms]}" -v b="${m[plain_plain_ms]}" -v c="${m[launch_cpu_ms]}" \
         -v d="${m[plain_open_cpu_ms]}" 'BEGIN { printf "%.2f× (%.2f×)", a / b, c / d }')
     size=$(du -m --apparent-size "$index" | cut -f1)
-    printf '| %s | %s MB | %.1f ms | %.0f ms (%.0f) | %.0f ms (%.0f) | %.0f ms (%.0f) | %s | %.0f ms (%.0f) | %.0f MB (%.0f) | %.1f ms (%.1f) | %.0f ms |\n' \
+    printf '| %s | %s MB | %.1f ms | %.0f ms (%.0f) | %.0f ms (%.0f) | %.0f ms (%.0f) | %s | %.0f ms (%.0f) | %.0f MB (%.0f) | %.1f ms (%.1f) (%.1f ms) | %.0f ms |\n' \
         "$nodes" "$size" "${m[cat_ms]}" "${m[floor_ms]}" "${m[floor_cpu_ms]}" \
         "${m[plain_plain_ms]}" "${m[plain_open_cpu_ms]}" "${m[launch_ms]}" "${m[launch_cpu_ms]}" \
         "$ratio" "${m[open_ms]}" "${m[open_cpu_ms]}" "${m[rss_mb]}" "${m[plain_rss_mb]}" \
-        "${m[select_ms]}" "${m[select_cpu_ms]}" "${m[save_ms]}"
+        "${m[select_ms]}" "${m[select_cpu_ms]}" "${m[jump_ms]}" "${m[save_ms]}"
 done
 
 # FindFreeFileName with 10k used names: its own benchmark, median of five repetitions.
