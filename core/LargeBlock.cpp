@@ -18,6 +18,15 @@ std::size_t RoundedUp(std::size_t bytes)
 
 } // namespace
 
+bool Within(std::string_view part, std::string_view whole) noexcept
+{
+    // Compared as addresses: the two need not be parts of one array.
+    const auto start = reinterpret_cast<std::uintptr_t>(whole.data());
+    const auto begin = reinterpret_cast<std::uintptr_t>(part.data());
+    return !part.empty() && begin >= start && begin - start <= whole.size() &&
+           part.size() <= whole.size() - (begin - start);
+}
+
 void* AllocateLarge(std::size_t bytes)
 {
     if (bytes < kHugePage)
@@ -48,6 +57,19 @@ void FreeLarge(void* block, std::size_t bytes) noexcept
         ::operator delete(block);
     else
         ::munmap(block, RoundedUp(bytes));
+}
+
+void* GrowLarge(void* block, std::size_t bytes, std::size_t grown)
+{
+    void* larger = AllocateLarge(grown);
+    if (!block)
+        return larger;
+    if (bytes >= kHugePage && ::mremap(block, RoundedUp(bytes), RoundedUp(bytes),
+                                       MREMAP_MAYMOVE | MREMAP_FIXED, larger) != MAP_FAILED)
+        return larger;
+    std::memcpy(larger, block, bytes);
+    FreeLarge(block, bytes);
+    return larger;
 }
 
 ByteBlock::ByteBlock(ByteBlock&& other) noexcept
@@ -100,6 +122,13 @@ std::string_view TextBlocks::Copy(std::string_view text)
     std::copy(text.begin(), text.end(), copy);
     m_used += text.size();
     return {copy, text.size()};
+}
+
+bool TextBlocks::Holds(std::string_view text) const noexcept
+{
+    return std::any_of(m_blocks.begin(), m_blocks.end(), [text](const Block& block) {
+        return Within(text, {block.bytes, block.capacity});
+    });
 }
 
 void TextBlocks::Clear() noexcept

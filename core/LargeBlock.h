@@ -15,6 +15,12 @@
 // must be given the size the block was taken with. Throws std::bad_alloc.
 void* AllocateLarge(std::size_t bytes);
 void FreeLarge(void* block, std::size_t bytes) noexcept;
+// A block of grown bytes (not fewer than bytes) that starts with the bytes of block,
+// which is given up. Large blocks move without a copy, their pages as they are.
+void* GrowLarge(void* block, std::size_t bytes, std::size_t grown);
+
+// Whether the bytes of part (not empty) lie within those of whole.
+bool Within(std::string_view part, std::string_view whole) noexcept;
 
 // For containers that grow large, such as a table of a million entries.
 template <class T> struct LargeAllocator {
@@ -112,6 +118,8 @@ public:
 
     // Where the copy is; it stays there until Clear.
     std::string_view Copy(std::string_view text);
+    // Whether text lies within the copies made.
+    bool Holds(std::string_view text) const noexcept;
     void Clear() noexcept;
 
 private:

@@ -21,6 +21,8 @@ public:
     // Keeps bytes as long as the arena and returns where they are now.
     std::string_view Keep(ByteBlock bytes);
     std::string_view Copy(std::string_view bytes) { return m_copies.Copy(bytes); }
+    // Whether bytes lie within those the arena keeps (and stay there as long as it lives).
+    bool Holds(std::string_view bytes) const noexcept;
 
 private:
     // The nodes end before the bytes their fields point into.
