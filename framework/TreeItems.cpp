@@ -11,8 +11,25 @@ namespace {
 
 // Every byte more is a megabyte more for a notebook of a million nodes.
 static_assert(sizeof(TreeItem) <= 32);
-constexpr std::size_t kFirstItems = 256; // a small tree stays small
-constexpr std::size_t kFirstSlots = 1024;
+
+constexpr std::size_t kFirstBlock = 16384; // bytes: a small tree stays small
+
+// Items: after the first block 4 MB at once, on large pages (small ones cost a page fault
+// every 4 KB), then twice as much each time.
+std::size_t MoreItems(std::size_t capacity)
+{
+    constexpr std::size_t second = (std::size_t{4} << 20) / sizeof(TreeItem);
+    return capacity == 0       ? kFirstBlock / sizeof(TreeItem)
+           : capacity < second ? second
+                               : capacity * 2;
+}
+
+// Slots: twice as many each time. They take a fifth of the items' room, and a large page
+// for them would round a notebook of 100,000 nodes up by more than a megabyte.
+std::size_t MoreSlots(std::size_t capacity)
+{
+    return capacity == 0 ? kFirstBlock / sizeof(std::uint32_t) : capacity * 2;
+}
 
 unsigned SizeOf(std::uint32_t count)
 {
@@ -37,7 +54,7 @@ TreeItemId TreeItems::New()
     if (m_count == m_capacity) {
         if (m_count >= kNoTreeItem)
             throw std::length_error("too many items in the tree");
-        const std::size_t larger = m_capacity ? m_capacity * 2 : kFirstItems;
+        const std::size_t larger = MoreItems(m_capacity);
         m_items = static_cast<TreeItem*>(
             GrowLarge(m_items, m_capacity * sizeof(TreeItem), larger * sizeof(TreeItem)));
         m_capacity = larger;
@@ -118,9 +135,9 @@ std::uint32_t TreeItems::NewList(unsigned size)
     }
     const std::size_t needed = std::size_t{1} << size;
     if (m_slotCapacity - m_slotsUsed < needed) {
-        std::size_t larger = m_slotCapacity ? m_slotCapacity * 2 : kFirstSlots;
+        std::size_t larger = MoreSlots(m_slotCapacity);
         while (larger - m_slotsUsed < needed)
-            larger *= 2;
+            larger = MoreSlots(larger);
         if (larger > TreeItem::kNoneList)
             throw std::length_error("too many items in the tree");
         m_slots = static_cast<std::uint32_t*>(GrowLarge(
