@@ -10,10 +10,6 @@ unsigned char At(std::string_view bytes, std::size_t pos)
     return static_cast<unsigned char>(bytes[pos]);
 }
 
-bool IsLeadByte(unsigned char b)
-{
-    return b >= 0x81 && b <= 0xFE;
-}
 bool IsDigit(unsigned char b)
 {
     return b >= 0x30 && b <= 0x39;

@@ -6,6 +6,12 @@
 #include <cstddef>
 #include <string_view>
 
+// True for a byte that starts a character of two or four bytes.
+inline bool IsLeadByte(unsigned char byte)
+{
+    return byte >= 0x81 && byte <= 0xFE;
+}
+
 // Length of the GB18030 character at pos: 1, 2 or 4. 0 when the bytes there are no
 // character: a byte that starts none, a four-byte code without a character, or a
 // character the end of bytes cuts short (EndsInsideCharacter tells that case apart).

@@ -1,5 +1,7 @@
 #include "DocumentState.h"
 
+#include <utility>
+
 std::string FullPath(const CTreeNode& node)
 {
     std::string path;
@@ -22,6 +24,13 @@ void DocumentState::ClearNodes()
     }
     m_pCurrent = nullptr;
     m_arena.reset();
+}
+
+void DocumentState::AdoptList(std::shared_ptr<NodeArena> arena, CTreeNode* head)
+{
+    ClearNodes();
+    m_arena = std::move(arena);
+    m_pHead = head;
 }
 
 NodeArena& DocumentState::Arena()

@@ -24,6 +24,8 @@ public:
     // Frees every node made with new and lets go of the list's arena; the head and the
     // current node become null. The flags stay.
     void ClearNodes();
+    // Replaces the list with one whose nodes live in arena (ClearNodes first).
+    void AdoptList(std::shared_ptr<NodeArena> arena, CTreeNode* head);
     // The arena of the list, made on first use; nodes made with new work as well.
     NodeArena& Arena();
     // Keeps the arena's nodes and bytes alive for a holder of nodes taken out of the

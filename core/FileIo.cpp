@@ -194,14 +194,23 @@ std::string ReadWholeFile(const std::filesystem::path& path)
     return bytes;
 }
 
-ByteBlock ReadWholeFileBlock(const std::filesystem::path& path)
+void ReadFileInPieces(const std::filesystem::path& path,
+                      const std::function<void(std::string_view piece)>& take)
 {
     struct stat st {};
     Fd fd(OpenRegularFile(path, st));
-    ByteBlock bytes;
-    bytes.reserve(static_cast<std::size_t>(st.st_size) + 1);
-    ReadUpTo(fd.get(), path, bytes, SIZE_MAX);
-    return bytes;
+    // A small file in one piece; a large one through a buffer of one large page, which
+    // takes one page fault instead of hundreds.
+    constexpr std::size_t kPiece = std::size_t{2} << 20;
+    ByteBlock piece;
+    piece.reserve(std::min(static_cast<std::size_t>(st.st_size) + 1, kPiece));
+    for (;;) {
+        piece.resize(0);
+        ReadUpTo(fd.get(), path, piece, piece.capacity());
+        if (piece.size() == 0)
+            return;
+        take(piece.view());
+    }
 }
 
 FileHead ReadFileHead(const std::filesystem::path& path, std::size_t limit)

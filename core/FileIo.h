@@ -15,8 +15,10 @@
 // named as a note or an index never blocks the program. A file that cannot be opened
 // fails with FileOpenError, a read after the open with FileError.
 std::string ReadWholeFile(const std::filesystem::path& path);
-// The same into a block of large pages, for files that stay in memory whole.
-ByteBlock ReadWholeFileBlock(const std::filesystem::path& path);
+// The same a piece at a time, each piece given to take as soon as it is read; only one
+// piece is in memory at a time. Fails as ReadWholeFile does, after some pieces perhaps.
+void ReadFileInPieces(const std::filesystem::path& path,
+                      const std::function<void(std::string_view piece)>& take);
 
 struct FileHead {
     std::string bytes;  // at most the limit asked for

@@ -57,18 +57,43 @@ bool HasFullPath(const CTreeNode& node, std::string_view path)
     return SameBytes(FullPathPieces(node), {path, {}, {}});
 }
 
-FullPathIndex::FullPathIndex(std::size_t nodes)
+CTreeNode* FullPathIndex::FindParentAndAdd(CTreeNode* node)
 {
-    std::size_t size = m_slots.size();
-    while ((nodes + 1) * 2 > size) {
+    if (m_inOrderSoFar) {
+        CTreeNode* parent = nullptr;
+        if (m_inOrder.Place(node, parent)) {
+            if (!m_first)
+                m_first = node;
+            return parent;
+        }
+        LeaveOrder(node);
+    }
+    return FindInTable(node);
+}
+
+void FullPathIndex::LeaveOrder(CTreeNode* node)
+{
+    m_inOrderSoFar = false;
+    m_inOrder = {};
+    std::size_t size = std::size_t{1} << 10;
+    m_shift = 32 - 10;
+    while ((m_expectedNodes + 1) * 2 > size) {
         size *= 2;
         --m_shift;
     }
     m_slots = Slots(size);
-    m_firstNodes.reserve(nodes);
+    m_firstNodes.reserve(m_expectedNodes);
+    // No full path came twice so far, and every parent was found.
+    for (CTreeNode* walked = m_first; walked && walked != node; walked = walked->m_pNext) {
+        PieceHash fullPath;
+        fullPath.Add(walked->m_strPath);
+        fullPath.Add('/');
+        fullPath.Add(walked->m_strName);
+        Add(walked, Tag(fullPath));
+    }
 }
 
-CTreeNode* FullPathIndex::FindParentAndAdd(CTreeNode* node)
+CTreeNode* FullPathIndex::FindInTable(CTreeNode* node)
 {
     // In a notebook most nodes follow a sibling or their parent; the node before then
     // answers without a search. No node between matters: a sibling's own full path is

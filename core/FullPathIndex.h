@@ -1,7 +1,9 @@
 // A map from full path to the first node having it, built while walking the list, so
-// that parents are found in constant time without composing any full path.
+// that parents are found in constant time without composing any full path. A list in
+// the order notebooks are filed needs no map until it leaves that order.
 #pragma once
 
+#include "InOrderParents.h"
 #include "LargeBlock.h"
 #include "PieceHash.h"
 #include "TreeNode.h"
@@ -16,12 +18,12 @@ bool HasFullPath(const CTreeNode& node, std::string_view path);
 class FullPathIndex {
 public:
     FullPathIndex() = default;
-    // Room for this many nodes from the start: a large list grows no table.
-    explicit FullPathIndex(std::size_t nodes);
+    // Room for this many nodes once a table is needed: a large list grows no table.
+    explicit FullPathIndex(std::size_t nodes) : m_expectedNodes(nodes) {}
 
     // The first node added so far whose full path is node's position (null when there
     // is none); then adds node unless a node of the same full path is there already.
-    // Nodes are added in list order.
+    // Nodes are added in list order, each one the node after the one added before.
     CTreeNode* FindParentAndAdd(CTreeNode* node);
     // The node that was there already with the full path of the node added last; null
     // when that node was the first of its full path.
@@ -36,6 +38,9 @@ private:
         std::uint32_t number = 0; // position in m_firstNodes plus 1; 0: empty slot
     };
 
+    // Fills the table with the nodes added so far, up to node.
+    void LeaveOrder(CTreeNode* node);
+    CTreeNode* FindInTable(CTreeNode* node);
     CTreeNode* Find(std::uint32_t tag, std::string_view fullPath) const;
     // The node of the same full path that was there already, else null.
     CTreeNode* Add(CTreeNode* node, std::uint32_t tag);
@@ -43,9 +48,15 @@ private:
     std::size_t Next(std::size_t slot) const { return (slot + 1) & (m_slots.size() - 1); }
     void Grow();
 
+    // While the list keeps the filing order: the branch, and the first node added.
+    InOrderParents m_inOrder;
+    bool m_inOrderSoFar = true;
+    CTreeNode* m_first = nullptr;
+    std::size_t m_expectedNodes = 0;
+
     using Slots = std::vector<Slot, LargeAllocator<Slot>>;
-    Slots m_slots = Slots(std::size_t{1} << 10);
-    unsigned m_shift = 32 - 10;
+    Slots m_slots;
+    unsigned m_shift = 32;
     // The first node of each full path added.
     std::vector<CTreeNode*, LargeAllocator<CTreeNode*>> m_firstNodes;
     // The node added last, what it found, and the hashes of its position and full path.

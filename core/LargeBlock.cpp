@@ -10,15 +10,15 @@
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kSmallPage = 4096;
 
 std::size_t RoundedUp(std::size_t bytes)
 {
     return (bytes + kHugePage - 1) & ~(kHugePage - 1);
 }
 
-} // namespace
-
-bool Within(std::string_view part, std::string_view whole) noexcept
+// Whether the bytes of part (not empty) lie within those of whole.
+bool Within(std::string_view part, std::string_view whole)
 {
     // Compared as addresses: the two need not be parts of one array.
     const auto start = reinterpret_cast<std::uintptr_t>(whole.data());
@@ -26,6 +26,8 @@ bool Within(std::string_view part, std::string_view whole) noexcept
     return !part.empty() && begin >= start && begin - start <= whole.size() &&
            part.size() <= whole.size() - (begin - start);
 }
+
+} // namespace
 
 void* AllocateLarge(std::size_t bytes)
 {
@@ -44,8 +46,10 @@ void* AllocateLarge(std::size_t bytes)
         ::munmap(mapped, aligned - start);
     if (const std::uintptr_t tail = start + kHugePage - aligned)
         ::munmap(reinterpret_cast<void*>(aligned + size), tail);
-    // Only advice: a system that will not give large pages gives small ones.
-    ::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+    // Only advice: a system that will not give large pages gives small ones. The part
+    // past the last whole large page stays in small pages: a large page there would be
+    // mostly memory nobody uses.
+    ::madvise(reinterpret_cast<void*>(aligned), bytes & ~(kHugePage - 1), MADV_HUGEPAGE);
     return reinterpret_cast<void*>(aligned);
 }
 
@@ -70,6 +74,16 @@ void* GrowLarge(void* block, std::size_t bytes, std::size_t grown)
     std::memcpy(larger, block, bytes);
     FreeLarge(block, bytes);
     return larger;
+}
+
+void ReleaseUnusedLarge(void* block, std::size_t bytes, std::size_t used) noexcept
+{
+    if (!block || bytes < kHugePage)
+        return;
+    const std::size_t from = (used + kSmallPage - 1) & ~(kSmallPage - 1);
+    const std::size_t end = RoundedUp(bytes);
+    if (from < end)
+        ::madvise(static_cast<char*>(block) + from, end - from, MADV_DONTNEED);
 }
 
 ByteBlock::ByteBlock(ByteBlock&& other) noexcept
@@ -126,9 +140,24 @@ std::string_view TextBlocks::Copy(std::string_view text)
 
 bool TextBlocks::Holds(std::string_view text) const noexcept
 {
-    return std::any_of(m_blocks.begin(), m_blocks.end(), [text](const Block& block) {
-        return Within(text, {block.bytes, block.capacity});
-    });
+    // Texts are mostly asked about in the order they were copied: the block of the last
+    // one found comes first.
+    const std::size_t last = m_lastHeld.load(std::memory_order_relaxed);
+    if (last < m_blocks.size() && Within(text, {m_blocks[last].bytes, m_blocks[last].capacity}))
+        return true;
+    for (std::size_t i = 0; i < m_blocks.size(); ++i) {
+        if (Within(text, {m_blocks[i].bytes, m_blocks[i].capacity})) {
+            m_lastHeld.store(i, std::memory_order_relaxed);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TextBlocks::ReleaseUnused() noexcept
+{
+    if (!m_blocks.empty())
+        ReleaseUnusedLarge(m_blocks.back().bytes, m_blocks.back().capacity, m_used);
 }
 
 void TextBlocks::Clear() noexcept

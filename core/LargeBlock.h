@@ -5,22 +5,25 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <new>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-// Blocks below 2 MB come from the heap; larger ones straight from the system. FreeLarge
-// must be given the size the block was taken with. Throws std::bad_alloc.
+// Blocks below 2 MB come from the heap; larger ones straight from the system, in 2 MB
+// pages as far as the size fills them. FreeLarge must be given the size the block was
+// taken with. Throws std::bad_alloc.
 void* AllocateLarge(std::size_t bytes);
 void FreeLarge(void* block, std::size_t bytes) noexcept;
 // A block of grown bytes (not fewer than bytes) that starts with the bytes of block,
 // which is given up. Large blocks move without a copy, their pages as they are.
 void* GrowLarge(void* block, std::size_t bytes, std::size_t grown);
-
-// Whether the bytes of part (not empty) lie within those of whole.
-bool Within(std::string_view part, std::string_view whole) noexcept;
+// Gives the system back the pages of a block from AllocateLarge that lie wholly past
+// its first used bytes; they read as zeros when touched again. A large page that the
+// used bytes end inside is split, so a block filled in part costs only what it holds.
+void ReleaseUnusedLarge(void* block, std::size_t bytes, std::size_t used) noexcept;
 
 // For containers that grow large, such as a table of a million entries.
 template <class T> struct LargeAllocator {
@@ -77,12 +80,22 @@ public:
         if (m_blocks.empty() || m_blocks.back().used == m_blocks.back().capacity) {
             const std::size_t capacity = m_blocks.empty() ? kFirst : kLater;
             m_blocks.reserve(m_blocks.size() + 1);
-            m_blocks.push_back({static_cast<T*>(AllocateLarge(capacity * sizeof(T))), capacity, 0});
+            m_blocks.push_back({static_cast<T*>(AllocateLarge(BlockBytes(capacity))), capacity, 0});
         }
         Block& block = m_blocks.back();
         T* object = ::new (&block.objects[block.used]) T();
         ++block.used;
         return object;
+    }
+
+    // Once filling is over for a while: the last block's memory past its objects goes
+    // back to the system until more objects are made.
+    void ReleaseUnused() noexcept
+    {
+        if (!m_blocks.empty()) {
+            const Block& last = m_blocks.back();
+            ReleaseUnusedLarge(last.objects, BlockBytes(last.capacity), last.used * sizeof(T));
+        }
     }
 
     // Ends every object made.
@@ -91,15 +104,21 @@ public:
         for (const Block& block : m_blocks) {
             for (std::size_t i = 0; i < block.used; ++i)
                 block.objects[i].~T();
-            FreeLarge(block.objects, block.capacity * sizeof(T));
+            FreeLarge(block.objects, BlockBytes(block.capacity));
         }
         m_blocks.clear();
     }
 
 private:
     static constexpr std::size_t kFirst = std::max<std::size_t>(1, 16384 / sizeof(T));
+    // As many as 4 MB hold, so that the block is two whole large pages.
     static constexpr std::size_t kLater =
         std::max<std::size_t>(1, (std::size_t{4} << 20) / sizeof(T));
+    static constexpr std::size_t BlockBytes(std::size_t capacity)
+    {
+        return capacity == kLater ? std::max(std::size_t{4} << 20, kLater * sizeof(T))
+                                  : capacity * sizeof(T);
+    }
     struct Block {
         T* objects;
         std::size_t capacity;
@@ -120,6 +139,8 @@ public:
     std::string_view Copy(std::string_view text);
     // Whether text lies within the copies made.
     bool Holds(std::string_view text) const noexcept;
+    // As ObjectBlocks::ReleaseUnused.
+    void ReleaseUnused() noexcept;
     void Clear() noexcept;
 
 private:
@@ -128,5 +149,6 @@ private:
         std::size_t capacity;
     };
     std::vector<Block> m_blocks;
-    std::size_t m_used = 0; // of the last block
+    std::size_t m_used = 0;                          // of the last block
+    mutable std::atomic<std::size_t> m_lastHeld = 0; // the block Holds found last
 };

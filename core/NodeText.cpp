@@ -20,9 +20,12 @@ NodeText& NodeText::operator=(NodeText&& other) noexcept
 {
     if (this != &other) {
         Release();
-        m_data = std::exchange(other.m_data, nullptr);
-        m_size = std::exchange(other.m_size, 0);
-        m_owned = std::exchange(other.m_owned, false);
+        m_data = other.m_data;
+        m_size = other.m_size;
+        m_owned = other.m_owned;
+        other.m_data = nullptr;
+        other.m_size = 0;
+        other.m_owned = false;
     }
     return *this;
 }

@@ -10,7 +10,9 @@
 #include <string_view>
 #include <utility>
 
-class NodeText {
+// Packed, so that a node's three fields take 39 bytes instead of 48: a notebook holds a
+// million of them. No member's address is ever taken.
+class __attribute__((packed)) NodeText {
 public:
     using size_type = std::size_t;
     using const_iterator = const char*;
@@ -22,9 +24,12 @@ public:
     NodeText(const char* bytes) { Own(bytes); }
     NodeText(const NodeText& other) { Own(other.view()); }
     NodeText(NodeText&& other) noexcept
-        : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0)),
-          m_owned(std::exchange(other.m_owned, false))
-    {}
+        : m_data(other.m_data), m_size(other.m_size), m_owned(other.m_owned)
+    {
+        other.m_data = nullptr;
+        other.m_size = 0;
+        other.m_owned = false;
+    }
     ~NodeText() { Release(); }
 
     NodeText& operator=(const NodeText& other) { return assign(other.view()); }

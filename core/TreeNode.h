@@ -30,15 +30,21 @@ public:
     NodeText m_strPath;            // the parent's full path; empty at top level
     NodeText m_strName;            // the text of the node's item
     NodeText m_strFile;            // note file relative to the home prefix; empty: no note
+
+private:
+    friend class NodeArena;
+    // Here, in the byte the packed fields leave before the next pointer.
+    bool m_inArena = false;
+
+public:
     CTreeNode* m_pNext = nullptr;
     CTreeNode* m_pPrev = nullptr;
 
     bool InArena() const { return m_inArena; }
-
-private:
-    friend class NodeArena;
-    bool m_inArena = false;
 };
+
+// A notebook holds up to millions of nodes.
+static_assert(sizeof(void*) != 8 || sizeof(CTreeNode) == 72);
 
 // The node's full path: its position, "/", its name. Parents are found by comparing
 // this with a child's m_strPath byte for byte.

@@ -1,6 +1,7 @@
-// libFuzzer target for the index reader: any bytes load without a crash, and what is
-// stored from them reads back as the same list.
+// libFuzzer target for the index reader: any bytes load without a crash, the same when
+// they arrive in pieces, and what is stored from them reads back as the same list.
 #include "IndexFile.h"
+#include "IndexLoader.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -47,6 +48,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LoadIndex(first, bytes);
     CheckLinks(first);
     const std::string stored = StoreIndex(first);
+
+    // In pieces whose sizes the first bytes choose, as a file is read a piece at a time.
+    IndexLoader loader;
+    for (std::size_t at = 0, turn = 0; at < bytes.size(); ++turn) {
+        const std::size_t piece = 1 + static_cast<std::uint8_t>(bytes[turn % bytes.size()]) % 7;
+        loader.Add(bytes.substr(at, piece));
+        at += piece;
+    }
+    DocumentState inPieces;
+    loader.Finish(inPieces);
+    CheckLinks(inPieces);
+    Check(StoreIndex(inPieces) == stored, "a list read in pieces differs");
 
     DocumentState second;
     LoadIndex(second, stored);

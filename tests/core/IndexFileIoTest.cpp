@@ -68,6 +68,26 @@ TEST_F(IndexFileOnDisk, StoresAndLoadsAFile)
     EXPECT_FALSE(loaded.m_bTreeModified);
 }
 
+TEST_F(IndexFileOnDisk, ReadsAFileLargerThanOnePieceAsItsBytes)
+{
+    // Several megabytes of lines of every length and line end, so that the pieces the
+    // file is read in end inside lines, fields and CR LF pairs.
+    std::string bytes;
+    for (int i = 0; bytes.size() < (std::size_t{5} << 20); ++i) {
+        const std::string name(static_cast<std::size_t>(i % 97), static_cast<char>('a' + i % 26));
+        bytes += "/A/" + std::to_string(i % 7) + "\t" + name + "\t";
+        bytes += i % 5 == 0 ? "\rX" : i % 3 == 0 ? "\n" : "\r\n";
+    }
+    const fs::path file = m_folder / "large.nid";
+    WriteBytes(file, bytes);
+    DocumentState fromDisk;
+    LoadIndexFile(fromDisk, file);
+    DocumentState fromBytes;
+    LoadIndex(fromBytes, bytes);
+    EXPECT_EQ(Fields(fromDisk), Fields(fromBytes));
+    EXPECT_EQ(StoreIndex(fromDisk), StoreIndex(fromBytes));
+}
+
 TEST_F(IndexFileOnDisk, MissingFileNamesCauseAndFileAndKeepsTheList)
 {
     ListOf(m_doc, m_old);

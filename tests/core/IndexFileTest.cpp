@@ -1,6 +1,7 @@
 // Reading and writing the index file: line rules, field rules, round trips.
 #include "IndexFile.h"
 
+#include "IndexLoader.h"
 #include "NodeListTesting.h"
 #include "TestNames.h"
 
@@ -99,8 +100,85 @@ INSTANTIATE_TEST_SUITE_P(
         // A TAB right after a lead byte is inside a double-byte character.
         FieldCase{
             "TAB after a lead byte is no separator", "A\x81\tB\tC\tD", {"A\x81\tB", "C", "D"}},
-        FieldCase{"lead byte at the end of a field", "\x81\tN\tF", {"\x81\tN", "", "\x81\tN\tF"}}),
+        FieldCase{"lead byte at the end of a field", "\x81\tN\tF", {"\x81\tN", "", "\x81\tN\tF"}},
+        FieldCase{"characters of two lead-range bytes before a TAB",
+                  "\xb0\xa1\x81\x81\tN\tF",
+                  {"\xb0\xa1\x81\x81", "N", "F"}},
+        FieldCase{"a lead byte left over before a TAB takes it",
+                  "\xb0\xa1\x81\tN\tF\tG",
+                  {"\xb0\xa1\x81\tN", "F", "G"}},
+        FieldCase{"a trail byte below the lead range",
+                  "\x81"
+                  "A\x81\tN\tF",
+                  {"\x81"
+                   "A\x81\tN",
+                   "",
+                   "\x81"
+                   "A\x81\tN\tF"}}),
     NameByIntent());
+
+// The fields as a walk over every byte finds them: a lead byte takes the byte after it.
+NodeFields FieldsByteByByte(const std::string& line)
+{
+    std::vector<std::size_t> tabs;
+    for (std::size_t i = 0; i < line.size() && tabs.size() < 2; ++i) {
+        const auto byte = static_cast<unsigned char>(line[i]);
+        if (byte == '\t')
+            tabs.push_back(i);
+        else if (byte >= 0x81 && byte <= 0xFE)
+            ++i;
+    }
+    if (tabs.size() < 2)
+        return {tabs.empty() ? "" : line.substr(0, tabs[0]), "", line};
+    return {line.substr(0, tabs[0]), line.substr(tabs[0] + 1, tabs[1] - tabs[0] - 1),
+            line.substr(tabs[1] + 1)};
+}
+
+TEST(IndexFile, FieldsOfAnyBytesAsAWalkOverEveryByteFindsThem)
+{
+    // Few kinds of bytes, so that TABs follow runs of lead-range bytes of every length.
+    const std::string bytes = "\tA\x81\xb0\xfe\x80\xff/";
+    std::mt19937 random(7);
+    for (int round = 0; round < 5000; ++round) {
+        std::string line(std::uniform_int_distribution<std::size_t>(0, 24)(random), ' ');
+        for (char& byte : line)
+            byte = bytes[std::uniform_int_distribution<std::size_t>(0, bytes.size() - 1)(random)];
+        DocumentState doc;
+        LoadIndex(doc, line + "\r\n");
+        ASSERT_EQ(Fields(doc), std::vector<NodeFields>{FieldsByteByByte(line)})
+            << "round " << round;
+    }
+}
+
+TEST(IndexFile, AnIndexCutIntoPiecesReadsAsItDoesWhole)
+{
+    // Line ends of every kind, TABs after lead bytes, and positions that repeat, so that
+    // cuts fall inside CR LF, between a CR and the byte it takes, and inside fields.
+    const std::vector<std::string> parts = {"\t", "\r", "\n",   "\r\n",
+                                            "/A", "B",  "\x81", "\xd6\xd0"};
+    std::mt19937 random(11);
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes;
+        const int count = std::uniform_int_distribution(0, 40)(random);
+        for (int i = 0; i < count; ++i)
+            bytes += parts[std::uniform_int_distribution<std::size_t>(0, parts.size() - 1)(random)];
+        DocumentState whole;
+        LoadIndex(whole, bytes);
+
+        IndexLoader loader;
+        for (std::size_t at = 0; at < bytes.size();) {
+            const std::size_t size = std::uniform_int_distribution<std::size_t>(0, 6)(random);
+            loader.Add(std::string_view(bytes).substr(at, size));
+            at += size;
+        }
+        DocumentState pieces;
+        pieces.m_bTreeModified = true;
+        loader.Finish(pieces);
+        ASSERT_EQ(Fields(pieces), Fields(whole)) << "round " << round;
+        ASSERT_FALSE(pieces.m_bTreeModified);
+        ASSERT_EQ(StoreIndex(pieces), StoreIndex(whole)) << "round " << round;
+    }
+}
 
 TEST(IndexFile, StoresTheExampleExactly)
 {

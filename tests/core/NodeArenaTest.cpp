@@ -6,7 +6,6 @@
 #include "NodeText.h"
 #include "TreeBuilder.h"
 
-#include <cstring>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -87,6 +86,22 @@ TEST(LargeBlock, ObjectsAndTextsStayWhereTheyWereMade)
     EXPECT_EQ(longCopy, longer);
 }
 
+// Copies in any block, asked about in any order; bytes beside them or only partly within
+// them are not held.
+TEST(LargeBlock, TextsKnowWhatTheyHold)
+{
+    TextBlocks texts;
+    std::vector<std::string_view> copies;
+    for (int i = 0; i < 300000; ++i)
+        copies.push_back(texts.Copy("text " + std::to_string(i)));
+    for (const std::size_t i : {299999, 0, 150000, 1, 299998, 7})
+        EXPECT_TRUE(texts.Holds(copies[i])) << i;
+    const std::string outside = "text 0";
+    EXPECT_FALSE(texts.Holds(outside));
+    EXPECT_FALSE(texts.Holds({copies.back().data(), 1 << 23}));
+    EXPECT_FALSE(texts.Holds({}));
+}
+
 // From the heap to the system's pages and on: what was written before stays.
 TEST(LargeBlock, AGrownBlockStartsWithTheOldBytes)
 {
@@ -134,8 +149,7 @@ public:
 TEST(NodeArena, TheTreeKeepsTheArenaOfTheNamesItShows)
 {
     DocumentState doc;
-    // A CR before another byte makes a line the reader puts together: the arena copies it.
-    LoadIndex(doc, "\tA\t\r\n/A\tB\t\rZ/A\tC\t\r\n");
+    LoadIndex(doc, "\tA\t\r\n/A\tB\t\r\n/A\tC\t\r\n");
     CTreeNode* b = doc.m_pHead->m_pNext;
     CTreeNode* c = b->m_pNext;
     c->m_strName = "C2";

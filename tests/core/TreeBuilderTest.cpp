@@ -215,32 +215,83 @@ std::vector<NodeFields> RandomList(std::mt19937& random, int maxCount)
     return list;
 }
 
+// Lists as notebooks are filed (each node the child or sibling of the node before, or
+// of one of its ancestors), from enough names that a full path seldom comes twice; now
+// and then a node leaves that order: a full path again, a name with a "/", a position
+// elsewhere or nowhere.
+std::vector<NodeFields> FiledList(std::mt19937& random, int maxCount)
+{
+    std::vector<NodeFields> list;
+    std::vector<std::string> branch; // full paths from the top level down
+    const int count = std::uniform_int_distribution(0, maxCount)(random);
+    for (int i = 0; i < count; ++i) {
+        std::string name(2, 'a');
+        for (char& letter : name)
+            letter = static_cast<char>('a' + std::uniform_int_distribution(0, 5)(random));
+        const int step = std::uniform_int_distribution(0, 99)(random);
+        std::size_t depth = branch.size();
+        if (step < 35)
+            ++depth;
+        else if (step >= 70)
+            depth = std::uniform_int_distribution<std::size_t>(0, branch.size())(random);
+        depth = std::max<std::size_t>(depth, 1);
+        std::string position = depth > 1 ? branch[depth - 2] : "";
+        switch (std::uniform_int_distribution(0, 199)(random)) {
+        case 0:
+            position = list.empty() ? "/nowhere" : list.front().path + "/" + list.front().name;
+            break;
+        case 1:
+            name = "a/b";
+            break;
+        case 2:
+            position = "/nowhere";
+            break;
+        case 3:
+            name = "\xd6\xd0";
+            break;
+        default:
+            break;
+        }
+        list.push_back({position, name, ""});
+        branch.resize(depth);
+        branch.back() = position + "/" + name;
+    }
+    return list;
+}
+
+void ExpectSameAsQuadraticWalk(const std::vector<NodeFields>& list, bool failOnC, int round)
+{
+    DocumentState fast;
+    DocumentState slow;
+    ListOf(fast, list);
+    ListOf(slow, list);
+    FakeTreeControl fastControl;
+    FakeTreeControl slowControl;
+    if (failOnC) {
+        fastControl.FailOn("c");
+        slowControl.FailOn("c");
+    }
+    ASSERT_EQ(BuildTree(fast, fastControl), QuadraticBuildTree(slow, slowControl));
+    ASSERT_EQ(fastControl.Shown(), slowControl.Shown());
+    const auto fastNodes = Nodes(fast);
+    const auto slowNodes = Nodes(slow);
+    for (std::size_t i = 0; i < fastNodes.size(); ++i) {
+        ASSERT_EQ(fastNodes[i]->m_hItem, slowNodes[i]->m_hItem) << "round " << round;
+        ASSERT_EQ(fastNodes[i]->m_hParent, slowNodes[i]->m_hParent) << "round " << round;
+        ASSERT_EQ(fastNodes[i] == fast.m_pCurrent, slowNodes[i] == slow.m_pCurrent);
+        ASSERT_EQ(FindParentItem(fast, fastNodes[i]), fastNodes[i]->m_hParent);
+    }
+}
+
 TEST(TreeBuilder, SameOutcomeAsTheQuadraticWalk)
 {
     std::mt19937 random(1234);
     for (int round = 0; round < 3000; ++round) {
         // Now and then a list long enough to make the index grow several times.
-        const std::vector<NodeFields> list = RandomList(random, round % 500 == 0 ? 3000 : 40);
-        DocumentState fast;
-        DocumentState slow;
-        ListOf(fast, list);
-        ListOf(slow, list);
-        FakeTreeControl fastControl;
-        FakeTreeControl slowControl;
-        if (round % 5 == 0) {
-            fastControl.FailOn("c");
-            slowControl.FailOn("c");
-        }
-        ASSERT_EQ(BuildTree(fast, fastControl), QuadraticBuildTree(slow, slowControl));
-        ASSERT_EQ(fastControl.Shown(), slowControl.Shown());
-        const auto fastNodes = Nodes(fast);
-        const auto slowNodes = Nodes(slow);
-        for (std::size_t i = 0; i < fastNodes.size(); ++i) {
-            ASSERT_EQ(fastNodes[i]->m_hItem, slowNodes[i]->m_hItem) << "round " << round;
-            ASSERT_EQ(fastNodes[i]->m_hParent, slowNodes[i]->m_hParent) << "round " << round;
-            ASSERT_EQ(fastNodes[i] == fast.m_pCurrent, slowNodes[i] == slow.m_pCurrent);
-            ASSERT_EQ(FindParentItem(fast, fastNodes[i]), fastNodes[i]->m_hParent);
-        }
+        ExpectSameAsQuadraticWalk(RandomList(random, round % 500 == 0 ? 3000 : 40), round % 5 == 0,
+                                  round);
+        ExpectSameAsQuadraticWalk(FiledList(random, round % 100 == 0 ? 2000 : 300), round % 7 == 0,
+                                  round);
     }
 }
 
