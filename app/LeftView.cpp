@@ -88,6 +88,13 @@ void CLeftView::OnInitialUpdate()
     FillTree();
 }
 
+void CLeftView::ForgetDocument()
+{
+    m_history.Clear();
+    QScopedValueRollback quiet(m_bQuietSelection, true);
+    m_tree->DeleteAllItems();
+}
+
 void CLeftView::FillTree()
 {
     if (!m_doc)

@@ -42,8 +42,9 @@ public:
 
     // The tree's changes, as undo and redo see them.
     const TreeHistory& history() const { return m_history; }
-    // Before the list is replaced: the nodes the changes hold go with the old list.
-    void ForgetHistory() { m_history.Clear(); }
+    // Before the list is replaced: the nodes the changes hold go with the old list, and
+    // so do the items, which keep the old list's names until the tree is emptied.
+    void ForgetDocument();
 
 public slots:
     // The selection road: offers to save a changed note, then makes the selected

@@ -136,7 +136,7 @@ void CMainFrame::CreateFindBar()
     // Another notebook, or the end, stops the search running.
     connect(&m_documents, &IndexDocumentManager::replacing, m_finder.get(),
             &NotebookFinder::cancel);
-    connect(&m_documents, &IndexDocumentManager::replacing, m_leftView, &CLeftView::ForgetHistory);
+    connect(&m_documents, &IndexDocumentManager::replacing, m_leftView, &CLeftView::ForgetDocument);
     connect(this, &CMainFrame::quitRequested, m_finder.get(), &NotebookFinder::cancel);
     connect(&m_document, &CPlumaroDoc::quitRequested, m_finder.get(), &NotebookFinder::cancel);
 }

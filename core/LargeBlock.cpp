@@ -17,6 +17,16 @@ std::size_t RoundedUp(std::size_t bytes)
     return (bytes + kHugePage - 1) & ~(kHugePage - 1);
 }
 
+// Whether the bytes of part (not empty) lie within those of whole.
+bool Within(std::string_view part, std::string_view whole)
+{
+    // Compared as addresses: the two need not be parts of one array.
+    const auto start = reinterpret_cast<std::uintptr_t>(whole.data());
+    const auto begin = reinterpret_cast<std::uintptr_t>(part.data());
+    return !part.empty() && begin >= start && begin - start <= whole.size() &&
+           part.size() <= whole.size() - (begin - start);
+}
+
 } // namespace
 
 void* AllocateLarge(std::size_t bytes)
@@ -51,6 +61,19 @@ void FreeLarge(void* block, std::size_t bytes) noexcept
         ::operator delete(block);
     else
         ::munmap(block, RoundedUp(bytes));
+}
+
+void* GrowLarge(void* block, std::size_t bytes, std::size_t grown)
+{
+    void* larger = AllocateLarge(grown);
+    if (!block)
+        return larger;
+    if (bytes >= kHugePage && ::mremap(block, RoundedUp(bytes), RoundedUp(bytes),
+                                       MREMAP_MAYMOVE | MREMAP_FIXED, larger) != MAP_FAILED)
+        return larger;
+    std::memcpy(larger, block, bytes);
+    FreeLarge(block, bytes);
+    return larger;
 }
 
 void ReleaseUnusedLarge(void* block, std::size_t bytes, std::size_t used) noexcept
@@ -113,6 +136,22 @@ std::string_view TextBlocks::Copy(std::string_view text)
     std::copy(text.begin(), text.end(), copy);
     m_used += text.size();
     return {copy, text.size()};
+}
+
+bool TextBlocks::Holds(std::string_view text) const noexcept
+{
+    // Texts are mostly asked about in the order they were copied: the block of the last
+    // one found comes first.
+    const std::size_t last = m_lastHeld.load(std::memory_order_relaxed);
+    if (last < m_blocks.size() && Within(text, {m_blocks[last].bytes, m_blocks[last].capacity}))
+        return true;
+    for (std::size_t i = 0; i < m_blocks.size(); ++i) {
+        if (Within(text, {m_blocks[i].bytes, m_blocks[i].capacity})) {
+            m_lastHeld.store(i, std::memory_order_relaxed);
+            return true;
+        }
+    }
+    return false;
 }
 
 void TextBlocks::ReleaseUnused() noexcept

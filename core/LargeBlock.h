@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <new>
 #include <string_view>
@@ -16,6 +17,9 @@
 // taken with. Throws std::bad_alloc.
 void* AllocateLarge(std::size_t bytes);
 void FreeLarge(void* block, std::size_t bytes) noexcept;
+// A block of grown bytes (not fewer than bytes) that starts with the bytes of block,
+// which is given up. Large blocks move without a copy, their pages as they are.
+void* GrowLarge(void* block, std::size_t bytes, std::size_t grown);
 // Gives the system back the pages of a block from AllocateLarge that lie wholly past
 // its first used bytes; they read as zeros when touched again. A large page that the
 // used bytes end inside is split, so a block filled in part costs only what it holds.
@@ -133,6 +137,8 @@ public:
 
     // Where the copy is; it stays there until Clear.
     std::string_view Copy(std::string_view text);
+    // Whether text lies within the copies made.
+    bool Holds(std::string_view text) const noexcept;
     // As ObjectBlocks::ReleaseUnused.
     void ReleaseUnused() noexcept;
     void Clear() noexcept;
@@ -143,5 +149,6 @@ private:
         std::size_t capacity;
     };
     std::vector<Block> m_blocks;
-    std::size_t m_used = 0; // of the last block
+    std::size_t m_used = 0;                          // of the last block
+    mutable std::atomic<std::size_t> m_lastHeld = 0; // the block Holds found last
 };

@@ -18,6 +18,8 @@ public:
     // A fresh node that lives as long as the arena: delete leaves it as it is.
     CTreeNode* NewNode();
     std::string_view Copy(std::string_view bytes) { return m_copies.Copy(bytes); }
+    // Whether bytes lie within those the arena keeps (and stay there as long as it lives).
+    bool Holds(std::string_view bytes) const noexcept { return m_copies.Holds(bytes); }
     // After a load: what the last blocks do not hold goes back to the system.
     void ReleaseUnused() noexcept
     {

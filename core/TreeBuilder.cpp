@@ -5,9 +5,23 @@
 
 #include "FullPathIndex.h"
 
+namespace {
+
+// Names in the list's arena go in without a copy: the control keeps the arena.
+HTREEITEM InsertName(TreeControl& control, const NodeArena* arena, const CTreeNode& node,
+                     HTREEITEM parent)
+{
+    return arena && arena->Holds(node.m_strName) ? control.InsertKeptItem(node.m_strName, parent)
+                                                 : control.InsertItem(node.m_strName, parent);
+}
+
+} // namespace
+
 int BuildTree(DocumentState& doc, TreeControl& control)
 {
     control.DeleteAllItems();
+    const std::shared_ptr<const NodeArena> arena = doc.ShareArena();
+    control.KeepUntilCleared(arena);
     std::size_t nodes = 0;
     for (const CTreeNode* node = doc.m_pHead; node; node = node->m_pNext)
         ++nodes;
@@ -19,11 +33,11 @@ int BuildTree(DocumentState& doc, TreeControl& control)
         __builtin_prefetch(node->m_pNext);
         const CTreeNode* parent = walked.FindParentAndAdd(node);
         if (node->m_strPath.empty()) {
-            node->m_hItem = control.InsertItem(node->m_strName, nullptr);
+            node->m_hItem = InsertName(control, arena.get(), *node, nullptr);
         } else {
             node->m_hParent = parent ? parent->m_hItem : nullptr;
             if (node->m_hParent)
-                node->m_hItem = control.InsertItem(node->m_strName, node->m_hParent);
+                node->m_hItem = InsertName(control, arena.get(), *node, node->m_hParent);
             else
                 sinceOrphan = -1;
         }

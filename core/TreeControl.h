@@ -3,6 +3,7 @@
 
 #include "TreeNode.h"
 
+#include <memory>
 #include <string_view>
 
 class TreeControl {
@@ -13,4 +14,13 @@ public:
     // Appends an item with only its text as the last child of parent (null: the top
     // level). Returns null when the control cannot make the item.
     virtual HTREEITEM InsertItem(std::string_view text, HTREEITEM parent) = 0;
+
+    // Keeps owner alive until the next DeleteAllItems, for texts whose bytes it keeps.
+    virtual void KeepUntilCleared(std::shared_ptr<const void> owner) { (void)owner; }
+    // As InsertItem, for a text whose bytes stay where they are until the next
+    // DeleteAllItems (an owner handed over keeps them): it need not be copied.
+    virtual HTREEITEM InsertKeptItem(std::string_view text, HTREEITEM parent)
+    {
+        return InsertItem(text, parent);
+    }
 };

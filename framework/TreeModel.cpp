@@ -7,7 +7,6 @@
 
 TreeModel::TreeModel(QObject* parent) : QAbstractItemModel(parent), m_selection(this)
 {
-    m_root.alive = true;
     connect(&m_selection, &QItemSelectionModel::currentChanged, this,
             &TreeModel::selectedItemChanged);
 }
@@ -47,91 +46,93 @@ void TreeModel::DeleteAllItems()
         beginResetModel();
     else
         openResetIfFilling();
-    m_root.children.clear();
-    m_dragged = nullptr;
+    m_dragged = kNoTreeItem;
     m_items.Clear();
     m_texts.Clear();
+    // The items that pointed into what the owners keep are gone.
+    m_owners.clear();
     if (announce)
         endResetModel();
 }
 
-TreeModel::Item* TreeModel::newItem()
+void TreeModel::KeepUntilCleared(std::shared_ptr<const void> owner)
 {
-    Item* item = m_items.New();
-    item->alive = true;
-    return item;
+    if (owner && std::find(m_owners.begin(), m_owners.end(), owner) == m_owners.end())
+        m_owners.push_back(std::move(owner));
 }
 
-void TreeModel::storeText(Item& item, std::string_view text)
+void TreeModel::storeText(Id item, std::string_view text)
 {
     const std::string_view copy = m_texts.Copy(text);
-    item.text = copy.data();
-    item.textSize = static_cast<std::uint32_t>(copy.size());
+    m_items[item].text = copy.data();
+    m_items[item].textSize = static_cast<std::uint32_t>(copy.size());
 }
 
 HTREEITEM TreeModel::InsertItem(std::string_view text, HTREEITEM parent)
 {
-    return InsertItemAt(text, parent, std::numeric_limits<int>::max());
+    return insertAt(text, parent, std::numeric_limits<int>::max(), true);
+}
+
+HTREEITEM TreeModel::InsertKeptItem(std::string_view text, HTREEITEM parent)
+{
+    return insertAt(text, parent, std::numeric_limits<int>::max(), false);
 }
 
 void TreeModel::DeleteItem(HTREEITEM handle)
 {
-    Item* item = live(handle);
-    if (!item)
+    const Id item = live(handle);
+    if (item == kNoTreeItem)
         return;
     if (!m_resetOpen)
         moveSelectionOffSubtree(item);
 
-    Item* parentItem = item->parent;
+    const Id parentItem = m_items[item].parent;
+    const int row = m_items[item].row;
     const bool announce = m_fillDepth == 0;
     if (announce)
-        beginRemoveRows(indexOfItem(parentItem), item->row, item->row);
+        beginRemoveRows(indexOfItem(parentItem), row, row);
     else
         openResetIfFilling();
-    parentItem->children.erase(parentItem->children.begin() + item->row);
-    renumber(*parentItem, static_cast<std::size_t>(item->row));
+    m_items.Erase(parentItem, static_cast<std::size_t>(row));
 
     // Without recursion: a chain of nested items may be as deep as the tree is large.
-    std::vector<Item*> pending{item};
+    std::vector<Id> pending{item};
     while (!pending.empty()) {
-        Item* dead = pending.back();
+        const Id dead = pending.back();
         pending.pop_back();
-        pending.insert(pending.end(), dead->children.begin(), dead->children.end());
-        dead->alive = false;
-        dead->parent = nullptr;
-        dead->children = {};
-        dead->text = nullptr;
-        dead->textSize = 0;
-        dead->data = 0;
+        const std::span<const Id> children = m_items.Children(dead);
+        pending.insert(pending.end(), children.begin(), children.end());
+        m_items.Release(dead);
+        m_items[dead] = TreeItem();
     }
     if (announce)
         endRemoveRows();
 }
 
-void TreeModel::moveSelectionOffSubtree(const Item* doomed)
+void TreeModel::moveSelectionOffSubtree(Id doomed)
 {
-    const Item* selected = itemOf(m_selection.currentIndex());
-    if (!selected || !isWithin(selected, doomed))
+    const QModelIndex current = m_selection.currentIndex();
+    if (!current.isValid() || !isWithin(itemOf(current), doomed))
         return;
-    const Item* parentItem = doomed->parent;
-    const auto& siblings = parentItem->children;
-    const std::size_t row = static_cast<std::size_t>(doomed->row);
-    const Item* next = nullptr;
+    const Id parentItem = m_items[doomed].parent;
+    const std::span<const Id> siblings = m_items.Children(parentItem);
+    const auto row = static_cast<std::size_t>(m_items[doomed].row);
+    Id next = kTreeRoot;
     if (row + 1 < siblings.size())
         next = siblings[row + 1];
     else if (row > 0)
         next = siblings[row - 1];
-    else if (parentItem != &m_root)
+    else
         next = parentItem;
-    Select(next ? handleOf(const_cast<Item*>(next)) : nullptr);
+    Select(handleOf(next));
 }
 
 void TreeModel::SetItemText(HTREEITEM handle, std::string_view text)
 {
-    Item* item = live(handle);
-    if (!item)
+    const Id item = live(handle);
+    if (item == kNoTreeItem)
         return;
-    storeText(*item, text);
+    storeText(item, text);
     if (m_fillDepth == 0) {
         const QModelIndex index = indexOfItem(item);
         emit dataChanged(index, index, {Qt::DisplayRole});
@@ -140,24 +141,23 @@ void TreeModel::SetItemText(HTREEITEM handle, std::string_view text)
 
 std::string TreeModel::GetItemText(HTREEITEM handle) const
 {
-    const Item* item = live(handle);
-    return item ? std::string(item->textView()) : std::string();
+    const Id item = live(handle);
+    return item != kNoTreeItem ? std::string(m_items[item].textView()) : std::string();
 }
 
 HTREEITEM TreeModel::GetParentItem(HTREEITEM handle) const
 {
-    Item* item = live(handle);
-    if (!item || item->parent == &m_root)
-        return nullptr;
-    return handleOf(item->parent);
+    const Id item = live(handle);
+    return item != kNoTreeItem ? handleOf(m_items[item].parent) : nullptr;
 }
 
 std::vector<HTREEITEM> TreeModel::GetChildItems(HTREEITEM parent) const
 {
     std::vector<HTREEITEM> handles;
-    if (const Item* item = parent ? live(parent) : &m_root) {
-        handles.reserve(item->children.size());
-        for (Item* child : item->children)
+    if (const Id item = liveOrRoot(parent); item != kNoTreeItem) {
+        const std::span<const Id> children = m_items.Children(item);
+        handles.reserve(children.size());
+        for (const Id child : children)
             handles.push_back(handleOf(child));
     }
     return handles;
@@ -167,26 +167,28 @@ std::vector<HTREEITEM> TreeModel::ItemsInDisplayOrder() const
 {
     std::vector<HTREEITEM> shown;
     // Without recursion, as for removal; children go on the stack last to first.
-    std::vector<Item*> pending(m_root.children.rbegin(), m_root.children.rend());
+    const std::span<const Id> top = m_items.Children(kTreeRoot);
+    std::vector<Id> pending(top.rbegin(), top.rend());
     while (!pending.empty()) {
-        Item* item = pending.back();
+        const Id item = pending.back();
         pending.pop_back();
         shown.push_back(handleOf(item));
-        pending.insert(pending.end(), item->children.rbegin(), item->children.rend());
+        const std::span<const Id> children = m_items.Children(item);
+        pending.insert(pending.end(), children.rbegin(), children.rend());
     }
     return shown;
 }
 
 void TreeModel::SetItemData(HTREEITEM handle, std::uintptr_t data)
 {
-    if (Item* item = live(handle))
-        item->data = data;
+    if (const Id item = live(handle); item != kNoTreeItem)
+        m_items[item].data = data;
 }
 
 std::uintptr_t TreeModel::GetItemData(HTREEITEM handle) const
 {
-    const Item* item = live(handle);
-    return item ? item->data : 0;
+    const Id item = live(handle);
+    return item != kNoTreeItem ? m_items[item].data : 0;
 }
 
 HTREEITEM TreeModel::GetSelectedItem() const
@@ -194,8 +196,7 @@ HTREEITEM TreeModel::GetSelectedItem() const
     // While a bulk fill is open the selection model still holds the old items.
     if (m_resetOpen)
         return nullptr;
-    Item* item = itemOf(m_selection.currentIndex());
-    return item ? handleOf(item) : nullptr;
+    return itemAt(m_selection.currentIndex());
 }
 
 void TreeModel::Select(HTREEITEM handle)
@@ -213,42 +214,44 @@ void TreeModel::Select(HTREEITEM handle)
 
 QModelIndex TreeModel::indexOf(HTREEITEM handle) const
 {
-    const Item* item = live(handle);
-    return item ? indexOfItem(item) : QModelIndex();
+    const Id item = live(handle);
+    return item != kNoTreeItem ? indexOfItem(item) : QModelIndex();
 }
 
 HTREEITEM TreeModel::itemAt(const QModelIndex& index) const
 {
-    Item* item = itemOf(index);
-    return item ? handleOf(item) : nullptr;
+    return index.isValid() ? handleOf(itemOf(index)) : nullptr;
 }
 
-TreeModel::Item* TreeModel::live(HTREEITEM handle) const
+TreeModel::Id TreeModel::live(HTREEITEM handle) const
 {
-    auto* item = reinterpret_cast<Item*>(handle);
-    return item && item->alive && item != &m_root ? item : nullptr;
+    const auto number = reinterpret_cast<std::uintptr_t>(handle);
+    return number < m_items.size() && m_items.IsLive(static_cast<Id>(number))
+               ? static_cast<Id>(number)
+               : kNoTreeItem;
 }
 
-HTREEITEM TreeModel::handleOf(Item* item)
+HTREEITEM TreeModel::handleOf(Id item)
 {
-    return reinterpret_cast<HTREEITEM>(item);
+    // The root's handle is null, as the top level is named.
+    return reinterpret_cast<HTREEITEM>(static_cast<std::uintptr_t>(item));
 }
 
-TreeModel::Item* TreeModel::itemOf(const QModelIndex& index) const
+TreeModel::Id TreeModel::itemOf(const QModelIndex& index)
 {
-    return index.isValid() ? static_cast<Item*>(index.internalPointer()) : nullptr;
+    return index.isValid() ? static_cast<Id>(index.internalId()) : kTreeRoot;
 }
 
-QModelIndex TreeModel::indexOfItem(const Item* item) const
+QModelIndex TreeModel::indexOfItem(Id item) const
 {
-    if (item == &m_root)
+    if (item == kTreeRoot)
         return {};
-    return createIndex(item->row, 0, item);
+    return createIndex(m_items[item].row, 0, quintptr{item});
 }
 
-bool TreeModel::isWithin(const Item* item, const Item* ancestor) const
+bool TreeModel::isWithin(Id item, Id ancestor) const
 {
-    for (; item; item = item->parent)
+    for (; item != kNoTreeItem; item = m_items[item].parent)
         if (item == ancestor)
             return true;
     return false;
@@ -256,24 +259,22 @@ bool TreeModel::isWithin(const Item* item, const Item* ancestor) const
 
 QModelIndex TreeModel::index(int row, int column, const QModelIndex& parent) const
 {
-    const Item* parentItem = parent.isValid() ? itemOf(parent) : &m_root;
-    if (column != 0 || row < 0 || static_cast<std::size_t>(row) >= parentItem->children.size())
+    const std::span<const Id> children = m_items.Children(itemOf(parent));
+    if (column != 0 || row < 0 || static_cast<std::size_t>(row) >= children.size())
         return {};
-    return createIndex(row, 0, parentItem->children[static_cast<std::size_t>(row)]);
+    return createIndex(row, 0, quintptr{children[static_cast<std::size_t>(row)]});
 }
 
 QModelIndex TreeModel::parent(const QModelIndex& child) const
 {
-    const Item* item = itemOf(child);
-    return item ? indexOfItem(item->parent) : QModelIndex();
+    return child.isValid() ? indexOfItem(m_items[itemOf(child)].parent) : QModelIndex();
 }
 
 int TreeModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.column() > 0)
         return 0;
-    const Item* item = parent.isValid() ? itemOf(parent) : &m_root;
-    return static_cast<int>(item->children.size());
+    return static_cast<int>(m_items.ChildCount(itemOf(parent)));
 }
 
 int TreeModel::columnCount(const QModelIndex&) const
@@ -288,10 +289,9 @@ bool TreeModel::hasChildren(const QModelIndex& parent) const
 
 QVariant TreeModel::data(const QModelIndex& index, int role) const
 {
-    const Item* item = itemOf(index);
-    if (!item || role != Qt::DisplayRole)
+    if (!index.isValid() || role != Qt::DisplayRole)
         return {};
-    return FromCodePage(item->textView());
+    return FromCodePage(m_items[itemOf(index)].textView());
 }
 
 Qt::ItemFlags TreeModel::flags(const QModelIndex& index) const

@@ -4,6 +4,7 @@
 
 #include "LargeBlock.h"
 #include "TreeControl.h"
+#include "TreeItems.h"
 
 #include <QAbstractItemModel>
 #include <QItemSelectionModel>
@@ -39,6 +40,8 @@ public:
     void DeleteAllItems() override;
     // Text is code-page bytes; a parent that was removed makes no item (null).
     HTREEITEM InsertItem(std::string_view text, HTREEITEM parent) override;
+    void KeepUntilCleared(std::shared_ptr<const void> owner) override;
+    HTREEITEM InsertKeptItem(std::string_view text, HTREEITEM parent) override;
     // The same at row among parent's children (at most their count).
     HTREEITEM InsertItemAt(std::string_view text, HTREEITEM parent, int row);
     // Moves the item with everything below it to row among parent's children, row counted
@@ -106,43 +109,37 @@ signals:
     void selectedItemChanged();
 
 private:
-    struct Item {
-        Item* parent = nullptr; // null only for the hidden root and for removed items
-        std::vector<Item*> children;
-        std::uintptr_t data = 0;
-        const char* text = nullptr; // code-page bytes in m_textBlocks, decoded only
-        std::uint32_t textSize = 0; // when a view asks for them
-        int row = 0;                // position among the parent's children
-        bool alive = false;
+    using Id = TreeItemId;
 
-        std::string_view textView() const { return {text, textSize}; }
-    };
-
-    Item* newItem();
-    Item* live(HTREEITEM handle) const;
-    static HTREEITEM handleOf(Item* item);
-    Item* itemOf(const QModelIndex& index) const;
-    QModelIndex indexOfItem(const Item* item) const;
-    bool isWithin(const Item* item, const Item* ancestor) const;
-    void moveSelectionOffSubtree(const Item* doomed);
+    // Texts given to InsertKeptItem stay where they are: the item points at them.
+    HTREEITEM insertAt(std::string_view text, HTREEITEM parent, int row, bool copyText);
+    // The item a handle names; kNoTreeItem when it was removed or never was.
+    Id live(HTREEITEM handle) const;
+    // The same, with the root for null.
+    Id liveOrRoot(HTREEITEM handle) const { return handle ? live(handle) : kTreeRoot; }
+    static HTREEITEM handleOf(Id item);
+    // The root for an invalid index.
+    static Id itemOf(const QModelIndex& index);
+    QModelIndex indexOfItem(Id item) const;
+    bool isWithin(Id item, Id ancestor) const;
+    void moveSelectionOffSubtree(Id doomed);
     void openResetIfFilling();
-    void storeText(Item& item, std::string_view text);
-    static void renumber(Item& parent, std::size_t from);
-    // The item a drag's data names, when it is this model's current drag; else null.
-    Item* draggedBy(const QMimeData* data) const;
+    void storeText(Id item, std::string_view text);
+    // The item a drag's data names, when it is this model's current drag; else none.
+    Id draggedBy(const QMimeData* data) const;
 
-    // Items never move, so a handle stays a valid address until the next
-    // DeleteAllItems; removed items are not reused before then, which keeps a stale
-    // handle from naming a newer item. Item texts are packed likewise; a renamed item's
-    // old text stays until the next DeleteAllItems.
-    ObjectBlocks<Item> m_items;
+    // A handle is an item's number: it stays valid until the next DeleteAllItems, and a
+    // stale one never names a newer item. Copied texts are packed in blocks; a renamed
+    // item's old text stays until the next DeleteAllItems, and so do the owners of texts
+    // that were not copied.
+    TreeItems m_items;
     TextBlocks m_texts;
-    Item m_root;
+    std::vector<std::shared_ptr<const void>> m_owners;
     QItemSelectionModel m_selection;
     int m_fillDepth = 0;
     bool m_resetOpen = false;
     DropHandler m_dropHandler;
     // The item of the drag that began last, and that drag's number.
-    mutable Item* m_dragged = nullptr;
+    mutable Id m_dragged = kNoTreeItem;
     mutable quint64 m_dragNumber = 0;
 };

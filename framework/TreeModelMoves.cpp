@@ -12,29 +12,32 @@ const QString kDragFormat = QStringLiteral("application/x-plumaro-tree-item");
 
 } // namespace
 
-void TreeModel::renumber(Item& parent, std::size_t from)
-{
-    for (std::size_t row = from; row < parent.children.size(); ++row)
-        parent.children[row]->row = static_cast<int>(row);
-}
-
 HTREEITEM TreeModel::InsertItemAt(std::string_view text, HTREEITEM parent, int row)
 {
-    Item* parentItem = parent ? live(parent) : &m_root;
-    if (!parentItem)
+    return insertAt(text, parent, row, true);
+}
+
+HTREEITEM TreeModel::insertAt(std::string_view text, HTREEITEM parent, int row, bool copyText)
+{
+    const Id parentItem = liveOrRoot(parent);
+    if (parentItem == kNoTreeItem)
         return nullptr;
 
-    const int at = std::clamp(row, 0, static_cast<int>(parentItem->children.size()));
+    const int at = std::clamp(row, 0, static_cast<int>(m_items.ChildCount(parentItem)));
     const bool announce = m_fillDepth == 0;
     if (announce)
         beginInsertRows(indexOfItem(parentItem), at, at);
     else
         openResetIfFilling();
-    Item* item = newItem();
-    item->parent = parentItem;
-    storeText(*item, text);
-    parentItem->children.insert(parentItem->children.begin() + at, item);
-    renumber(*parentItem, static_cast<std::size_t>(at));
+    const Id item = m_items.New();
+    m_items[item].parent = parentItem;
+    if (copyText) {
+        storeText(item, text);
+    } else {
+        m_items[item].text = text.data();
+        m_items[item].textSize = static_cast<std::uint32_t>(text.size());
+    }
+    m_items.Insert(parentItem, static_cast<std::size_t>(at), item);
     if (announce)
         endInsertRows();
     return handleOf(item);
@@ -42,13 +45,14 @@ HTREEITEM TreeModel::InsertItemAt(std::string_view text, HTREEITEM parent, int r
 
 void TreeModel::MoveItem(HTREEITEM handle, HTREEITEM parent, int row)
 {
-    Item* item = live(handle);
-    Item* newParent = parent ? live(parent) : &m_root;
-    if (!item || !newParent || isWithin(newParent, item))
+    const Id item = live(handle);
+    const Id newParent = liveOrRoot(parent);
+    if (item == kNoTreeItem || newParent == kNoTreeItem || isWithin(newParent, item))
         return;
-    Item* oldParent = item->parent;
-    const int from = item->row;
-    const int count = static_cast<int>(newParent->children.size()) - (newParent == oldParent);
+    const Id oldParent = m_items[item].parent;
+    const int from = m_items[item].row;
+    const int count =
+        static_cast<int>(m_items.ChildCount(newParent)) - static_cast<int>(newParent == oldParent);
     const int to = std::clamp(row, 0, count);
     if (newParent == oldParent && to == from)
         return;
@@ -62,41 +66,41 @@ void TreeModel::MoveItem(HTREEITEM handle, HTREEITEM parent, int row)
     } else {
         openResetIfFilling();
     }
-    oldParent->children.erase(oldParent->children.begin() + from);
-    renumber(*oldParent, static_cast<std::size_t>(from));
-    newParent->children.insert(newParent->children.begin() + to, item);
-    item->parent = newParent;
-    renumber(*newParent, static_cast<std::size_t>(to));
+    m_items.Erase(oldParent, static_cast<std::size_t>(from));
+    m_items.Insert(newParent, static_cast<std::size_t>(to), item);
+    m_items[item].parent = newParent;
     if (announce)
         endMoveRows();
 }
 
 int TreeModel::GetChildCount(HTREEITEM parent) const
 {
-    const Item* item = parent ? live(parent) : &m_root;
-    return item ? static_cast<int>(item->children.size()) : 0;
+    const Id item = liveOrRoot(parent);
+    return item != kNoTreeItem ? static_cast<int>(m_items.ChildCount(item)) : 0;
 }
 
 HTREEITEM TreeModel::GetChildItem(HTREEITEM parent, int row) const
 {
-    const Item* item = parent ? live(parent) : &m_root;
-    if (!item || row < 0 || static_cast<std::size_t>(row) >= item->children.size())
+    const Id item = liveOrRoot(parent);
+    if (item == kNoTreeItem || row < 0)
         return nullptr;
-    return handleOf(item->children[static_cast<std::size_t>(row)]);
+    const std::span<const Id> children = m_items.Children(item);
+    return static_cast<std::size_t>(row) < children.size()
+               ? handleOf(children[static_cast<std::size_t>(row)])
+               : nullptr;
 }
 
 int TreeModel::GetItemRow(HTREEITEM handle) const
 {
-    const Item* item = live(handle);
-    return item ? item->row : -1;
+    const Id item = live(handle);
+    return item != kNoTreeItem ? m_items[item].row : -1;
 }
 
 QMimeData* TreeModel::mimeData(const QModelIndexList& indexes) const
 {
-    Item* item = indexes.isEmpty() ? nullptr : itemOf(indexes.constFirst());
-    if (!item || !m_dropHandler.drop)
+    if (indexes.isEmpty() || !indexes.constFirst().isValid() || !m_dropHandler.drop)
         return nullptr;
-    m_dragged = item;
+    m_dragged = itemOf(indexes.constFirst());
     auto* data = new QMimeData;
     // This model and the drag's number: data of another model or an older drag names
     // no item here.
@@ -110,21 +114,21 @@ QStringList TreeModel::mimeTypes() const
     return {kDragFormat};
 }
 
-TreeModel::Item* TreeModel::draggedBy(const QMimeData* data) const
+TreeModel::Id TreeModel::draggedBy(const QMimeData* data) const
 {
-    if (!data || !m_dragged || !m_dragged->alive)
-        return nullptr;
+    if (!data || !m_items.IsLive(m_dragged))
+        return kNoTreeItem;
     const QByteArray ours = QByteArray::number(reinterpret_cast<quintptr>(this)) + ' ' +
                             QByteArray::number(m_dragNumber);
-    return data->data(kDragFormat) == ours ? m_dragged : nullptr;
+    return data->data(kDragFormat) == ours ? m_dragged : kNoTreeItem;
 }
 
 bool TreeModel::canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int,
                                 const QModelIndex& parent) const
 {
-    Item* item = draggedBy(data);
+    const Id item = draggedBy(data);
     // Beside every item, on the pane's empty part, is no place.
-    if (!item || action != Qt::MoveAction || !m_dropHandler.accepts ||
+    if (item == kNoTreeItem || action != Qt::MoveAction || !m_dropHandler.accepts ||
         (!parent.isValid() && row < 0))
         return false;
     return m_dropHandler.accepts(handleOf(item), itemAt(parent), row);
