@@ -46,6 +46,11 @@ for nodes in $sizes; do
         "$plain" "$index" >"$folder/plain-$run.txt" 2>/dev/null
         shown=$(value shown_epoch_ns "$folder/plain-$run.txt")
         echo "plain_ms=$(((shown - launched) / 1000000))" >>"$folder/plain-$run.txt"
+        # The plain program lets go of some 800 MB at 1M nodes. This virtual machine hands
+        # memory let go of back to its host, and the next process to touch that much pays
+        # for taking it back (0.1-0.3 s at 1M). An untimed run of the core pays it here,
+        # so that each measured program starts as after the one before it.
+        "$driver" floor "$index" >/dev/null
         launched=$(date +%s%N)
         cat "$index" >/dev/null
         echo "cat_ms=$((($(date +%s%N) - launched) / 100000))e-1" >"$folder/cat-$run.txt"
