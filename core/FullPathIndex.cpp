@@ -75,14 +75,17 @@ void FullPathIndex::LeaveOrder(CTreeNode* node)
 {
     m_inOrderSoFar = false;
     m_inOrder = {};
+    std::size_t nodes = 0;
+    for (const CTreeNode* counted = m_first ? m_first : node; counted; counted = counted->m_pNext)
+        ++nodes;
     std::size_t size = std::size_t{1} << 10;
     m_shift = 32 - 10;
-    while ((m_expectedNodes + 1) * 2 > size) {
+    while ((nodes + 1) * 2 > size) {
         size *= 2;
         --m_shift;
     }
     m_slots = Slots(size);
-    m_firstNodes.reserve(m_expectedNodes);
+    m_firstNodes.reserve(nodes);
     // No full path came twice so far, and every parent was found.
     for (CTreeNode* walked = m_first; walked && walked != node; walked = walked->m_pNext) {
         PieceHash fullPath;

@@ -18,8 +18,6 @@ bool HasFullPath(const CTreeNode& node, std::string_view path);
 class FullPathIndex {
 public:
     FullPathIndex() = default;
-    // Room for this many nodes once a table is needed: a large list grows no table.
-    explicit FullPathIndex(std::size_t nodes) : m_expectedNodes(nodes) {}
 
     // The first node added so far whose full path is node's position (null when there
     // is none); then adds node unless a node of the same full path is there already.
@@ -38,7 +36,8 @@ private:
         std::uint32_t number = 0; // position in m_firstNodes plus 1; 0: empty slot
     };
 
-    // Fills the table with the nodes added so far, up to node.
+    // Fills the table with the nodes added so far, up to node; it has room for every
+    // node to the list's end, so that a large list grows no table.
     void LeaveOrder(CTreeNode* node);
     CTreeNode* FindInTable(CTreeNode* node);
     CTreeNode* Find(std::uint32_t tag, std::string_view fullPath) const;
@@ -52,7 +51,6 @@ private:
     InOrderParents m_inOrder;
     bool m_inOrderSoFar = true;
     CTreeNode* m_first = nullptr;
-    std::size_t m_expectedNodes = 0;
 
     using Slots = std::vector<Slot, LargeAllocator<Slot>>;
     Slots m_slots;

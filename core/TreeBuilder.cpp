@@ -22,10 +22,7 @@ int BuildTree(DocumentState& doc, TreeControl& control)
     control.DeleteAllItems();
     const std::shared_ptr<const NodeArena> arena = doc.ShareArena();
     control.KeepUntilCleared(arena);
-    std::size_t nodes = 0;
-    for (const CTreeNode* node = doc.m_pHead; node; node = node->m_pNext)
-        ++nodes;
-    FullPathIndex walked(nodes);
+    FullPathIndex walked;
     // Counts the nodes since the last orphan; a node placed while it is 0 becomes current.
     int sinceOrphan = 0;
     for (CTreeNode* node = doc.m_pHead; node; node = node->m_pNext) {
