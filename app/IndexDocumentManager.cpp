@@ -1,12 +1,12 @@
 #include "IndexDocumentManager.h"
 
 #include "FileErrorText.h"
-#include "FileIo.h"
-#include "IndexFile.h"
 #include "PlumaroDoc.h"
 #include "Prompts.h"
 #include "Resource.h"
 #include "StringTable.h"
+#include "files/FileIo.h"
+#include "index/IndexFile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,12 +1,12 @@
 #include "LeftView.h"
 
 #include "CommandLayout.h"
-#include "NodeDelete.h"
 #include "PlumaroDoc.h"
 #include "Prompts.h"
 #include "Resource.h"
 #include "StringTable.h"
-#include "TreeBuilder.h"
+#include "tree/NodeDelete.h"
+#include "tree/TreeBuilder.h"
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>

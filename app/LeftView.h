@@ -3,11 +3,11 @@
 #pragma once
 
 #include "CommandTarget.h"
-#include "HiddenNodes.h"
-#include "NodeTree.h"
-#include "TreeHistory.h"
 #include "TreeModel.h"
-#include "TreeMove.h"
+#include "tree/HiddenNodes.h"
+#include "tree/NodeTree.h"
+#include "tree/TreeHistory.h"
+#include "tree/TreeMove.h"
 
 #include <QPointer>
 #include <QTreeView>

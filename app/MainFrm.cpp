@@ -2,17 +2,17 @@
 
 #include "CommandLayout.h"
 #include "DroppedFiles.h"
-#include "FindBar.h"
 #include "FrameStatusBar.h"
-#include "HiddenNodes.h"
 #include "IndexDocumentManager.h"
 #include "LeftView.h"
-#include "NotebookFinder.h"
 #include "PlumaroDoc.h"
 #include "PlumaroView.h"
 #include "Prompts.h"
 #include "Resource.h"
 #include "StringTable.h"
+#include "find/FindBar.h"
+#include "find/NotebookFinder.h"
+#include "tree/HiddenNodes.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,12 +3,12 @@
 #include "AppMessage.h"
 #include "CodePage.h"
 #include "LeftView.h"
-#include "NewNode.h"
-#include "NodeEdit.h"
-#include "NodeSet.h"
 #include "PlumaroDoc.h"
 #include "Prompts.h"
-#include "TreeBuilder.h"
+#include "dialogs/NewNode.h"
+#include "dialogs/NodeSet.h"
+#include "tree/NodeEdit.h"
+#include "tree/TreeBuilder.h"
 
 #include <cstdint>
 #include <memory>

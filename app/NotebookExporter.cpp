@@ -2,14 +2,14 @@
 
 #include "CodePage.h"
 #include "FileErrorText.h"
-#include "FileIo.h"
 #include "IndexDocumentManager.h"
-#include "IndexFile.h"
-#include "NotebookExport.h"
 #include "PlumaroDoc.h"
 #include "Prompts.h"
 #include "Resource.h"
 #include "StringTable.h"
+#include "exchange/NotebookExport.h"
+#include "files/FileIo.h"
+#include "index/IndexFile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 // the node list, so the user goes on working meanwhile.
 #pragma once
 
-#include "ExportWriters.h"
+#include "exchange/ExportWriters.h"
 
 #include <QObject>
 #include <QPointer>

@@ -5,7 +5,6 @@
 #include "DesktopRegistration.h"
 #include "DialogStyle.h"
 #include "DialogUnits.h"
-#include "FileError.h"
 #include "Fonts.h"
 #include "IndexDocumentManager.h"
 #include "MainFrm.h"
@@ -16,6 +15,7 @@
 #include "Resource.h"
 #include "SettingsFile.h"
 #include "StringTable.h"
+#include "files/FileError.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -3,11 +3,11 @@
 #pragma once
 
 #include "CommandTarget.h"
-#include "DocumentState.h"
-#include "FileError.h"
-#include "NoteKeeper.h"
-#include "NoteStorage.h"
 #include "NoteWatcher.h"
+#include "files/FileError.h"
+#include "index/DocumentState.h"
+#include "notes/NoteKeeper.h"
+#include "notes/NoteStorage.h"
 
 #include <QFont>
 #include <QObject>

@@ -2,7 +2,7 @@
 // at its width, and marks the note as changed at every change of its text.
 #pragma once
 
-#include "NoteEditor.h"
+#include "notes/NoteEditor.h"
 
 #include <QPlainTextEdit>
 #include <QPointer>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "NotebookGenerator.h"
-#include "TreeControl.h"
+#include "tree/TreeControl.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The conversion every exported name and note goes through: code-page bytes to UTF-8,
 // for a note of 2 KB in ASCII and in Chinese, and each format's writer on such a note.
 #include "CodePage.h"
-#include "ExportWriters.h"
+#include "exchange/ExportWriters.h"
 
 #include <array>
 #include <benchmark/benchmark.h>

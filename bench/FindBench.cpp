@@ -18,17 +18,17 @@
 //   notes / notes_bytes / notes_disk_bytes   note files, their sizes and blocks used
 //   kept_bytes / kept_memory           what the program keeps to search fast
 //   rss_open_mb / rss_end_mb           resident memory after opening and at the end
-#include "FindBar.h"
-#include "FindResults.h"
-#include "FindWorker.h"
 #include "MainFrm.h"
-#include "NotebookFinder.h"
 #include "NotebookGenerator.h"
 #include "Plumaro.h"
 #include "PrintPrompt.h"
 #include "ProcessFigures.h"
 #include "Resource.h"
 #include "ScriptedPrompts.h"
+#include "find/FindBar.h"
+#include "find/FindResults.h"
+#include "find/FindWorker.h"
+#include "find/NotebookFinder.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -1,7 +1,7 @@
 // Finding a free note file name in a folder of 10,000 notes: the one listing of the
 // folder the program makes, next to the walk that tries to open every name in turn.
-#include "DocumentState.h"
-#include "NoteStorage.h"
+#include "index/DocumentState.h"
+#include "notes/NoteStorage.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>

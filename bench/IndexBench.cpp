@@ -6,8 +6,8 @@
 // system. The other benchmarks run in this process and reuse the memory of the run
 // before, as reopening a notebook does.
 #include "BenchSupport.h"
-#include "IndexFile.h"
-#include "TreeBuilder.h"
+#include "index/IndexFile.h"
+#include "tree/TreeBuilder.h"
 
 #include <benchmark/benchmark.h>
 #include <ctime>

@@ -4,14 +4,14 @@
 // for a figure per size.
 #include "BenchSupport.h"
 #include "CodePage.h"
-#include "IndexFile.h"
 #include "LeftView.h"
 #include "PaneBench.h"
 #include "PlumaroDoc.h"
 #include "ProcessFigures.h"
 #include "QtPrompts.h"
-#include "TreeBuilder.h"
 #include "TreeModel.h"
+#include "index/IndexFile.h"
+#include "tree/TreeBuilder.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

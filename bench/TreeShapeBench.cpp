@@ -2,12 +2,12 @@
 // each command from its start until the tree pane has painted the result, with the
 // command's inverse run untimed between rounds. Runs offscreen.
 #include "BenchSupport.h"
-#include "HiddenNodesDialog.h"
-#include "IndexFile.h"
-#include "NewNode.h"
-#include "NodeSet.h"
 #include "PaneBench.h"
 #include "Resource.h"
+#include "dialogs/NewNode.h"
+#include "dialogs/NodeSet.h"
+#include "index/IndexFile.h"
+#include "tree/HiddenNodesDialog.h"
 
 #include <QMimeData>
 #include <QPushButton>

@@ -21,7 +21,6 @@
 //   save_ms     Save of the unchanged notebook (the whole index written to disk)
 #include "BenchSupport.h"
 #include "IndexDocumentManager.h"
-#include "IndexFile.h"
 #include "LeftView.h"
 #include "MainFrm.h"
 #include "NotebookGenerator.h"
@@ -30,7 +29,8 @@
 #include "PrintPrompt.h"
 #include "ProcessFigures.h"
 #include "ScriptedPrompts.h"
-#include "TreeBuilder.h"
+#include "index/IndexFile.h"
+#include "tree/TreeBuilder.h"
 
 #include <QApplication>
 #include <QEvent>

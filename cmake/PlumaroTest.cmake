@@ -36,6 +36,8 @@ function(_plumaro_register name)
     add_library(plumaro_private_home OBJECT ${PROJECT_SOURCE_DIR}/tests/support/PrivateHome.cpp)
   endif()
   target_link_libraries(${name} PRIVATE plumaro_private_home)
+  # Shared fixtures are included by their folder below tests/ ("core/TempFolder.h").
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name})
   _plumaro_set_environment(${name})
 endfunction()

@@ -1,6 +1,6 @@
 #include "CodePage.h"
 
-#include "CodePageText.h"
+#include "text/CodePageText.h"
 
 #include <QFile>
 #include <QStringDecoder>

@@ -1,10 +1,10 @@
 #include "DesktopRegistration.h"
 
 #include "CodePage.h"
-#include "FileError.h"
-#include "FileIo.h"
 #include "MimeAppsList.h"
 #include "Profile.h"
+#include "files/FileError.h"
+#include "files/FileIo.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // %1 standing for the file's name, as every file-error box of the program shows it.
 #pragma once
 
-#include "FileError.h"
+#include "files/FileError.h"
 
 #include <QString>
 

@@ -2,8 +2,8 @@
 
 #include "CodePage.h"
 #include "DesktopRegistration.h"
-#include "FileIo.h"
-#include "NoteStorage.h"
+#include "files/FileIo.h"
+#include "notes/NoteStorage.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // outside the current folder gives, and the notebook made for a user who has none.
 #pragma once
 
-#include "FileError.h"
+#include "files/FileError.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "TreeItems.h"
 
-#include "LargeBlock.h"
+#include "index/LargeBlock.h"
 
 #include <algorithm>
 #include <bit>

@@ -2,9 +2,9 @@
 // control did (item handles, items appended last, a synchronous selection report).
 #pragma once
 
-#include "LargeBlock.h"
-#include "TreeControl.h"
 #include "TreeItems.h"
+#include "index/LargeBlock.h"
+#include "tree/TreeControl.h"
 
 #include <QAbstractItemModel>
 #include <QItemSelectionModel>

@@ -4,9 +4,9 @@
 // A first byte of 1 modulo 8 repeats the rest up to about the limit, one of 2 up to
 // about twice the limit, to reach the cuts.
 #include "CodePage.h"
-#include "CodePageText.h"
 #include "FuzzSupport.h"
-#include "NoteStorage.h"
+#include "notes/NoteStorage.h"
+#include "text/CodePageText.h"
 
 #include <cstdint>
 

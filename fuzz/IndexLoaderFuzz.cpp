@@ -1,7 +1,7 @@
 // libFuzzer target for the index reader: any bytes load without a crash, the same when
 // they arrive in pieces, and what is stored from them reads back as the same list.
-#include "IndexFile.h"
-#include "IndexLoader.h"
+#include "index/IndexFile.h"
+#include "index/IndexLoader.h"
 
 #include <cstdint>
 #include <cstdio>

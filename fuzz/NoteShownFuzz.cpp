@@ -2,7 +2,7 @@
 // within the limit and never inside a GB18030 character. The input's first byte picks a
 // small limit, so that cuts land everywhere in short inputs too.
 #include "FuzzSupport.h"
-#include "NoteStorage.h"
+#include "notes/NoteStorage.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // the start of the file, without NUL or line end. The file itself is read by
 // ReadFileHead, which the bad-input test covers.
 #include "FuzzSupport.h"
-#include "NoteStorage.h"
+#include "notes/NoteStorage.h"
 
 #include <cstdint>
 #include <string>

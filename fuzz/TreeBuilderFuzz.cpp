@@ -1,9 +1,9 @@
 // libFuzzer target for tree construction: for any index, the one-walk BuildTree places
 // the same nodes under the same parents, and picks the same current node, as the walk
 // that searches the whole list before each node.
-#include "IndexFile.h"
 #include "QuadraticBuildTree.h"
-#include "TreeBuilder.h"
+#include "index/IndexFile.h"
+#include "tree/TreeBuilder.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -2,8 +2,8 @@
 // differently from what its user expects, one line each.
 #include "CodePage.h"
 #include "Commands.h"
-#include "NotebookCheck.h"
 #include "ToolSupport.h"
+#include "exchange/NotebookCheck.h"
 
 #include <cstdio>
 

@@ -1,9 +1,9 @@
 // plumaro-index export: the whole notebook as one Markdown, HTML or text document.
 #include "CodePage.h"
 #include "Commands.h"
-#include "FileIo.h"
-#include "NotebookExport.h"
 #include "ToolSupport.h"
+#include "exchange/NotebookExport.h"
+#include "files/FileIo.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
 // plumaro-index import: a folder of text and Markdown files as a new notebook.
 #include "CodePage.h"
-#include "CodePageText.h"
 #include "Commands.h"
-#include "FileIo.h"
-#include "FolderImport.h"
-#include "IndexFile.h"
 #include "ToolSupport.h"
+#include "exchange/FolderImport.h"
+#include "files/FileIo.h"
+#include "index/IndexFile.h"
+#include "text/CodePageText.h"
 
 #include <QFile>
 

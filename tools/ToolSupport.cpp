@@ -2,10 +2,10 @@
 
 #include "CodePage.h"
 #include "DesktopRegistration.h"
-#include "FileError.h"
-#include "IndexFile.h"
-#include "NoteStorage.h"
 #include "SettingsFile.h"
+#include "files/FileError.h"
+#include "index/IndexFile.h"
+#include "notes/NoteStorage.h"
 
 #include <QChar>
 #include <QFile>

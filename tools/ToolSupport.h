@@ -2,8 +2,8 @@
 // finding the home prefix as the program does, and writing for a terminal.
 #pragma once
 
-#include "DocumentState.h"
-#include "NoteStorage.h"
+#include "index/DocumentState.h"
+#include "notes/NoteStorage.h"
 
 #include <filesystem>
 #include <optional>

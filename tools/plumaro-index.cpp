@@ -2,9 +2,9 @@
 // program would store after loading a file, "tree" shows the tree as its pane would;
 // "export", "import" and "check" take notes out, bring a folder in and find damage.
 #include "Commands.h"
-#include "IndexFile.h"
 #include "ToolSupport.h"
-#include "TreeListing.h"
+#include "index/IndexFile.h"
+#include "tree/TreeListing.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,8 +1,8 @@
 // Opening and saving index files through the real program: the dialogs, every failure
 // box and what a failure leaves behind.
 #include "../reliability/Faults.h"
-#include "IndexFile.h"
 #include "ProgramFixture.h"
+#include "index/IndexFile.h"
 
 #include <QDir>
 #include <QFileInfo>

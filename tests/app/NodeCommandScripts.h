@@ -2,11 +2,11 @@
 // their commands show, for tests that drive the commands on a tree pane.
 #pragma once
 
-#include "IndexFile.h"
-#include "NewNode.h"
-#include "NodeSet.h"
 #include "ScriptedPrompts.h"
 #include "TreePaneFixture.h"
+#include "dialogs/NewNode.h"
+#include "dialogs/NodeSet.h"
+#include "index/IndexFile.h"
 
 #include <QTest>
 #include <optional>

@@ -1,7 +1,7 @@
 // A user's first notebook: from an empty start, a tree three levels deep with new,
 // imported and detached notes and a renamed parent, saved, opened again and found as it was.
-#include "FileIo.h"
 #include "NodeCommandScripts.h"
+#include "files/FileIo.h"
 
 #include <filesystem>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "CodePage.h"
-#include "DocumentState.h"
+#include "index/DocumentState.h"
 
 #include <QByteArray>
 #include <QDir>

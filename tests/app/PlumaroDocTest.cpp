@@ -4,8 +4,8 @@
 
 #include "CodePage.h"
 #include "DocFixture.h"
-#include "FileError.h"
 #include "StderrCapture.h"
+#include "files/FileError.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>

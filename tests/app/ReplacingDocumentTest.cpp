@@ -1,7 +1,7 @@
 // Replacing the open document: the recent files, and the questions asked first when
 // there is unsaved work.
-#include "IndexFile.h"
 #include "ProgramFixture.h"
+#include "index/IndexFile.h"
 
 #include <QLibraryInfo>
 #include <QSignalSpy>

@@ -2,12 +2,12 @@
 // folder whose nodes each own a note "note of <name>" (unless their file is empty).
 #pragma once
 
-#include "IndexFile.h"
 #include "LeftView.h"
 #include "NotebookFolder.h"
 #include "PlumaroDoc.h"
 #include "PlumaroView.h"
 #include "ScriptedPrompts.h"
+#include "index/IndexFile.h"
 
 #include <QHBoxLayout>
 #include <QSignalSpy>

@@ -2,11 +2,11 @@
 // BuildTree fills and the edits move, make and remove, and the tree as it shows.
 #pragma once
 
-#include "DocumentState.h"
-#include "EditableTree.h"
-#include "IndexFile.h"
-#include "TreeBuilder.h"
-#include "TreeControl.h"
+#include "index/DocumentState.h"
+#include "index/IndexFile.h"
+#include "tree/EditableTree.h"
+#include "tree/TreeBuilder.h"
+#include "tree/TreeControl.h"
 
 #include <algorithm>
 #include <climits>

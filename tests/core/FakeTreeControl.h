@@ -1,7 +1,7 @@
 // A tree control that records its items, for tests of tree construction.
 #pragma once
 
-#include "TreeControl.h"
+#include "tree/TreeControl.h"
 
 #include <cstdint>
 #include <set>

@@ -1,7 +1,7 @@
 // Helpers for tests of the node list: build a list from fields, read the fields back.
 #pragma once
 
-#include "DocumentState.h"
+#include "index/DocumentState.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

@@ -2,8 +2,8 @@
 // checked against: every node looks at every node before it for its parent.
 #pragma once
 
-#include "DocumentState.h"
-#include "TreeControl.h"
+#include "index/DocumentState.h"
+#include "tree/TreeControl.h"
 
 inline int QuadraticBuildTree(DocumentState& doc, TreeControl& control)
 {

@@ -4,10 +4,10 @@
 #include "CommandRouter.h"
 
 #include "CodePage.h"
-#include "FileError.h"
 #include "FileErrorText.h"
 #include "Resource.h"
 #include "ScriptedPrompts.h"
+#include "files/FileError.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,8 @@
 // The tree pane's item model against a plain tree through runs of changes, and the
 // texts it keeps without a copy.
-#include "IndexFile.h"
-#include "TreeBuilder.h"
 #include "TreeModel.h"
+#include "index/IndexFile.h"
+#include "tree/TreeBuilder.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>

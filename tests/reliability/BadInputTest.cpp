@@ -1,11 +1,11 @@
 // Hostile input through every loader: bytes of no character, NUL bytes, a 200 MB index,
 // a 2 GB note of which only the shown part is read, 10 MB lines, and a settings file
 // naming a home the program cannot use. Nothing crashes, hangs or reads more than needed.
-#include "FileError.h"
-#include "FileIo.h"
-#include "IndexFile.h"
-#include "NoteStorage.h"
 #include "core/TempFolder.h"
+#include "files/FileError.h"
+#include "files/FileIo.h"
+#include "index/IndexFile.h"
+#include "notes/NoteStorage.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // Saves killed at random moments: a child process stores an index and writes a note
 // over and over while the test kills it with SIGKILL; every kill must leave each file
 // whole, old or new, and the temporary files left behind must not disturb notes.
-#include "FileIo.h"
-#include "IndexFile.h"
-#include "NoteStorage.h"
 #include "core/NodeListTesting.h"
 #include "core/TempFolder.h"
+#include "files/FileIo.h"
+#include "index/IndexFile.h"
+#include "notes/NoteStorage.h"
 
 #include <algorithm>
 #include <chrono>

@@ -3,12 +3,12 @@
 // group, mode and extended attributes as far as the user may set them; a note folder
 // that may not be listed still gives free names.
 #include "Faults.h"
-#include "FileError.h"
-#include "FileIo.h"
-#include "NoteStorage.h"
 #include "core/NodeListTesting.h"
 #include "core/TempFolder.h"
 #include "core/TestNames.h"
+#include "files/FileError.h"
+#include "files/FileIo.h"
+#include "notes/NoteStorage.h"
 
 #include <cerrno>
 #include <cstdint>

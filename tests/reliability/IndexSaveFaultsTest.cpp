@@ -3,8 +3,8 @@
 // folder that vanished or below a regular file. Each gives its box, keeps the change mark
 // and the old files, and leaves nothing else on disk.
 #include "Faults.h"
-#include "IndexFile.h"
 #include "app/ProgramFixture.h"
+#include "index/IndexFile.h"
 
 #include <QDir>
 #include <QFile>

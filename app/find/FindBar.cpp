@@ -1,0 +1,213 @@
+#include "find/FindBar.h"
+
+#include "find/FindResults.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kTitle = QStringLiteral("查找");
+const QString kPlaceholder = QStringLiteral("查找内容");
+const QString kMatchCase = QStringLiteral("区分大小写");
+const QString kScope = QStringLiteral("搜索范围：");
+const QString kNames = QStringLiteral("节点名称");
+const QString kNotes = QStringLiteral("节点文件");
+const QString kBoth = QStringLiteral("两者");
+const QString kSearching = QStringLiteral("正在查找…");
+const QString kNothingFound = QStringLiteral("找不到匹配的节点。");
+const QString kFound = QStringLiteral("%1 个节点，共 %2 处匹配");
+const QString kUnreadable = QStringLiteral("；%1 个节点文件无法读取");
+const QString kNotInCodePage = QStringLiteral("查找内容中有代码页不能表示的字符，找不到任何内容。");
+
+constexpr int kShownRows = 4;
+
+bool IsEnter(const QKeyEvent& event)
+{
+    return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+}
+
+} // namespace
+
+FindBar::FindBar(QWidget* parent) : QDockWidget(kTitle, parent)
+{
+    setObjectName(QStringLiteral("FindBar"));
+    setFeatures(QDockWidget::DockWidgetClosable);
+    setAllowedAreas(Qt::BottomDockWidgetArea);
+
+    auto* content = new QWidget(this);
+    auto* layout = new QVBoxLayout(content);
+    auto* query = new QHBoxLayout;
+    m_text = new QLineEdit(content);
+    m_text->setObjectName(QStringLiteral("FindText"));
+    m_text->setPlaceholderText(kPlaceholder);
+    m_text->setClearButtonEnabled(true);
+    m_matchCase = new QCheckBox(kMatchCase, content);
+    m_matchCase->setObjectName(QStringLiteral("FindMatchCase"));
+    m_names = new QRadioButton(kNames, content);
+    m_names->setObjectName(QStringLiteral("FindScopeNames"));
+    m_notes = new QRadioButton(kNotes, content);
+    m_notes->setObjectName(QStringLiteral("FindScopeNotes"));
+    m_both = new QRadioButton(kBoth, content);
+    m_both->setObjectName(QStringLiteral("FindScopeBoth"));
+    m_both->setChecked(true);
+    query->addWidget(m_text, 1);
+    query->addWidget(m_matchCase);
+    query->addSpacing(12);
+    query->addWidget(new QLabel(kScope, content));
+    query->addWidget(m_names);
+    query->addWidget(m_notes);
+    query->addWidget(m_both);
+    layout->addLayout(query);
+
+    m_status = new QLabel(content);
+    m_status->setObjectName(QStringLiteral("FindStatus"));
+    layout->addWidget(m_status);
+
+    m_results = new FindResults(this);
+    m_list = new QListView(content);
+    m_list->setObjectName(QStringLiteral("FindResultList"));
+    m_list->setModel(m_results);
+    m_list->setItemDelegate(new FindResultDelegate(m_list));
+    m_list->setUniformItemSizes(true); // rows are never measured one by one
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Room for a few results, so that the bar never opens as a sliver.
+    m_list->setMinimumHeight(kShownRows * 2 * m_list->fontMetrics().height());
+    layout->addWidget(m_list, 1);
+    setWidget(content);
+
+    connect(m_text, &QLineEdit::textChanged, this, &FindBar::queryChanged);
+    connect(m_matchCase, &QCheckBox::toggled, this, &FindBar::queryChanged);
+    for (QRadioButton* button : {m_names, m_notes, m_both})
+        connect(button, &QRadioButton::toggled, this, [this](bool checked) {
+            if (checked)
+                emit queryChanged();
+        });
+    connect(m_list, &QListView::doubleClicked, this,
+            [this](const QModelIndex& index) { emit goRequested(index.row()); });
+    m_text->installEventFilter(this);
+    m_list->installEventFilter(this);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, &FindBar::close);
+}
+
+QString FindBar::text() const
+{
+    return m_text->text();
+}
+
+bool FindBar::matchCase() const
+{
+    return m_matchCase->isChecked();
+}
+
+FindScope FindBar::scope() const
+{
+    if (m_names->isChecked())
+        return FindScope::Names;
+    return m_notes->isChecked() ? FindScope::Notes : FindScope::Both;
+}
+
+void FindBar::open()
+{
+    show();
+    raise();
+    m_text->setFocus(Qt::ShortcutFocusReason);
+    m_text->selectAll();
+}
+
+void FindBar::clearText()
+{
+    m_text->clear();
+}
+
+int FindBar::currentRow() const
+{
+    const QModelIndex current = m_list->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void FindBar::setCurrentRow(int row)
+{
+    const QModelIndex index = m_results->index(row);
+    m_list->setCurrentIndex(index);
+    m_list->scrollTo(index);
+}
+
+void FindBar::MoveCurrentRow(int step)
+{
+    for (int row = currentRow() + step; row >= 0 && row < m_results->rowCount(); row += step) {
+        if (m_results->goable(row)) {
+            setCurrentRow(row);
+            return;
+        }
+    }
+}
+
+void FindBar::showNothing()
+{
+    m_status->clear();
+}
+
+void FindBar::showSearching()
+{
+    m_status->setText(kSearching);
+}
+
+void FindBar::showFound(const FindSummary& summary)
+{
+    QString text =
+        summary.nodes == 0 ? kNothingFound : kFound.arg(summary.nodes).arg(summary.matches);
+    if (summary.unreadable != 0)
+        text += kUnreadable.arg(summary.unreadable);
+    m_status->setText(text);
+}
+
+void FindBar::showNotInCodePage()
+{
+    m_status->setText(kNotInCodePage);
+}
+
+void FindBar::showMessage(const QString& text)
+{
+    m_status->setText(text);
+}
+
+QString FindBar::status() const
+{
+    return m_status->text();
+}
+
+void FindBar::closeEvent(QCloseEvent* event)
+{
+    QDockWidget::closeEvent(event);
+    if (event->isAccepted())
+        emit closed();
+}
+
+bool FindBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QDockWidget::eventFilter(watched, event);
+    const auto& key = static_cast<const QKeyEvent&>(*event);
+    if (IsEnter(key)) {
+        emit goRequested(currentRow());
+        return true;
+    }
+    // Up and Down in the text field move through the results.
+    if (watched == m_text && (key.key() == Qt::Key_Down || key.key() == Qt::Key_Up)) {
+        MoveCurrentRow(key.key() == Qt::Key_Down ? 1 : -1);
+        return true;
+    }
+    return QDockWidget::eventFilter(watched, event);
+}

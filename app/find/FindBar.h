@@ -1,0 +1,69 @@
+// The find bar, docked below the two panes: the text to find, "区分大小写", the scope
+// "搜索范围" (节点名称 / 节点文件 / 两者), a line saying what was found, and the results.
+// It only shows and reports; NotebookFinder searches and goes to results. Esc or its
+// close button closes it.
+#pragma once
+
+#include "find/NotebookFind.h"
+
+#include <QDockWidget>
+
+class FindResults;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QRadioButton;
+
+class FindBar : public QDockWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FindBar)
+
+public:
+    explicit FindBar(QWidget* parent = nullptr);
+
+    QString text() const;
+    bool matchCase() const;
+    FindScope scope() const;
+    FindResults& results() { return *m_results; }
+    QListView* resultList() const { return m_list; }
+    QLineEdit* textField() const { return m_text; }
+
+    // Shows the bar with its text selected in its field, ready for typing.
+    void open();
+    void clearText();
+    // The row the user is on; -1 when none.
+    int currentRow() const;
+    void setCurrentRow(int row);
+
+    // What the line below the text says.
+    void showNothing();
+    void showSearching();
+    void showFound(const FindSummary& summary);
+    void showNotInCodePage();
+    void showMessage(const QString& text);
+    QString status() const;
+
+signals:
+    // The text, the case or the scope changed.
+    void queryChanged();
+    // Enter in the field or the list, or a double click: go to this row (-1: none chosen).
+    void goRequested(int row);
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void MoveCurrentRow(int step);
+
+    QLineEdit* m_text = nullptr;
+    QCheckBox* m_matchCase = nullptr;
+    QRadioButton* m_names = nullptr;
+    QRadioButton* m_notes = nullptr;
+    QRadioButton* m_both = nullptr;
+    QLabel* m_status = nullptr;
+    QListView* m_list = nullptr;
+    FindResults* m_results = nullptr;
+};

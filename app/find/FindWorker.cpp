@@ -1,0 +1,103 @@
+#include "find/FindWorker.h"
+
+#include "CodePage.h"
+
+#include <QMetaObject>
+
+FindWorker::FindWorker(QObject* parent) : QObject(parent) {}
+
+FindWorker::~FindWorker()
+{
+    if (!m_thread.joinable())
+        return;
+    {
+        const std::scoped_lock lock(m_mutex);
+        m_running.request_stop();
+        m_pending.reset();
+    }
+    m_thread.request_stop();
+    m_thread.join();
+}
+
+void FindWorker::start(std::shared_ptr<const FindSnapshot> snapshot, FindRequest request)
+{
+    m_delivering = ++m_lastNumber;
+    {
+        const std::scoped_lock lock(m_mutex);
+        m_running.request_stop();
+        m_pending = Job{m_delivering, std::move(snapshot), std::move(request)};
+    }
+    StartThread();
+    m_wake.notify_one();
+}
+
+void FindWorker::stop()
+{
+    m_delivering = 0;
+    const std::scoped_lock lock(m_mutex);
+    m_running.request_stop();
+    m_pending.reset();
+}
+
+void FindWorker::dropKeptNotes()
+{
+    stop();
+    if (!m_thread.joinable())
+        return; // nothing was ever kept
+    {
+        const std::scoped_lock lock(m_mutex);
+        m_dropPending = true;
+    }
+    m_wake.notify_one();
+}
+
+void FindWorker::StartThread()
+{
+    if (!m_thread.joinable())
+        m_thread = std::jthread([this](std::stop_token stop) { Loop(stop); });
+}
+
+void FindWorker::Loop(std::stop_token threadStop)
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        if (!m_wake.wait(lock, threadStop, [this] { return m_pending || m_dropPending; }))
+            return;
+        if (m_dropPending) {
+            m_dropPending = false;
+            m_engine.reset();
+        }
+        if (!m_pending)
+            continue;
+        Job job = std::move(*m_pending);
+        m_pending.reset();
+        m_running = std::stop_source();
+        const std::stop_token stop = m_running.get_token();
+        if (!m_engine)
+            m_engine =
+                std::make_unique<FindEngine>([](std::string_view path) { return OsPath(path); });
+        lock.unlock();
+
+        const std::uint64_t number = job.number;
+        const auto deliver = [this, number](auto&& emitIt) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, number, emitIt] {
+                    if (number == m_delivering)
+                        emitIt();
+                },
+                Qt::QueuedConnection);
+        };
+        const FindSummary summary =
+            m_engine->Run(*job.snapshot, job.request, stop, [&](std::vector<FindHit>&& hits) {
+                auto shared = std::make_shared<std::vector<FindHit>>(std::move(hits));
+                deliver([this, shared] { emit hitsFound(shared); });
+            });
+        if (summary.completed)
+            deliver([this, summary, number] {
+                m_delivering = 0;
+                emit finished(summary);
+            });
+        lock.lock();
+    }
+}

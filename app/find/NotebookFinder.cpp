@@ -1,0 +1,181 @@
+#include "find/NotebookFinder.h"
+
+#include "CodePage.h"
+#include "LeftView.h"
+#include "PlumaroDoc.h"
+#include "PlumaroView.h"
+#include "Resource.h"
+#include "find/FindBar.h"
+#include "find/FindResults.h"
+
+#include <QSignalBlocker>
+#include <QTextCursor>
+
+namespace {
+
+const QString kSearchingFound = QStringLiteral("正在查找… 已找到 %1 个节点");
+const QString kNodeGone = QStringLiteral("这个节点已不在树中。");
+const QString kMatchNotShown =
+    QStringLiteral("匹配位于节点文件中未显示的部分（前 61439 字节之后）。");
+
+} // namespace
+
+NotebookFinder::NotebookFinder(CPlumaroDoc& doc, CLeftView& tree, CPlumaroView& editor,
+                               FindBar& bar, QObject* parent)
+    : QObject(parent), m_doc(doc), m_tree(tree), m_editor(editor), m_bar(bar)
+{
+    m_searchSoon.setSingleShot(true);
+    m_searchSoon.setInterval(0);
+    connect(&m_searchSoon, &QTimer::timeout, this, &NotebookFinder::Search);
+    connect(&m_bar, &FindBar::queryChanged, &m_searchSoon, qOverload<>(&QTimer::start));
+    connect(&m_bar, &FindBar::goRequested, this, &NotebookFinder::GoTo);
+    connect(&m_bar, &FindBar::closed, this, &NotebookFinder::cancel);
+    connect(&m_worker, &FindWorker::hitsFound, this, &NotebookFinder::OnHits);
+    connect(&m_worker, &FindWorker::finished, this, &NotebookFinder::OnFinished);
+
+    onCommand(ID_EDIT_FIND, [this] {
+        // A bar closed in the middle of a search, or long ago, searches anew.
+        const bool reopened = m_bar.isHidden();
+        m_bar.open();
+        if (reopened)
+            Search();
+    });
+    onCommand(ID_FIND_NEXT, [this] { GoToNext(1); });
+    onCommand(ID_FIND_PREV, [this] { GoToNext(-1); });
+    for (const int id : {ID_FIND_NEXT, ID_FIND_PREV})
+        onUpdate(id, [this](CommandState& state) { state.enabled = m_bar.results().anyGoable(); });
+}
+
+void NotebookFinder::cancel()
+{
+    m_searchSoon.stop();
+    if (m_worker.running()) {
+        m_worker.stop();
+        m_bar.showNothing();
+    }
+}
+
+void NotebookFinder::OnDocumentReplaced()
+{
+    cancel();
+    m_pattern.reset();
+    m_bar.results().reset(0);
+    {
+        const QSignalBlocker quiet(&m_bar);
+        m_bar.clearText();
+    }
+    m_bar.showNothing();
+    m_worker.dropKeptNotes();
+    emit commandStateChanged();
+}
+
+void NotebookFinder::Search()
+{
+    m_searchSoon.stop();
+    m_worker.stop();
+    m_pattern.reset();
+    m_bar.results().reset(0);
+    emit commandStateChanged();
+
+    const QString text = m_bar.text();
+    if (text.isEmpty()) {
+        m_bar.showNothing();
+        return;
+    }
+    std::optional<std::string> bytes = ToCodePageExactly(text);
+    if (bytes)
+        m_pattern = FindPattern::Make(std::move(*bytes), m_bar.matchCase());
+    if (!m_pattern) {
+        m_bar.showNotInCodePage();
+        return;
+    }
+    m_bar.results().reset(m_pattern->Needle().size());
+
+    auto snapshot = std::make_shared<FindSnapshot>(m_doc);
+    snapshot->shownItems = m_tree.GetTreeCtrl().ItemsInDisplayOrder();
+    const CTreeNode* current = m_doc.m_pCurrent;
+    if (m_bar.scope() != FindScope::Names && m_doc.m_bNoteModified && current &&
+        !current->m_strFile.empty() && m_doc.Editor()) {
+        // The note being edited is searched as the editor holds it.
+        snapshot->unsavedNote = FindSnapshot::UnsavedNote{
+            current->m_strFile.str(), m_doc.EditedText(), m_doc.UnshownPartFrom()};
+    }
+    m_bar.showSearching();
+    m_worker.start(std::move(snapshot), FindRequest{*m_pattern, m_bar.scope()});
+}
+
+void NotebookFinder::OnHits(std::shared_ptr<std::vector<FindHit>> hits)
+{
+    const bool couldGo = m_bar.results().anyGoable();
+    m_bar.results().append(std::move(*hits));
+    m_bar.showMessage(kSearchingFound.arg(m_bar.results().rowCount()));
+    if (couldGo != m_bar.results().anyGoable())
+        emit commandStateChanged();
+}
+
+void NotebookFinder::OnFinished(const FindSummary& summary)
+{
+    m_bar.showFound(summary);
+}
+
+void NotebookFinder::GoTo(int row)
+{
+    FindResults& results = m_bar.results();
+    if (row < 0) {
+        GoToNext(1);
+        return;
+    }
+    if (row >= results.rowCount() || !results.goable(row))
+        return;
+    m_bar.setCurrentRow(row);
+    // Taken now: the road may ask a question, and results may arrive meanwhile.
+    const HTREEITEM item = results.hit(row).item;
+    const bool inNote = results.hit(row).noteMatches > 0;
+    if (!m_tree.GoToItem(item)) {
+        m_bar.showMessage(kNodeGone);
+        return;
+    }
+    if (inNote && m_doc.m_pCurrent && m_doc.m_pCurrent->m_hItem == item)
+        SelectFirstMatchInEditor();
+}
+
+void NotebookFinder::GoToNext(int step)
+{
+    const FindResults& results = m_bar.results();
+    const int rows = results.rowCount();
+    if (!results.anyGoable())
+        return;
+    m_bar.show();
+    int row = m_bar.currentRow();
+    if (row < 0)
+        row = step > 0 ? -1 : rows;
+    for (int tried = 0; tried < rows; ++tried) {
+        row = ((row + step) % rows + rows) % rows;
+        if (results.goable(row)) {
+            GoTo(row);
+            return;
+        }
+    }
+}
+
+void NotebookFinder::SelectFirstMatchInEditor()
+{
+    if (!m_pattern)
+        return;
+    // The match is looked for in the text as the editor holds it, and its place turned
+    // back into the editor's characters (a line break is one).
+    const std::string bytes = m_editor.ReadAll("\n");
+    const std::size_t at = m_pattern->Next(bytes);
+    if (at == FindPattern::npos) {
+        m_bar.showMessage(kMatchNotShown);
+        return;
+    }
+    const std::string_view text = bytes;
+    const qsizetype start = NoteTextFromBytes(text.substr(0, at)).size();
+    const qsizetype length = NoteTextFromBytes(text.substr(at, m_pattern->Needle().size())).size();
+    QTextCursor cursor(m_editor.document());
+    cursor.setPosition(static_cast<int>(start));
+    cursor.setPosition(static_cast<int>(start + length), QTextCursor::KeepAnchor);
+    m_editor.setTextCursor(cursor);
+    m_editor.centerCursor();
+}

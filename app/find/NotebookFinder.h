@@ -1,0 +1,59 @@
+// Finding text across the notebook from the find bar: each change of the query stops
+// the search running and starts one on a fresh snapshot of the node list, whose results
+// stream into the bar; going to a result takes the tree pane's selection road and then
+// selects the first match in the editor.
+#pragma once
+
+#include "CommandTarget.h"
+#include "find/FindPattern.h"
+#include "find/FindWorker.h"
+
+#include <QObject>
+#include <QTimer>
+#include <optional>
+
+class CLeftView;
+class CPlumaroDoc;
+class CPlumaroView;
+class FindBar;
+
+class NotebookFinder : public QObject, public CommandMap {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(NotebookFinder)
+
+public:
+    // Handles ID_EDIT_FIND from either pane, and ID_FIND_NEXT and ID_FIND_PREV while a
+    // result can be gone to.
+    NotebookFinder(CPlumaroDoc& doc, CLeftView& tree, CPlumaroView& editor, FindBar& bar,
+                   QObject* parent = nullptr);
+
+    // Stops the search running: another notebook comes, or the program ends.
+    void cancel();
+    // After another notebook came: the old one's results, text and kept notes go.
+    void OnDocumentReplaced();
+
+    // Goes to the node of a result row (-1: the first that can be gone to).
+    void GoTo(int row);
+    // Goes to the next (1) or previous (-1) result that can be gone to, round the end.
+    void GoToNext(int step);
+
+    FindWorker& worker() { return m_worker; }
+
+signals:
+    // Whether there is a result to go to may have changed.
+    void commandStateChanged();
+
+private:
+    void Search();
+    void OnHits(std::shared_ptr<std::vector<FindHit>> hits);
+    void OnFinished(const FindSummary& summary);
+    void SelectFirstMatchInEditor();
+
+    CPlumaroDoc& m_doc;
+    CLeftView& m_tree;
+    CPlumaroView& m_editor;
+    FindBar& m_bar;
+    FindWorker m_worker;
+    std::optional<FindPattern> m_pattern; // of the results in the bar
+    QTimer m_searchSoon;                  // keys typed in one go start one search
+};

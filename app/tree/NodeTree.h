@@ -1,0 +1,53 @@
+// The tree pane's items as the tree edits see them: the model's items, each knowing the
+// node it shows.
+#pragma once
+
+#include "TreeModel.h"
+#include "tree/EditableTree.h"
+#include "tree/NodeEdit.h"
+
+#include <cstdint>
+
+class NodeTree : public EditableTree {
+public:
+    NodeTree(TreeModel& model, const DocumentState& doc) : m_model(model), m_doc(doc) {}
+
+    HTREEITEM InsertItemAt(std::string_view text, HTREEITEM parent, int row) override
+    {
+        return m_model.InsertItemAt(text, parent, row);
+    }
+    void MoveItem(HTREEITEM item, HTREEITEM parent, int row) override
+    {
+        m_model.MoveItem(item, parent, row);
+    }
+    void RemoveItem(HTREEITEM item) override { m_model.DeleteItem(item); }
+    void SetItemText(HTREEITEM item, std::string_view text) override
+    {
+        m_model.SetItemText(item, text);
+    }
+    HTREEITEM ParentItem(HTREEITEM item) const override { return m_model.GetParentItem(item); }
+    int ChildCount(HTREEITEM parent) const override { return m_model.GetChildCount(parent); }
+    HTREEITEM ChildAt(HTREEITEM parent, int row) const override
+    {
+        return m_model.GetChildItem(parent, row);
+    }
+    int RowOf(HTREEITEM item) const override { return m_model.GetItemRow(item); }
+
+    // Every item the pane makes remembers its node; the list is asked only as a fallback.
+    CTreeNode* NodeOf(HTREEITEM item) const override
+    {
+        if (auto* node = reinterpret_cast<CTreeNode*>(m_model.GetItemData(item)))
+            return node;
+        CTreeNode* node = NodeHoldingItem(m_doc, item);
+        m_model.SetItemData(item, reinterpret_cast<std::uintptr_t>(node));
+        return node;
+    }
+    void SetNodeOf(HTREEITEM item, CTreeNode* node) override
+    {
+        m_model.SetItemData(item, reinterpret_cast<std::uintptr_t>(node));
+    }
+
+private:
+    TreeModel& m_model;
+    const DocumentState& m_doc;
+};

@@ -1,0 +1,41 @@
+// The health of a notebook: what in its index the program would place, show or save
+// differently from what its user may expect, found in one walk over the list.
+#pragma once
+
+#include "index/DocumentState.h"
+#include "notes/NoteStorage.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class FindingKind {
+    Orphan,        // not in the tree: no node before it has its position as full path
+    MissingNote,   // its note file does not exist
+    SharedNote,    // an earlier node names the same note file
+    CaseCollision, // an earlier node's note file differs only in letter case
+    FileEndsInCr,  // a save and open would turn the CR into a line end
+    NulByte,       // a line holding a NUL byte does not survive a save and open
+    DuplicatePath, // an earlier node has the same full path and gets the children
+    LeavesHome,    // the note path leaves the home folder: the program will not write it
+};
+
+// The word scripts see for a kind ("orphan", "missing-note", ...).
+std::string_view FindingKindName(FindingKind kind);
+
+struct Finding {
+    std::size_t line = 0; // of the node in the index, from 1
+    FindingKind kind = FindingKind::Orphan;
+    // Code-page bytes: the node's full path for Orphan and DuplicatePath, else its note
+    // file; empty for NulByte.
+    std::string subject;
+    // Orphan: the position it waits for; CaseCollision: the earlier node's note file.
+    std::string other;
+    // SharedNote, CaseCollision, DuplicatePath: the earlier node's line.
+    std::size_t otherLine = 0;
+};
+
+// Every finding, ordered by line. Builds the tree as the pane does, so items and the
+// current node change. Note files are looked for through storage.
+std::vector<Finding> CheckNotebook(DocumentState& doc, const NoteStorage& storage);

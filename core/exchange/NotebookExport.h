@@ -1,0 +1,38 @@
+// Exporting a whole notebook as one document in UTF-8: the tree in the pane's order,
+// then the orphans, each node with its whole note. The core only arranges and escapes:
+// names and notes reach it through a converter the caller supplies.
+#pragma once
+
+#include "exchange/ExportWriters.h"
+#include "files/FileError.h"
+#include "files/FileIo.h"
+#include "notes/NoteStorage.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Code-page bytes as UTF-8.
+using ToUtf8 = std::function<std::string(std::string_view codePageBytes)>;
+
+struct ExportRequest {
+    ExportFormat format = ExportFormat::Markdown;
+    std::string title; // UTF-8: the page's title in HTML
+    ToUtf8 toUtf8;
+};
+
+// A note the export could not read; the document marks its place.
+struct UnreadNote {
+    std::size_t line = 0; // of its node in the index
+    std::string file;     // the node's note file, code-page bytes
+    FileError error;
+};
+
+// Writes the document to sink in pieces. The tree is built as the pane builds it, so
+// items and the current node change. Returns the notes that could not be read.
+std::vector<UnreadNote> ExportNotebook(DocumentState& doc, const NoteStorage& storage,
+                                       const ExportRequest& request, const ByteSink& sink);
+
+// The mark put where an unread note would be, in UTF-8.
+std::string UnreadMark(const UnreadNote& note, const ToUtf8& toUtf8);

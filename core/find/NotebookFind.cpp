@@ -1,0 +1,101 @@
+#include "find/NotebookFind.h"
+
+#include "find/NoteFileReader.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+} // namespace
+
+FindEngine::FindEngine(OsPathOf osPath, FindOptions options)
+    : m_osPath(std::move(osPath)), m_options(options)
+{}
+
+FindSummary FindEngine::Run(const FindSnapshot& snapshot, const FindRequest& request,
+                            std::stop_token stop, const HitSink& sink)
+{
+    const bool inNames = request.scope != FindScope::Notes;
+    const bool inNotes = request.scope != FindScope::Names;
+    const ListingOrder order = OrderForListing(snapshot);
+    const std::optional<FindSnapshot::UnsavedNote>& unsaved = snapshot.unsavedNote;
+    if (inNotes) {
+        if (m_options.watchFolders && !m_watch)
+            m_watch.emplace();
+        if (m_watch)
+            m_watch->Collect();
+        m_cache.BeginRound();
+    }
+    NoteFileReader reader(snapshot.Home(), m_osPath, m_cache, m_watch ? &*m_watch : nullptr,
+                          m_options.trustAfter);
+
+    FindSummary summary;
+    std::vector<FindHit> batch;
+    bool handedOut = false;
+    Clock::time_point lastBatch = Clock::now();
+    Clock::duration batchWait = kFirstBatchWait;
+    std::size_t done = 0;
+    for (; done < order.nodes.size() && !stop.stop_requested(); ++done) {
+        const std::uint32_t node = order.nodes[done];
+        FindHit hit;
+        if (inNames) {
+            const FindPattern::Count count = request.pattern.CountIn(snapshot.Name(node));
+            hit.nameMatches = count.matches;
+            hit.nameAt = count.first;
+        }
+        const std::string_view file = snapshot.File(node);
+        if (inNotes && !file.empty()) {
+            PieceMatcher matcher(request.pattern);
+            try {
+                if (unsaved && file == unsaved->file) {
+                    matcher.Feed(unsaved->bytes, !unsaved->fileFrom);
+                    if (unsaved->fileFrom)
+                        matcher.Feed(reader.ReadFrom(file, *unsaved->fileFrom), true);
+                } else {
+                    reader.Read(file, matcher, stop);
+                }
+            } catch (const FileError& error) {
+                hit.unreadable = error;
+            }
+            hit.noteMatches = matcher.Matches();
+            hit.line = matcher.FirstLine();
+        }
+        if (hit.nameMatches == 0 && hit.noteMatches == 0 && !hit.unreadable)
+            continue;
+
+        hit.item = done < order.inTree ? snapshot.Item(node) : nullptr;
+        const std::string_view path = snapshot.Path(node);
+        const std::string_view name = snapshot.Name(node);
+        hit.fullPath.reserve(path.size() + 1 + name.size());
+        hit.fullPath.append(path).append(1, '/').append(name);
+        hit.nameStart = path.size() + 1;
+        summary.nodes += hit.nameMatches + hit.noteMatches > 0 ? 1 : 0;
+        summary.matches += hit.nameMatches + hit.noteMatches;
+        summary.unreadable += hit.unreadable ? 1 : 0;
+        batch.push_back(std::move(hit));
+
+        const Clock::time_point now = Clock::now();
+        if (!handedOut || now - lastBatch >= batchWait) {
+            sink(std::move(batch));
+            batch = {};
+            if (handedOut)
+                batchWait = std::min<Clock::duration>(batchWait * 2, kLongestBatchWait);
+            handedOut = true;
+            lastBatch = now;
+        }
+    }
+    summary.completed = done == order.nodes.size();
+    if (!batch.empty())
+        sink(std::move(batch));
+    if (inNotes) {
+        m_cache.EndRound(summary.completed);
+        if (m_watch)
+            m_watch->EndSearch(summary.completed);
+    }
+    summary.notesRead = reader.FilesRead();
+    summary.notesKept = reader.FilesKept();
+    summary.bytesRead = reader.BytesRead();
+    summary.keptBytes = m_cache.KeptBytes();
+    summary.keptMemory = m_cache.MemoryBytes();
+    return summary;
+}

@@ -1,0 +1,52 @@
+#include "index/DocumentState.h"
+
+#include <utility>
+
+std::string FullPath(const CTreeNode& node)
+{
+    std::string path;
+    path.reserve(node.m_strPath.size() + 1 + node.m_strName.size());
+    path += node.m_strPath;
+    path += '/';
+    path += node.m_strName;
+    return path;
+}
+
+void DocumentState::ClearNodes()
+{
+    // Iterative on purpose: a list of a million nodes must not recurse. The arena's
+    // nodes go with it, all at once, unless an undo still holds some of them.
+    while (m_pHead) {
+        CTreeNode* next = m_pHead->m_pNext;
+        if (!m_pHead->InArena())
+            delete m_pHead;
+        m_pHead = next;
+    }
+    m_pCurrent = nullptr;
+    m_arena.reset();
+}
+
+void DocumentState::AdoptList(std::shared_ptr<NodeArena> arena, CTreeNode* head)
+{
+    ClearNodes();
+    m_arena = std::move(arena);
+    m_pHead = head;
+}
+
+NodeArena& DocumentState::Arena()
+{
+    if (!m_arena)
+        m_arena = std::make_shared<NodeArena>();
+    return *m_arena;
+}
+
+int DocumentState::SelectNodeByItem(HTREEITEM hItem)
+{
+    for (CTreeNode* node = m_pHead; node; node = node->m_pNext) {
+        if (node->m_hItem == hItem) {
+            m_pCurrent = node;
+            return 1;
+        }
+    }
+    return -1;
+}

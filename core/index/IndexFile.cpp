@@ -1,0 +1,64 @@
+// Reading and writing the index file's lines and fields.
+#include "index/IndexFile.h"
+
+#include "files/FileIo.h"
+#include "index/IndexLoader.h"
+
+namespace {
+
+void AppendLine(std::string& bytes, const CTreeNode& node)
+{
+    bytes += node.m_strPath;
+    bytes += '\t';
+    bytes += node.m_strName;
+    bytes += '\t';
+    bytes += node.m_strFile;
+    bytes += "\r\n";
+}
+
+} // namespace
+
+void LoadIndex(DocumentState& doc, std::string_view bytes)
+{
+    IndexLoader loader;
+    loader.Add(bytes);
+    loader.Finish(doc);
+}
+
+std::string StoreIndex(const DocumentState& doc)
+{
+    std::size_t size = 0;
+    for (const CTreeNode* node = doc.m_pHead; node; node = node->m_pNext)
+        size += node->m_strPath.size() + node->m_strName.size() + node->m_strFile.size() + 4;
+    std::string bytes;
+    bytes.reserve(size);
+    for (const CTreeNode* node = doc.m_pHead; node; node = node->m_pNext)
+        AppendLine(bytes, *node);
+    return bytes;
+}
+
+void LoadIndexFile(DocumentState& doc, const std::filesystem::path& path)
+{
+    IndexLoader loader;
+    ReadFileInPieces(path, [&loader](std::string_view piece) { loader.Add(piece); });
+    loader.Finish(doc);
+}
+
+void StoreIndexFile(DocumentState& doc, const std::filesystem::path& path)
+{
+    WriteFileAtomicallyFrom(path, [&doc](const ByteSink& write) {
+        // In pieces: the stored form of a large list is never in memory whole.
+        constexpr std::size_t kPiece = 1 << 20;
+        std::string piece;
+        piece.reserve(kPiece * 2);
+        for (const CTreeNode* node = doc.m_pHead; node; node = node->m_pNext) {
+            AppendLine(piece, *node);
+            if (piece.size() >= kPiece) {
+                write(piece);
+                piece.clear();
+            }
+        }
+        write(piece);
+    });
+    doc.m_bTreeModified = false;
+}

@@ -1,0 +1,34 @@
+// Where a loaded list's nodes and bytes live: nodes and their fields' bytes in large
+// blocks, the fields pointing into them. Loading a large notebook is then a few large
+// allocations, and dropping it a few frees.
+#pragma once
+
+#include "index/LargeBlock.h"
+#include "index/TreeNode.h"
+
+#include <string_view>
+
+class NodeArena {
+public:
+    NodeArena() = default;
+    ~NodeArena() = default;
+    NodeArena(const NodeArena&) = delete;
+    NodeArena& operator=(const NodeArena&) = delete;
+
+    // A fresh node that lives as long as the arena: delete leaves it as it is.
+    CTreeNode* NewNode();
+    std::string_view Copy(std::string_view bytes) { return m_copies.Copy(bytes); }
+    // Whether bytes lie within those the arena keeps (and stay there as long as it lives).
+    bool Holds(std::string_view bytes) const noexcept { return m_copies.Holds(bytes); }
+    // After a load: what the last blocks do not hold goes back to the system.
+    void ReleaseUnused() noexcept
+    {
+        m_copies.ReleaseUnused();
+        m_nodes.ReleaseUnused();
+    }
+
+private:
+    // The nodes end before the bytes their fields point into.
+    TextBlocks m_copies;
+    ObjectBlocks<CTreeNode> m_nodes;
+};

@@ -1,0 +1,414 @@
+// Each entry keeps only what its change altered: the places of the nodes that moved in
+// the list or the tree, and the fields that changed (positions rewritten by a moved or
+// renamed ancestor by that ancestor's two full paths alone). A state is put back by
+// taking those nodes out and putting them in again, each after its recorded
+// predecessor, and their items likewise; every other node stays as it is.
+#include "tree/TreeHistory.h"
+
+#include "tree/NodeEdit.h"
+
+#include <algorithm>
+
+namespace {
+
+NodeText CTreeNode::*const kFields[] = {&CTreeNode::m_strPath, &CTreeNode::m_strName,
+                                        &CTreeNode::m_strFile};
+constexpr std::uint8_t kPathField = 0;
+constexpr std::uint8_t kNameField = 1;
+constexpr std::uint8_t kFileField = 2;
+
+// Items above item, remembering every item on the way.
+int DepthOf(const EditableTree& tree, HTREEITEM item, std::unordered_map<HTREEITEM, int>& depths)
+{
+    std::vector<HTREEITEM> chain;
+    int depth = -1;
+    for (HTREEITEM step = item; step; step = tree.ParentItem(step)) {
+        if (const auto known = depths.find(step); known != depths.end()) {
+            depth = known->second;
+            break;
+        }
+        chain.push_back(step);
+    }
+    for (auto step = chain.rbegin(); step != chain.rend(); ++step)
+        depths[*step] = ++depth;
+    return depth;
+}
+
+RecordedPlace Capture(const DocumentState& doc, const EditableTree& tree, CTreeNode* node,
+                      std::unordered_map<HTREEITEM, int>& depths)
+{
+    RecordedPlace place;
+    place.linked = node == doc.m_pHead || node->m_pPrev;
+    place.prev = place.linked ? node->m_pPrev : nullptr;
+    place.shown = node->m_hItem != nullptr;
+    if (place.shown) {
+        place.parent = ShownParent(tree, *node);
+        place.row = tree.RowOf(node->m_hItem);
+        place.depth = DepthOf(tree, node->m_hItem, depths);
+    }
+    return place;
+}
+
+struct ItemToMake {
+    CTreeNode* node;
+    CTreeNode* parent;
+    int row;
+    int depth;
+};
+
+} // namespace
+
+bool RecordedPlace::SamePlace(const RecordedPlace& other) const
+{
+    return prev == other.prev && parent == other.parent && row == other.row &&
+           linked == other.linked && shown == other.shown;
+}
+
+struct TreeHistory::Entry {
+    struct Placed {
+        CTreeNode* node;
+        RecordedPlace before;
+        RecordedPlace after;
+    };
+    struct FieldChange {
+        CTreeNode* node;
+        std::uint8_t field;
+        bool prefixed; // a position recorded by the prefixes alone
+        std::string before;
+        std::string after;
+    };
+
+    std::vector<Placed> placed;
+    std::vector<FieldChange> fields;
+    std::string oldPrefix;
+    std::string newPrefix;
+    CTreeNode* currentBefore = nullptr;
+    CTreeNode* currentAfter = nullptr;
+    std::vector<CTreeNode*> outside; // out of the list before or after the change
+    std::size_t bytes = 0;
+};
+
+TreeChange::TreeChange(const DocumentState& doc, const EditableTree& tree)
+    : m_doc(&doc), m_tree(&tree), m_currentBefore(doc.m_pCurrent)
+{}
+
+void TreeChange::Add(CTreeNode* node)
+{
+    if (!m_added.insert(node).second)
+        return;
+    m_nodes.push_back(node);
+    m_before.push_back(Capture(*m_doc, *m_tree, node, m_depths));
+    m_fieldsBefore.push_back({node->m_strPath.str(), node->m_strName.str(), node->m_strFile.str()});
+}
+
+void TreeChange::AddShownSubtree(CTreeNode* node)
+{
+    for (CTreeNode* shown : ShownSubtree(*m_tree, node))
+        Add(shown);
+}
+
+void TreeChange::Keep(std::unique_ptr<CTreeNode> node)
+{
+    m_kept.push_back(std::move(node));
+}
+
+void TreeChange::NotePathPrefix(std::string oldFullPath, std::string newFullPath)
+{
+    m_oldPrefix = std::move(oldFullPath);
+    m_newPrefix = std::move(newFullPath);
+}
+
+TreeHistory::TreeHistory() = default;
+
+TreeHistory::~TreeHistory()
+{
+    Clear();
+}
+
+void TreeHistory::Commit(TreeChange change)
+{
+    auto entry = std::make_unique<Entry>();
+    entry->oldPrefix = std::move(change.m_oldPrefix);
+    entry->newPrefix = std::move(change.m_newPrefix);
+    const bool prefixNoted = !entry->oldPrefix.empty() || !entry->newPrefix.empty();
+    std::unordered_map<HTREEITEM, int> depths;
+    const std::size_t count = change.m_nodes.size();
+    std::vector<RecordedPlace> after(count);
+    std::vector<bool> replaced(count, false);
+    // A node that keeps its predecessor still moves along with it when that one moves.
+    std::unordered_map<const CTreeNode*, std::size_t> keepingPredecessor;
+    std::vector<std::size_t> moving;
+    for (std::size_t i = 0; i < count; ++i) {
+        const RecordedPlace& before = change.m_before[i];
+        after[i] = Capture(*change.m_doc, *change.m_tree, change.m_nodes[i], depths);
+        if (!before.linked && !after[i].linked)
+            continue; // never in the list: nothing to put back
+        if (!before.SamePlace(after[i])) {
+            replaced[i] = true;
+            moving.push_back(i);
+        } else if (before.prev) {
+            keepingPredecessor[before.prev] = i;
+        }
+    }
+    while (!moving.empty()) {
+        const auto follower = keepingPredecessor.find(change.m_nodes[moving.back()]);
+        moving.pop_back();
+        if (follower != keepingPredecessor.end() && !replaced[follower->second]) {
+            replaced[follower->second] = true;
+            moving.push_back(follower->second);
+        }
+    }
+
+    for (std::size_t i = 0; i < count; ++i) {
+        CTreeNode* node = change.m_nodes[i];
+        const RecordedPlace& before = change.m_before[i];
+        if (!before.linked && !after[i].linked)
+            continue;
+        if (replaced[i])
+            entry->placed.push_back({node, before, after[i]});
+        for (std::uint8_t field = 0; field < 3; ++field) {
+            std::string& old = change.m_fieldsBefore[i][field];
+            const std::string_view now = node->*kFields[field];
+            if (old == now)
+                continue;
+            const bool prefixed = prefixNoted && field == kPathField &&
+                                  IsAtOrBelow(old, entry->oldPrefix) &&
+                                  IsAtOrBelow(now, entry->newPrefix) &&
+                                  std::string_view(old).substr(entry->oldPrefix.size()) ==
+                                      std::string_view(now).substr(entry->newPrefix.size());
+            if (prefixed)
+                entry->fields.push_back({node, field, true, {}, {}});
+            else
+                entry->fields.push_back({node, field, false, std::move(old), std::string(now)});
+        }
+    }
+    entry->currentBefore = change.m_currentBefore;
+    entry->currentAfter = change.m_doc->m_pCurrent;
+    if (entry->placed.empty() && entry->fields.empty() &&
+        entry->currentBefore == entry->currentAfter)
+        return;
+
+    for (std::unique_ptr<CTreeNode>& kept : change.m_kept)
+        m_detached.insert(kept.release());
+    // Nodes of the list's arena that the entry may take out of the list stay there,
+    // whatever becomes of the list, until the history lets them go.
+    if (auto arena = change.m_doc->ShareArena();
+        arena && (m_arenas.empty() || m_arenas.back() != arena))
+        m_arenas.push_back(std::move(arena));
+    for (const Entry::Placed& placed : entry->placed) {
+        if (!placed.before.linked || !placed.after.linked) {
+            entry->outside.push_back(placed.node);
+            ++m_entriesOutside[placed.node];
+        }
+    }
+    entry->bytes = sizeof(Entry) + entry->placed.size() * sizeof(Entry::Placed) +
+                   entry->oldPrefix.size() + entry->newPrefix.size();
+    for (const Entry::FieldChange& field : entry->fields)
+        entry->bytes += sizeof(Entry::FieldChange) + field.before.size() + field.after.size();
+
+    while (!m_redo.empty()) {
+        Drop(std::move(m_redo.back()));
+        m_redo.pop_back();
+    }
+    m_undo.push_back(std::move(entry));
+    while (m_undo.size() > kMaxLevels ||
+           (m_undo.size() > kMinLevels && RecordedBytes() > kMemoryBudget)) {
+        Drop(std::move(m_undo.front()));
+        m_undo.pop_front();
+    }
+}
+
+bool TreeHistory::WouldChangeNote(bool undo, const CTreeNode* current) const
+{
+    if (undo ? m_undo.empty() : m_redo.empty())
+        return false;
+    const Entry& entry = undo ? *m_undo.back() : *m_redo.back();
+    if ((undo ? entry.currentBefore : entry.currentAfter) != current)
+        return true;
+    return std::ranges::any_of(entry.fields, [current](const Entry::FieldChange& change) {
+        return change.node == current && change.field == kFileField;
+    });
+}
+
+void TreeHistory::Undo(DocumentState& doc, EditableTree& tree)
+{
+    if (m_undo.empty())
+        return;
+    std::unique_ptr<Entry> entry = std::move(m_undo.back());
+    m_undo.pop_back();
+    Apply(doc, tree, *entry, true);
+    m_redo.push_back(std::move(entry));
+}
+
+void TreeHistory::Redo(DocumentState& doc, EditableTree& tree)
+{
+    if (m_redo.empty())
+        return;
+    std::unique_ptr<Entry> entry = std::move(m_redo.back());
+    m_redo.pop_back();
+    Apply(doc, tree, *entry, false);
+    m_undo.push_back(std::move(entry));
+}
+
+void TreeHistory::Clear()
+{
+    m_undo.clear();
+    m_redo.clear();
+    m_entriesOutside.clear();
+    for (CTreeNode* node : m_detached)
+        delete node;
+    m_detached.clear();
+    m_arenas.clear();
+}
+
+void TreeHistory::Drop(std::unique_ptr<Entry> entry)
+{
+    for (CTreeNode* node : entry->outside) {
+        const auto count = m_entriesOutside.find(node);
+        if (--count->second > 0)
+            continue;
+        m_entriesOutside.erase(count);
+        // No entry left can bring it back into the list.
+        if (m_detached.erase(node))
+            delete node;
+    }
+}
+
+std::size_t TreeHistory::RecordedBytes() const
+{
+    std::size_t bytes = 0;
+    for (const std::unique_ptr<Entry>& entry : m_undo)
+        bytes += entry->bytes;
+    return bytes;
+}
+
+void TreeHistory::Apply(DocumentState& doc, EditableTree& tree, const Entry& entry, bool toBefore)
+{
+    const auto target = [toBefore](const Entry::Placed& placed) -> const RecordedPlace& {
+        return toBefore ? placed.before : placed.after;
+    };
+    const auto now = [toBefore](const Entry::Placed& placed) -> const RecordedPlace& {
+        return toBefore ? placed.after : placed.before;
+    };
+    std::unordered_set<const CTreeNode*> placedNodes;
+    for (const Entry::Placed& placed : entry.placed)
+        placedNodes.insert(placed.node);
+
+    // A move of one subtree within the tree moves its item, so everything below it stays
+    // as the view has it; any other change of the tree takes the items of the nodes
+    // concerned away and makes them anew.
+    const Entry::Placed* moved = nullptr;
+    bool itemsStay = true;
+    for (const Entry::Placed& placed : entry.placed) {
+        const RecordedPlace& from = now(placed);
+        const RecordedPlace& to = target(placed);
+        if (from.shown != to.shown) {
+            itemsStay = false;
+        } else if (from.shown && (from.parent != to.parent || from.row != to.row)) {
+            itemsStay = itemsStay && !moved && !placedNodes.contains(from.parent) &&
+                        !placedNodes.contains(to.parent);
+            moved = &placed;
+        }
+    }
+
+    std::vector<ItemToMake> toMake;
+    if (!itemsStay) {
+        // Depths in the state put back: a node not placed by the entry sits one below
+        // its parent, which is placed, or such a node, or one that stays.
+        std::unordered_map<const CTreeNode*, int> depthAfter;
+        for (const Entry::Placed& placed : entry.placed)
+            if (target(placed).shown)
+                depthAfter[placed.node] = target(placed).depth;
+        for (const Entry::Placed& placed : entry.placed) {
+            CTreeNode* node = placed.node;
+            if (!node->m_hItem || placedNodes.contains(now(placed).parent))
+                continue;
+            const std::vector<CTreeNode*> subtree = ShownSubtree(tree, node);
+            // The nodes below it the entry does not place come back where they are.
+            for (CTreeNode* below : subtree) {
+                if (placedNodes.contains(below))
+                    continue;
+                CTreeNode* parent = ShownParent(tree, *below);
+                const auto parentDepth = depthAfter.find(parent);
+                const int depth = parentDepth == depthAfter.end() ? 0 : parentDepth->second + 1;
+                depthAfter[below] = depth;
+                toMake.push_back({below, parent, tree.RowOf(below->m_hItem), depth});
+            }
+            tree.RemoveItem(node->m_hItem);
+            for (CTreeNode* gone : subtree) {
+                gone->m_hItem = nullptr;
+                gone->m_hParent = nullptr;
+            }
+        }
+        for (const Entry::Placed& placed : entry.placed) {
+            placed.node->m_hItem = nullptr;
+            placed.node->m_hParent = nullptr;
+            const RecordedPlace& to = target(placed);
+            if (to.shown)
+                toMake.push_back({placed.node, to.parent, to.row, to.depth});
+        }
+    }
+
+    // The list: out, then in again in runs, each run after a node that stays.
+    std::unordered_map<const CTreeNode*, CTreeNode*> nextInRun;
+    std::vector<const Entry::Placed*> runStarts;
+    for (const Entry::Placed& placed : entry.placed) {
+        if (now(placed).linked)
+            UnlinkNode(doc, placed.node);
+        const RecordedPlace& to = target(placed);
+        if (!to.linked)
+            continue;
+        if (placedNodes.contains(to.prev))
+            nextInRun[to.prev] = placed.node;
+        else
+            runStarts.push_back(&placed);
+    }
+    for (const Entry::Placed* start : runStarts) {
+        CTreeNode* anchor = target(*start).prev;
+        for (CTreeNode* node = start->node; node;) {
+            LinkAfterOrFirst(doc, anchor, node);
+            anchor = node;
+            const auto next = nextInRun.find(node);
+            node = next == nextInRun.end() ? nullptr : next->second;
+        }
+    }
+
+    for (const Entry::FieldChange& change : entry.fields) {
+        NodeText& field = change.node->*kFields[change.field];
+        if (change.prefixed) {
+            const std::string& from = toBefore ? entry.newPrefix : entry.oldPrefix;
+            const std::string& to = toBefore ? entry.oldPrefix : entry.newPrefix;
+            field.replace(0, from.size(), to);
+        } else {
+            field = toBefore ? change.before : change.after;
+        }
+        if (change.field == kNameField && change.node->m_hItem && itemsStay)
+            tree.SetItemText(change.node->m_hItem, field);
+    }
+
+    if (itemsStay && moved) {
+        const RecordedPlace& to = target(*moved);
+        const HTREEITEM parentItem = to.parent ? to.parent->m_hItem : nullptr;
+        tree.MoveItem(moved->node->m_hItem, parentItem, to.row);
+        moved->node->m_hParent = parentItem;
+    }
+    // Parents before their children, and siblings in their order.
+    std::ranges::sort(toMake, [](const ItemToMake& a, const ItemToMake& b) {
+        return a.depth != b.depth ? a.depth < b.depth : a.row < b.row;
+    });
+    for (const ItemToMake& item : toMake) {
+        const HTREEITEM parentItem = item.parent ? item.parent->m_hItem : nullptr;
+        item.node->m_hItem = tree.InsertItemAt(item.node->m_strName, parentItem, item.row);
+        item.node->m_hParent = parentItem;
+        tree.SetNodeOf(item.node->m_hItem, item.node);
+    }
+
+    for (const Entry::Placed& placed : entry.placed) {
+        if (target(placed).linked)
+            m_detached.erase(placed.node);
+        else
+            m_detached.insert(placed.node);
+    }
+    doc.m_pCurrent = toBefore ? entry.currentBefore : entry.currentAfter;
+    doc.m_bTreeModified = true;
+}
