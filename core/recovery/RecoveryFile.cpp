@@ -12,9 +12,8 @@ namespace {
 constexpr std::string_view kMagic = "PLUMARO-RECOVERY 1\n";
 constexpr std::string_view kChecksumKey = "crc32 ";
 
-std::uint32_t Checksum(std::string_view bytes)
+std::uint32_t Checksum(std::string_view bytes, uLong crc = crc32(0L, Z_NULL, 0))
 {
-    uLong crc = crc32(0L, Z_NULL, 0);
     // zlib takes lengths as uInt: feed large texts in parts.
     while (!bytes.empty()) {
         const auto part = static_cast<uInt>(std::min<std::size_t>(bytes.size(), 1u << 30));
@@ -129,7 +128,8 @@ std::string EncodeRecovery(const RecoveryRecord& record)
     if (record.indexLoaded)
         Put(out, "index-identity", IdentityText(*record.indexLoaded));
     if (record.tree)
-        Put(out, "tree", *record.tree);
+        Put(out, "tree",
+            std::to_string(record.tree->size) + ' ' + std::to_string(record.tree->checksum));
     Put(out, "current-node", std::to_string(record.currentNode));
     if (record.note) {
         Put(out, "note-node", std::to_string(record.note->node));
@@ -142,6 +142,12 @@ std::string EncodeRecovery(const RecoveryRecord& record)
     std::snprintf(hex, sizeof hex, "%08x", Checksum(out));
     out.append(kChecksumKey).append(hex, 8).push_back('\n');
     return out;
+}
+
+void TreeDigest::Add(std::string_view piece)
+{
+    size += piece.size();
+    checksum = Checksum(piece, checksum);
 }
 
 RecoveryRecord DecodeRecovery(std::string_view bytes)
@@ -192,8 +198,15 @@ RecoveryRecord DecodeRecovery(std::string_view bytes)
     record.indexPath = need("index-path");
     if (const auto id = take("index-identity"))
         record.indexLoaded = ParseIdentity(*id);
-    if (const auto tree = take("tree"))
-        record.tree = std::string(*tree);
+    if (auto digest = take("tree")) {
+        TreeDigest tree;
+        tree.size = ParseNumber<std::uint64_t>(*digest);
+        if (digest->empty() || digest->front() != ' ')
+            Damaged("a field is not readable");
+        digest->remove_prefix(1);
+        tree.checksum = WholeNumber<std::uint32_t>(*digest);
+        record.tree = tree;
+    }
     record.currentNode = WholeNumber<std::int64_t>(need("current-node"));
     if (const auto node = take("note-node")) {
         RecoveryRecord::Note note;

@@ -2,7 +2,9 @@
 // would write it, the edited note's text) and what it was made from, so that the work
 // can be put back exactly after the program ended without saving. The file is bytes
 // in fields of stated lengths, closed by a checksum; anything cut short, changed or of
-// another version is refused whole, never used in part.
+// another version is refused whole, never used in part. A changed tree is kept beside
+// it in a file of its own, an index as Save writes it, whose length and checksum the
+// record holds: typing then rewrites only the small record, however large the tree.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +37,16 @@ struct WriterProcess {
     bool operator==(const WriterProcess&) const = default;
 };
 
+// What the record knows of the tree kept beside it.
+struct TreeDigest {
+    std::uint64_t size = 0;
+    std::uint32_t checksum = 0; // CRC-32; that of no bytes is 0
+
+    // Takes the next piece of the tree into the digest.
+    void Add(std::string_view piece);
+    bool operator==(const TreeDigest&) const = default;
+};
+
 struct RecoveryRecord {
     WriterProcess writer;
     std::int64_t writtenAt = 0; // seconds since the epoch
@@ -42,8 +54,9 @@ struct RecoveryRecord {
     std::string indexPath;                   // the OS's bytes; empty while untitled
     std::optional<FileIdentity> indexLoaded; // none while untitled or never on disk
 
-    std::optional<std::string> tree; // the list as Save writes it, when it is changed
-    std::int64_t currentNode = -1;   // the current node's place in list order, or -1
+    // The list as Save writes it, kept beside the record, when the tree is changed.
+    std::optional<TreeDigest> tree;
+    std::int64_t currentNode = -1; // the current node's place in list order, or -1
 
     // The edited note, when its text is changed.
     struct Note {

@@ -17,6 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kSuffix = ".recovery";
+constexpr std::string_view kTreeSuffix = ".tree";
 
 std::string FirstLine(const fs::path& path)
 {
@@ -98,25 +99,69 @@ void RecoveryFolder::Write(const fs::path& file, const RecoveryRecord& record) c
     WriteFileAtomically(file, EncodeRecovery(record));
 }
 
+TreeDigest RecoveryFolder::WriteTree(const fs::path& file,
+                                     const std::function<void(const ByteSink&)>& produce) const
+{
+    MakeFolder(m_root);
+    TreeDigest digest;
+    WriteFileAtomicallyFrom(TreeFile(file), [&](const ByteSink& write) {
+        produce([&](std::string_view piece) {
+            digest.Add(piece);
+            write(piece);
+        });
+    });
+    return digest;
+}
+
+std::string RecoveryFolder::ReadTree(const fs::path& file, const TreeDigest& digest) const
+{
+    std::string tree;
+    try {
+        tree = ReadWholeFile(TreeFile(file));
+    } catch (const FileError& error) {
+        throw RecoveryFileDamaged("the tree kept beside it cannot be read: " +
+                                  std::string(CauseDescription(error.cause())));
+    }
+    TreeDigest read;
+    read.Add(tree);
+    if (read != digest)
+        throw RecoveryFileDamaged("the tree kept beside it does not match it");
+    return tree;
+}
+
+fs::path RecoveryFolder::TreeFile(const fs::path& file)
+{
+    return fs::path(file).replace_extension(kTreeSuffix);
+}
+
 void RecoveryFolder::Remove(const fs::path& file) const
 {
-    if (::unlink(file.c_str()) != 0 && errno != ENOENT)
-        throw FileError::FromErrno(errno, file.string());
+    for (const auto& path : {TreeFile(file), file}) {
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+            throw FileError::FromErrno(errno, path.string());
+    }
 }
 
 void RecoveryFolder::Drop(const fs::path& file) const
 {
     const fs::path dropped = m_root / "dropped";
     MakeFolder(dropped);
-    const auto stamp = std::to_string(std::time(nullptr));
-    fs::path target = dropped / (file.stem().string() + '-' + stamp + std::string(kSuffix));
-    for (int n = 1; PathExists(target); ++n)
-        target = dropped / (file.stem().string() + '-' + stamp + '-' + std::to_string(n) +
-                            std::string(kSuffix));
-    if (::rename(file.c_str(), target.c_str()) != 0)
-        throw FileError::FromErrno(errno, file.string());
-    // The time in dropped/ counts from the drop.
-    ::utimensat(AT_FDCWD, target.c_str(), nullptr, 0);
+    std::string stem = file.stem().string() + '-' + std::to_string(std::time(nullptr));
+    for (int n = 1; PathExists(dropped / (stem + std::string(kSuffix))); ++n)
+        stem = file.stem().string() + '-' + std::to_string(std::time(nullptr)) + '-' +
+               std::to_string(n);
+    // The tree first: a record never stands anywhere without the tree it names.
+    for (const auto& suffix : {kTreeSuffix, kSuffix}) {
+        const auto from = fs::path(file).replace_extension(suffix);
+        const auto to = dropped / (stem + std::string(suffix));
+        if (::rename(from.c_str(), to.c_str()) != 0) {
+            if (errno == ENOENT && suffix == kTreeSuffix)
+                continue;
+            throw FileError::FromErrno(errno, from.string());
+        }
+        // The time in dropped/ counts from the drop.
+        ::utimensat(AT_FDCWD, to.c_str(), nullptr, 0);
+    }
 }
 
 void RecoveryFolder::ForgetDropped(std::chrono::system_clock::duration maxAge) const

@@ -4,10 +4,12 @@
 // undone by hand.
 #pragma once
 
+#include "files/FileIo.h"
 #include "recovery/RecoveryFile.h"
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -33,9 +35,20 @@ public:
     // Writes the record atomically and flushed to disk, the folder made (for this user
     // alone) when missing. Throws FileError.
     void Write(const std::filesystem::path& file, const RecoveryRecord& record) const;
-    // Removes the file; one already gone is fine. Throws FileError.
+    // The same for the tree kept beside the record (an index file as Save writes it),
+    // handed out in pieces; gives what the record is to say of it.
+    TreeDigest WriteTree(const std::filesystem::path& file,
+                         const std::function<void(const ByteSink&)>& produce) const;
+    // The tree kept beside the record, checked against it; RecoveryFileDamaged when it
+    // is missing or does not match.
+    std::string ReadTree(const std::filesystem::path& file, const TreeDigest& digest) const;
+    // Where the tree of a record is kept.
+    static std::filesystem::path TreeFile(const std::filesystem::path& file);
+
+    // Removes the record and its tree; what is gone already is fine. Throws FileError.
     void Remove(const std::filesystem::path& file) const;
-    // Moves the file into dropped/, under a name of its own. Throws FileError.
+    // Moves the record and its tree into dropped/, under a name of their own. Throws
+    // FileError.
     void Drop(const std::filesystem::path& file) const;
     // Removes what was dropped longer ago than maxAge; what cannot be removed stays.
     void ForgetDropped(std::chrono::system_clock::duration maxAge) const;

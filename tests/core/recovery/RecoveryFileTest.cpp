@@ -20,8 +20,7 @@ RecoveryRecord FullRecord()
     record.writtenAt = 1'790'000'000;
     record.indexPath = "/home/me/\xb1\xca\xbc\xc7/notes.nid";
     record.indexLoaded = FileIdentity{2049, 123456, 789, 1'790'000'000'123'456'789};
-    // The stored list, with a line end inside a name's bytes and bytes no code page has.
-    record.tree = std::string("\tTop\tNoteDAT/AAAAAAAA.dat\r\n/Top\t\x80\xff\n\0x\t\r\n", 41);
+    record.tree = TreeDigest{4'000'000'000, 0xfedcba98};
     record.currentNode = 1;
     record.note = RecoveryRecord::Note{
         1, "NoteDAT/AAAAAAAB.dat", FileIdentity{2049, 99, 0, -5},
@@ -39,7 +38,7 @@ TEST(RecoveryFile, GivesBackEveryFieldExactly)
     EXPECT_EQ(DecodeRecovery(EncodeRecovery(bare)), bare);
 
     RecoveryRecord emptyTree = bare; // an emptied tree is a change too
-    emptyTree.tree = std::string();
+    emptyTree.tree = TreeDigest{};
     EXPECT_EQ(DecodeRecovery(EncodeRecovery(emptyTree)), emptyTree);
 }
 
@@ -108,13 +107,29 @@ TEST(RecoveryFolder, WritesListsDropsAndForgets)
     EXPECT_EQ(entries[1].file, own);
     EXPECT_EQ(std::get<RecoveryRecord>(entries[1].content), FullRecord());
 
+    // The tree beside a record: bytes no code page has, a line end inside a name.
+    const std::string tree("\tTop\tNoteDAT/AAAAAAAA.dat\r\n/Top\t\x80\xff\n\0x\t\r\n", 41);
+    const TreeDigest digest = folder.WriteTree(own, [&tree](const ByteSink& write) {
+        write(std::string_view(tree).substr(0, 7));
+        write(std::string_view(tree).substr(7));
+    });
+    TreeDigest whole;
+    whole.Add(tree);
+    EXPECT_EQ(digest, whole);
+    EXPECT_EQ(folder.ReadTree(own, digest), tree);
+    EXPECT_EQ(ReadWholeFile(RecoveryFolder::TreeFile(own)), tree); // an index as saved
+    TreeDigest other = digest;
+    other.checksum ^= 1;
+    EXPECT_THROW(folder.ReadTree(own, other), RecoveryFileDamaged);
+    EXPECT_THROW(folder.ReadTree(folder.Root() / "9-9.recovery", digest), RecoveryFileDamaged);
+
     folder.Drop(own);
     folder.Drop(folder.Root() / "9-9.recovery");
     EXPECT_EQ(folder.List().size(), 0u);
     const auto dropped = folder.Root() / "dropped";
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dropped), {}), 2);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dropped), {}), 3);
     folder.ForgetDropped(std::chrono::hours(24 * 30));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dropped), {}), 2);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dropped), {}), 3);
     folder.ForgetDropped(std::chrono::seconds(-1));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dropped), {}), 0);
 
