@@ -2,6 +2,7 @@
 // flags. Plain public members, read and written by the panes and the commands.
 #pragma once
 
+#include "index/ChangeFlag.h"
 #include "index/NodeArena.h"
 #include "index/TreeNode.h"
 
@@ -15,10 +16,10 @@ public:
     DocumentState(const DocumentState&) = delete;
     DocumentState& operator=(const DocumentState&) = delete;
 
-    std::string m_strHome;        // home prefix, put in front of every note file name
-    bool m_bTreeModified = false; // list changed since it was loaded, stored or started
-    bool m_bNoteModified = false; // editor text changed since it was loaded or saved
-    CTreeNode* m_pHead = nullptr; // first node; null when the list is empty
+    std::string m_strHome;              // home prefix, put in front of every note file name
+    ChangeFlag m_bTreeModified = false; // list changed since it was loaded, stored or started
+    ChangeFlag m_bNoteModified = false; // editor text changed since it was loaded or saved
+    CTreeNode* m_pHead = nullptr;       // first node; null when the list is empty
     CTreeNode* m_pCurrent = nullptr;
 
     // Frees every node made with new and lets go of the list's arena; the head and the
