@@ -105,8 +105,8 @@ void RecoveryWriter::Do(Job& job)
             break;
         }
     } catch (const FileError& error) {
-        m_failed(error.path() + ": " + std::string(CauseDescription(error.cause())));
-    } catch (const std::exception& error) {
-        m_failed(m_file.string() + ": " + error.what());
+        m_failed(error);
+    } catch (const std::exception&) {
+        m_failed(FileError(FileErrorCause::Generic, m_file.string()));
     }
 }

@@ -3,6 +3,7 @@
 // over; of several records waiting, only the newest is written.
 #pragma once
 
+#include "files/FileError.h"
 #include "recovery/ListSnapshot.h"
 #include "recovery/RecoveryFolder.h"
 
@@ -16,8 +17,8 @@
 
 class RecoveryWriter {
 public:
-    // Told on the writer's thread, with the reason, when a write fails.
-    using FailureReport = std::function<void(const std::string& problem)>;
+    // Told on the writer's thread when a write fails.
+    using FailureReport = std::function<void(const FileError& error)>;
 
     RecoveryWriter(RecoveryFolder folder, std::filesystem::path file, FailureReport failed);
     // Does what was handed over first.

@@ -23,9 +23,9 @@ protected:
     TempFolder temp;
     RecoveryFolder folder{temp / "recovery"};
     std::filesystem::path file = folder.Root() / "1-1.recovery";
-    std::vector<std::string> failures;
+    std::vector<FileError> failures;
     RecoveryWriter writer{folder, file,
-                          [this](const std::string& problem) { failures.push_back(problem); }};
+                          [this](const FileError& error) { failures.push_back(error); }};
 };
 
 TEST_F(RecoveryWriterTest, KeepsTheTreeOnceAndTheRecordEachTime)
@@ -80,7 +80,8 @@ TEST_F(RecoveryWriterTest, TellsWhatCouldNotBeWritten)
     writer.Keep(RecoveryRecord{}, false, nullptr);
     writer.Flush();
     ASSERT_EQ(failures.size(), 1u);
-    EXPECT_NE(failures[0].find("recovery"), std::string::npos) << failures[0];
+    EXPECT_EQ(failures[0].cause(), FileErrorCause::BadPath);
+    EXPECT_EQ(failures[0].path(), file.string());
 }
 
 } // namespace
