@@ -117,19 +117,24 @@ void RecoveryKeeper::keep()
     const bool keepsTree = m_document.m_bTreeModified;
     std::shared_ptr<const ListSnapshot> tree;
     if (keepsTree && m_treeKeptAt != m_treeChangesSeen) {
-        auto snapshot = std::make_shared<ListSnapshot>(m_document, m_document.m_pCurrent);
+        // The snapshot the writer has done with is taken anew in its own memory.
+        if (m_lastTree.use_count() == 1)
+            m_lastTree->Retake(m_document, m_document.m_pCurrent);
+        else
+            m_lastTree = std::make_shared<ListSnapshot>(m_document, m_document.m_pCurrent);
         m_placeFor = m_document.m_pCurrent;
         m_placeAt = m_treeChangesSeen;
-        m_place = snapshot->CurrentPlace();
-        tree = std::move(snapshot);
+        m_place = m_lastTree->CurrentPlace();
+        tree = m_lastTree;
         m_treeKeptAt = m_treeChangesSeen;
     }
     record.currentNode = placeOfCurrent();
+    std::function<std::string()> noteText;
     if (m_document.m_bNoteModified) {
-        record.note = RecoveryRecord::Note{record.currentNode, m_noteFile, m_noteIdentity,
-                                           m_document.EditedText()};
+        record.note = RecoveryRecord::Note{record.currentNode, m_noteFile, m_noteIdentity, {}};
+        noteText = m_document.EditedTextLater(); // converted on the writer's thread
     }
-    m_writer.Keep(std::move(record), keepsTree, std::move(tree));
+    m_writer.Keep(std::move(record), keepsTree, std::move(tree), std::move(noteText));
     m_written = true;
 }
 
@@ -156,7 +161,7 @@ void RecoveryKeeper::keepNow()
 {
     lookForChanges();
     keep();
-    m_writer.Flush();
+    flush();
 }
 
 void RecoveryKeeper::dropUnsaved()

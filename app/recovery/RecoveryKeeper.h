@@ -32,6 +32,10 @@ public:
 
     const RecoveryFolder& folder() const { return m_folder; }
     const std::filesystem::path& file() const { return m_writer.File(); }
+    // Hands the work as it is now to the writer, which writes it on its own thread.
+    void keep();
+    // Returns once the writer has written what it was handed.
+    void flush() { m_writer.Flush(); }
     // Writes the work now and waits for the disk: the session is ending.
     void keepNow();
     // Keeps the work now, then sets it aside: the user let it go.
@@ -43,7 +47,6 @@ signals:
 
 private:
     void lookForChanges();
-    void keep();
     std::int64_t placeOfCurrent();
     // The list has been replaced: what is kept starts afresh.
     void startAfresh();
@@ -62,6 +65,7 @@ private:
     const void* m_currentSeen = nullptr;
     bool m_written = false;
     std::optional<std::uint64_t> m_treeKeptAt; // the tree's change count in the file
+    std::shared_ptr<ListSnapshot> m_lastTree;   // the tree handed to the writer last
 
     // The index as last opened or saved.
     std::optional<FileIdentity> m_indexIdentity;

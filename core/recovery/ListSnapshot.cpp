@@ -1,8 +1,16 @@
 #include "recovery/ListSnapshot.h"
 
 ListSnapshot::ListSnapshot(const DocumentState& doc, const CTreeNode* current)
-    : m_arena(doc.ShareArena())
 {
+    Retake(doc, current);
+}
+
+void ListSnapshot::Retake(const DocumentState& doc, const CTreeNode* current)
+{
+    m_arena = doc.ShareArena();
+    m_fields.clear();
+    m_copied.clear();
+    m_currentPlace = -1;
     std::int64_t place = 0;
     for (const CTreeNode* node = doc.m_pHead; node; node = node->m_pNext, ++place) {
         if (node == current)
@@ -15,16 +23,19 @@ ListSnapshot::ListSnapshot(const DocumentState& doc, const CTreeNode* current)
 
 ListSnapshot::Field ListSnapshot::Take(const NodeText& text)
 {
+    const auto size = static_cast<std::uint32_t>(text.size());
     if (text.IsView() && m_arena)
-        return {text.data(), 0, static_cast<std::uint32_t>(text.size())};
-    const Field field{nullptr, m_copied.size(), static_cast<std::uint32_t>(text.size())};
+        return {reinterpret_cast<std::uintptr_t>(text.data()), size, false};
+    const Field field{m_copied.size(), size, true};
     m_copied += text.view();
     return field;
 }
 
 std::string_view ListSnapshot::Bytes(const Field& field) const
 {
-    return {field.data ? field.data : m_copied.data() + field.offset, field.size};
+    const char* data = field.copied ? m_copied.data() + field.where
+                                    : reinterpret_cast<const char*>(field.where);
+    return {data, field.size};
 }
 
 void ListSnapshot::Store(const ByteSink& write) const

@@ -17,6 +17,10 @@ class ListSnapshot {
 public:
     // The list now; current's place in list order is noted (-1 when not in the list).
     ListSnapshot(const DocumentState& doc, const CTreeNode* current);
+    // Takes the list anew into the memory this snapshot already has: a large list is
+    // taken every second while it changes, and fresh memory would cost more than the
+    // walk.
+    void Retake(const DocumentState& doc, const CTreeNode* current);
 
     // The stored form, in pieces of about a megabyte, on any thread.
     void Store(const ByteSink& write) const;
@@ -25,9 +29,9 @@ public:
 private:
     // Where a field's bytes are: in the arena (a view), or in m_copied from an offset.
     struct Field {
-        const char* data; // null: m_copied from offset
-        std::size_t offset;
+        std::uintptr_t where; // the bytes' address, or their offset in m_copied
         std::uint32_t size;
+        bool copied;
     };
     Field Take(const NodeText& text);
     std::string_view Bytes(const Field& field) const;

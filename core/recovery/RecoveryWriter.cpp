@@ -19,19 +19,20 @@ RecoveryWriter::~RecoveryWriter()
 }
 
 void RecoveryWriter::Keep(RecoveryRecord record, bool keepsTree,
-                          std::shared_ptr<const ListSnapshot> tree)
+                          std::shared_ptr<const ListSnapshot> tree,
+                          std::function<std::string()> noteText)
 {
-    Hand(Job{Job::Kind::Keep, std::move(record), keepsTree, std::move(tree)});
+    Hand(Job{Job::Kind::Keep, std::move(record), keepsTree, std::move(tree), std::move(noteText)});
 }
 
 void RecoveryWriter::Forget()
 {
-    Hand(Job{Job::Kind::Forget, {}, false, nullptr});
+    Hand(Job{Job::Kind::Forget, {}, false, nullptr, nullptr});
 }
 
 void RecoveryWriter::Drop()
 {
-    Hand(Job{Job::Kind::Drop, {}, false, nullptr});
+    Hand(Job{Job::Kind::Drop, {}, false, nullptr, nullptr});
 }
 
 void RecoveryWriter::Flush()
@@ -89,6 +90,8 @@ void RecoveryWriter::Do(Job& job)
             if (job.keepsTree && !m_treeWritten)
                 return; // the tree could not be written: the record would name none
             job.record.tree = job.keepsTree ? m_treeWritten : std::nullopt;
+            if (job.record.note && job.noteText)
+                job.record.note->text = job.noteText();
             m_folder.Write(m_file, job.record);
             m_fileWritten = true;
             break;

@@ -30,8 +30,10 @@ public:
 
     // Writes the record. With a tree snapshot the tree is written first and the record
     // names it; with keepsTree alone the record names the tree written last; otherwise
-    // it has none.
-    void Keep(RecoveryRecord record, bool keepsTree, std::shared_ptr<const ListSnapshot> tree);
+    // it has none. A record with a note takes its text from noteText, when given, on
+    // the writer's thread.
+    void Keep(RecoveryRecord record, bool keepsTree, std::shared_ptr<const ListSnapshot> tree,
+              std::function<std::string()> noteText = nullptr);
     // Removes the file: its work was saved.
     void Forget();
     // Moves the file into dropped/: the user let its work go.
@@ -45,6 +47,7 @@ private:
         RecoveryRecord record;
         bool keepsTree = false;
         std::shared_ptr<const ListSnapshot> tree;
+        std::function<std::string()> noteText;
     };
     void Hand(Job job);
     void Run();
