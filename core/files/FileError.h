@@ -19,6 +19,7 @@ enum class FileErrorCause {
     LockViolation,
     DiskFull,
     EndOfFile,
+    IsFolder, // a folder stands where a file was meant
 };
 
 class FileError : public std::runtime_error {

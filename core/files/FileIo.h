@@ -11,9 +11,10 @@
 #include <string>
 #include <string_view>
 
-// Reading refuses anything but a regular file (AccessDenied), so a pipe or a device
-// named as a note or an index never blocks the program. A file that cannot be opened
-// fails with FileOpenError, a read after the open with FileError.
+// Reading refuses anything but a regular file, so a pipe or a device named as a note or
+// an index never blocks the program (AccessDenied), and a folder is told as one
+// (IsFolder). A file that cannot be opened fails with FileOpenError; a read after the
+// open, and a folder, with FileError.
 std::string ReadWholeFile(const std::filesystem::path& path);
 // The same a piece at a time, each piece given to take as soon as it is read; only one
 // piece is in memory at a time. Fails as ReadWholeFile does, after some pieces perhaps.
@@ -43,6 +44,14 @@ void WriteFileAtomicallyFrom(const std::filesystem::path& path,
 
 // Creates an empty file; fails (AccessDenied) when anything of that name exists.
 void CreateFileExclusively(const std::filesystem::path& path);
+
+// What stands at a path, symbolic links followed.
+enum class PathKind {
+    Nothing,  // no such name
+    File,     // a regular file, a dangling link, or a name that cannot be looked at
+    NotAFile, // a folder, a device, a pipe or a socket
+};
+PathKind KindOfPath(const std::filesystem::path& path);
 
 // True when anything (file, folder, dangling link) has this name, or when the name
 // cannot be looked at (it may be taken).

@@ -188,7 +188,7 @@ void NodeSetCommandTest::actionsOnTheNote()
     QCOMPARE(node->m_strName, std::string("B2"));
     QCOMPARE(f.shownTree(), QStringLiteral("A\n  B2\n"));
     QCOMPARE(node->m_strFile, file);
-    QCOMPARE(f.editor().toPlainText(), editor);
+    QCOMPARE(f.editorShows(), editor);
     QVERIFY(f.doc().m_bTreeModified);
     if (hasNote)
         QCOMPARE(f.noteOnDisk("B"), std::string("note of B")); // never emptied or deleted
@@ -248,7 +248,7 @@ void NodeSetCommandTest::anEditedNoteIsOfferedBeforeTheEditorIsFilledAnew()
     if (answers.size() == 2 || !hasNote)
         ExpectSaveQuestion(boxes.back(), &f.pane());
     QCOMPARE(f.noteOnDisk("B"), onDisk);
-    QCOMPARE(f.editor().toPlainText(), editor);
+    QCOMPARE(f.editorShows(), editor);
     QCOMPARE(f.doc().m_bNoteModified, noteModified);
     QCOMPARE(f.shownTree(), QStringLiteral("A\n  B2\n"));
     QVERIFY(f.doc().m_bTreeModified);

@@ -163,7 +163,7 @@ void NotebookExporterTest::failedAndIncompleteExportsAreReported_data()
         << "missing/out.md" << false << QStringLiteral("%1 中包含无效的路径。")
         << PromptIcon::Exclamation;
     QTest::newRow("robustness: a folder in the way")
-        << "home" << false << QStringLiteral("对 %1 的存取被拒绝。") << PromptIcon::Exclamation;
+        << "home" << false << QStringLiteral("%1 是一个文件夹。") << PromptIcon::Exclamation;
     QTest::newRow("robustness: a note that cannot be read")
         << "out.md" << true
         << QStringLiteral("导出已完成，但有 1 个节点文件未能读出，导出的文件中已注明。")

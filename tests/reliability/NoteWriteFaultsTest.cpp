@@ -108,7 +108,7 @@ private slots:
         QTest::newRow("vanished: a file stands where the note folder was")
             << Fault::FolderBecameFile << QStringLiteral("%1 中包含无效的路径。");
         QTest::newRow("replaced: a folder stands where the note was")
-            << Fault::TargetBecameFolder << QStringLiteral("对 %1 的存取被拒绝。");
+            << Fault::TargetBecameFolder << QStringLiteral("%1 是一个文件夹。");
         QTest::newRow("full: the size limit is hit half-way")
             << Fault::SizeLimit << QStringLiteral("在存取 %1 时磁盘已满。");
     }
