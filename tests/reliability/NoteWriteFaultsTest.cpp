@@ -1,8 +1,9 @@
-// Note writes on a failing file system: saving the shown note, and creating or importing
-// the note of a new node, each with a refused folder or note, a folder that vanished, a
-// folder where the file was, and a file-size limit hit half-way (a full disk); and notes
-// an index places outside the home folder. Each failure is told, keeps the edited text
-// and the old file, and leaves nothing else on disk.
+// Note writes on a failing file system: saving the shown note, creating or importing
+// the note of a new node, and the note made for text typed into a node without one, each
+// with a refused folder or note, a folder that vanished, a folder where the file was, and
+// a file-size limit hit half-way (a full disk); notes an index places outside the home
+// folder; a folder where a note is. Each failure is told, keeps the edited text and the
+// old file, and leaves nothing else on disk.
 #include "CodePage.h"
 #include "Faults.h"
 #include "PlumaroDoc.h"
@@ -268,6 +269,93 @@ private slots:
         }
         QVERIFY(after == before);
         Repair(f.folder());
+    }
+
+    // Text typed into a node without a note goes into a new note file; when that cannot
+    // be made or written, the failure is told and nothing is left on disk: the node has
+    // no note still, the tree is unchanged and the text stays, marked as changed.
+    void failedNoteForTypedTextLeavesNothing_data()
+    {
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("refused: the note folder is read-only")
+            << Fault::ReadOnlyFolder << QStringLiteral("对 %1 的存取被拒绝。");
+        QTest::newRow("vanished: the home folder is gone")
+            << Fault::FolderVanished << QStringLiteral("%1 中包含无效的路径。");
+        QTest::newRow("full: the size limit is hit half-way, the made note goes again")
+            << Fault::SizeLimit << QStringLiteral("在存取 %1 时磁盘已满。");
+    }
+    void failedNoteForTypedTextLeavesNothing()
+    {
+        QFETCH(Fault, fault);
+        QFETCH(QString, cause);
+        TreePaneFixture f(Rows{{"", "A", true}});
+        f.doc().SetMainWindow(&f.window());
+        QCOMPARE(f.editorShows(), QStringLiteral("NO FILE!"));
+        // Longer than the size limit, so the write fails part-way.
+        const QString typed(2000, u'n');
+        f.edit(typed);
+        Inject(fault, f.folder());
+        const auto before = ListingOf(f.folder().path().toStdString());
+        f.prompts().answer(PromptAnswer::Ok);
+
+        {
+            std::optional<FileSizeLimit> limit;
+            if (fault == Fault::SizeLimit)
+                limit.emplace(1000);
+            f.doc().runCommand(ID_NODE_SAVE);
+        }
+
+        QVERIFY(f.prompts().unexpected().isEmpty());
+        QCOMPARE(f.prompts().messages().size(), std::size_t(1));
+        const PromptMessage& box = f.prompts().messages().front();
+        QCOMPARE(box.text, cause.arg(f.folder().notePath(kFirstFreeNote)));
+        QCOMPARE(box.caption, QStringLiteral("Plumaro"));
+        QCOMPARE(box.buttons, PromptButtons::Ok);
+        QCOMPARE(box.icon, PromptIcon::Stop);
+        QCOMPARE(box.owner, &f.window());
+        QCOMPARE(f.node("A")->m_strFile, std::string());
+        QVERIFY(!f.doc().m_bTreeModified);
+        QVERIFY(f.doc().m_bNoteModified);
+        QCOMPARE(f.editor().toPlainText(), typed);
+        QVERIFY(ListingOf(f.folder().path().toStdString()) == before);
+        QVERIFY(!f.pane().history().CanUndo());
+        Repair(f.folder());
+    }
+
+    // A folder where the note was is told as one when the note is shown and when it is
+    // saved, and stays as it is.
+    void folderInPlaceOfTheNoteIsToldAsOne()
+    {
+        ScriptedPrompts prompts;
+        QWidget mainWindow;
+        NotebookFolder folder;
+        CPlumaroDoc doc(prompts);
+        CPlumaroView view(doc, &mainWindow);
+        doc.SetMainWindow(&mainWindow);
+        QVERIFY(QDir().mkdir(folder.notePath(kNote)));
+        doc.m_pCurrent = AddNode(doc, "a", kNote);
+        prompts.answer(PromptAnswer::Ok);
+        prompts.answer(PromptAnswer::Ok);
+
+        QVERIFY(!doc.ShowCurrentNote());
+        QCOMPARE(view.toPlainText(), QString());
+        QCOMPARE(view.placeholderText(), QString());
+        QVERIFY(!doc.m_bNoteModified);
+        QTest::keyClicks(&view, "my text");
+        doc.runCommand(ID_NODE_SAVE);
+
+        QCOMPARE(prompts.messages().size(), std::size_t(2));
+        for (const PromptMessage& box : prompts.messages()) {
+            QCOMPARE(box.text, QStringLiteral("%1 是一个文件夹。").arg(folder.notePath(kNote)));
+            QCOMPARE(box.caption, QStringLiteral("Plumaro"));
+            QCOMPARE(box.buttons, PromptButtons::Ok);
+            QCOMPARE(box.icon, PromptIcon::Stop);
+            QCOMPARE(box.owner, &mainWindow);
+        }
+        QVERIFY(doc.m_bNoteModified);
+        QCOMPARE(view.toPlainText(), QStringLiteral("my text"));
+        QVERIFY(QFileInfo(folder.notePath(kNote)).isDir());
     }
 
     // A folder that may not be listed has its names tried one by one.
