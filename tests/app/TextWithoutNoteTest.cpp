@@ -17,6 +17,12 @@ void ExpectSaveQuestion(const PromptMessage& box, const QWidget* owner)
     QCOMPARE(box.owner, owner);
 }
 
+void RunNewNode(TreePaneFixture& f, const NewNodeInput& input)
+{
+    AnswerNewNode(f.prompts(), input);
+    f.pane().OnNodeNew();
+}
+
 } // namespace
 
 class TextWithoutNoteTest : public QObject {
@@ -26,6 +32,8 @@ private slots:
     void yesKeepsTheTypedTextWithTheNode_data();
     void yesKeepsTheTypedTextWithTheNode();
     void theNewNoteIsAChangeOfTheTreeToUndo();
+    void undoOrRedoAfterTheNoteWasMadeWaits_data();
+    void undoOrRedoAfterTheNoteWasMadeWaits();
     void withoutCurrentNodeTheTextStaysInTheEditor();
     void theFirstNodeOfAnEmptyNotebookCanKeepTheText_data();
     void theFirstNodeOfAnEmptyNotebookCanKeepTheText();
@@ -99,6 +107,45 @@ void TextWithoutNoteTest::theNewNoteIsAChangeOfTheTreeToUndo()
     QCOMPARE(node->m_strFile, kFirstFreeNote);
     QCOMPARE(f.editorShows(), QStringLiteral("my text"));
     QVERIFY(f.prompts().messages().empty());
+}
+
+void TextWithoutNoteTest::undoOrRedoAfterTheNoteWasMadeWaits_data()
+{
+    QTest::addColumn<bool>("undo");
+    QTest::newRow("nominal: undo") << true;
+    QTest::newRow("nominal: redo") << false;
+}
+
+// Undo of a new node, or its redo, changes the current node: the text typed into a node
+// without a note is offered first, and saving it makes a change of its own, which is the
+// last one then. The command stops there: an undo would take the new note away at once.
+void TextWithoutNoteTest::undoOrRedoAfterTheNoteWasMadeWaits()
+{
+    QFETCH(bool, undo);
+    TreePaneFixture f({{"", "A"}, {"/A", "B", true}});
+    f.click("B");
+    RunNewNode(f, {QStringLiteral("N"), std::nullopt, int(CNewNode::IdContentNone), QString()});
+    QCOMPARE(f.currentName(), std::string("N"));
+    if (!undo)
+        f.pane().runCommand(ID_EDIT_UNDO);
+    CTreeNode* typedInto = f.doc().m_pCurrent;
+    QCOMPARE(typedInto->m_strName, std::string(undo ? "N" : "B"));
+    f.edit(QStringLiteral("my text"));
+    f.prompts().answer(PromptAnswer::Yes);
+
+    f.pane().runCommand(undo ? ID_EDIT_UNDO : ID_EDIT_REDO);
+
+    QCOMPARE(f.prompts().messages().size(), std::size_t(1));
+    ExpectSaveQuestion(f.prompts().messages()[0], &f.pane());
+    QCOMPARE(f.doc().m_pCurrent, typedInto);
+    QCOMPARE(typedInto->m_strFile, kFirstFreeNote);
+    QCOMPARE(f.folder().readNote(kFirstFreeNote), std::string("my text"));
+    QCOMPARE(f.editorShows(), QStringLiteral("my text"));
+    QVERIFY(!f.doc().m_bNoteModified);
+    QVERIFY(!f.pane().history().CanRedo());
+    // Neither undone nor redone: N is still there after the undo, still gone after the redo.
+    QCOMPARE(f.listNames(), undo ? (std::vector<std::string>{"A", "B", "N"})
+                                 : (std::vector<std::string>{"A", "B"}));
 }
 
 void TextWithoutNoteTest::withoutCurrentNodeTheTextStaysInTheEditor()
