@@ -32,7 +32,6 @@ public:
     void setOwner(QWidget* owner) { m_owner = owner; }
     // The printer ID_FILE_PRINT_DIRECT prints on; empty: the default one.
     void setDirectPrinterName(const QString& name) { m_directPrinterName = name; }
-    const QString& directPrinterName() const { return m_directPrinterName; }
 
     // draw is false when it could not open the printer.
     void print(int commandId, const std::function<bool(QPrinter&)>& draw);
