@@ -190,7 +190,7 @@ void NotebookExporterTest::failedAndIncompleteExportsAreReported()
     QVERIFY(f.enabled(ID_FILE_EXPORT));
     if (removeNote)
         QVERIFY(ProgramFixture::readFile(target).find(
-                    "*Note file not read\\: NoteDAT\\/B\\.dat \\(no such file\\)*") !=
+                    "*Note file not read: NoteDAT/B.dat (no such file)*") !=
                 std::string::npos);
 }
 

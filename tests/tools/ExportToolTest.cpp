@@ -68,13 +68,17 @@ INSTANTIATE_TEST_SUITE_P(
                        "\tB\t\r\n\tC\tNoteDAT/C.dat\r\n",
                    {{"A.dat", kFirstLine + "\r\n" + kChinese}, {"C.dat", "plain\n"}},
                    "# 中文\n\n```\n第一行\n中文\n```\n\n## B\n\n# C\n\n```\nplain\n```\n\n"},
-        ExportCase{
-            "every markup character of a name is escaped",
-            "markdown",
-            "\t" + kAllPunctuation + "\t\r\n",
-            {},
-            "# \\!\\\"\\#\\$\\%\\&\\'\\(\\)\\*\\+\\,\\-\\.\\/\\:\\;\\<\\=\\>\\?\\@\\[\\\\\\]\\^"
-            "\\_\\`\\{\\|\\}\\~\n\n"},
+        ExportCase{"markup characters of a name are escaped and the others kept",
+                   "markdown",
+                   "\t" + kAllPunctuation + "\t\r\n",
+                   {},
+                   R"(# !"#$%&'()\*+,-./:;&lt;=>?&#x40;\[\\\]^\_\`\{|}&#x7E;)"
+                   "\n\n"},
+        ExportCase{"HTML and ampersands in names read as they are",
+                   "markdown",
+                   "\t<script>alert('x')\t\r\n\tTom & Jerry &amp;\t\r\n",
+                   {},
+                   "# &lt;script>alert('x')\n\n# Tom & Jerry &amp;amp;\n\n"},
         ExportCase{"white space at a name's ends is kept as references",
                    "markdown",
                    "\t  a b\xa1\xa1\t\r\n", // ends in an ideographic space
@@ -85,25 +89,24 @@ INSTANTIATE_TEST_SUITE_P(
                    "\tA\tNoteDAT/A.dat\r\n",
                    {{"A.dat", "# not a heading\r\n````\r\n<b>*x*</b> [l](u)"}},
                    "# A\n\n`````\n# not a heading\n````\n<b>*x*</b> [l](u)\n`````\n\n"},
-        ExportCase{
-            "beyond six levels bold lines with the path",
-            "markdown",
-            "\t1\t\r\n/1\t2\t\r\n/1/2\t3\t\r\n/1/2/3\t4\t\r\n/1/2/3/4\t5\t\r\n"
-            "/1/2/3/4/5\t6\t\r\n/1/2/3/4/5/6\t7\t\r\n/1/2/3/4/5/6/7\t8*\t\r\n",
-            {},
-            "# 1\n\n## 2\n\n### 3\n\n#### 4\n\n##### 5\n\n###### 6\n\n"
-            "**\\/1\\/2\\/3\\/4\\/5\\/6\\/7**\n\n**\\/1\\/2\\/3\\/4\\/5\\/6\\/7\\/8\\***\n\n"},
+        ExportCase{"beyond six levels bold lines with the path",
+                   "markdown",
+                   "\t1\t\r\n/1\t2\t\r\n/1/2\t3\t\r\n/1/2/3\t4\t\r\n/1/2/3/4\t5\t\r\n"
+                   "/1/2/3/4/5\t6\t\r\n/1/2/3/4/5/6\t7\t\r\n/1/2/3/4/5/6/7\t8*\t\r\n",
+                   {},
+                   "# 1\n\n## 2\n\n### 3\n\n#### 4\n\n##### 5\n\n###### 6\n\n"
+                   "**/1/2/3/4/5/6/7**\n\n**/1/2/3/4/5/6/7/8\\***\n\n"},
         ExportCase{"orphans last under their own heading",
                    "markdown",
                    "\tA\t\r\n/Q\tlost\tNoteDAT/Q.dat\r\n/A\tB\t\r\n",
                    {{"Q.dat", "q"}},
-                   "# A\n\n## B\n\n# Orphans \\(not shown in the tree\\)\n\n## \\/Q\\/lost\n\n"
+                   "# A\n\n## B\n\n# Orphans (not shown in the tree)\n\n## /Q/lost\n\n"
                    "```\nq\n```\n\n"},
         ExportCase{"a missing note is marked and the status says so",
                    "markdown",
                    "\tA\tNoteDAT/gone.dat\r\n",
                    {},
-                   "# A\n\n*Note file not read\\: NoteDAT\\/gone\\.dat \\(no such file\\)*\n\n",
+                   "# A\n\n*Note file not read: NoteDAT/gone.dat (no such file)*\n\n",
                    1},
         ExportCase{"only a CR before a LF goes, as in the editor",
                    "markdown",
