@@ -242,6 +242,72 @@ TEST_F(ExportTool, OutputFileHoldsWhatStandardOutputWould)
     EXPECT_EQ(nowhere.err, "plumaro-index: cannot write no/such/folder/out.md: invalid path\n");
 }
 
+struct OwnFileCase {
+    const char* intent;
+    std::string output;    // -o, from the notebook's folder
+    std::string link;      // made before the run when given: a link named output to this
+    bool hardLink = false; // the link is a hard one
+    std::string complaint; // empty: the export is written
+    int status = 2;
+};
+
+class ExportOverOwnFiles : public ExportTool, public ::testing::WithParamInterface<OwnFileCase> {};
+
+// The index, two notes (one named in Chinese) and a node whose note is not there yet.
+TEST_P(ExportOverOwnFiles, RefusesTheIndexAndEveryNote)
+{
+    const OwnFileCase& row = GetParam();
+    const std::string index = "\tA\tNoteDAT/A.dat\r\n\tB\tNoteDAT/B.dat\r\n\tC\tNoteDAT/" +
+                              kChinese + ".dat\r\n\tD\tNoteDAT/new.dat\r\n";
+    Notebook(index, {{"A.dat", "note A"}, {"B.dat", "note B"}});
+    Write("NoteDAT/" + kChineseUtf8 + ".dat", "note C");
+    Write("other.md", "old export");
+    if (!row.link.empty() && row.hardLink)
+        std::filesystem::create_hard_link(m_folder / row.link, m_folder / row.output);
+    else if (!row.link.empty())
+        std::filesystem::create_symlink(row.link, m_folder / row.output);
+
+    const ToolRun run = Tool({"export", "--format", "markdown", "-o", row.output, "book.nid"});
+    EXPECT_EQ(run.status, row.status) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(Contents(m_folder / "book.nid"), index);
+    EXPECT_EQ(Contents(m_folder / "NoteDAT/A.dat"), "note A");
+    EXPECT_EQ(Contents(m_folder / "NoteDAT/B.dat"), "note B");
+    EXPECT_EQ(Contents(m_folder / ("NoteDAT/" + kChineseUtf8 + ".dat")), "note C");
+    if (row.complaint.empty()) {
+        EXPECT_TRUE(Contents(m_folder / row.output).starts_with("# A\n")) << row.output;
+    } else {
+        EXPECT_EQ(run.err,
+                  "plumaro-index: cannot write " + row.output + ": " + row.complaint + "\n");
+        EXPECT_FALSE(std::filesystem::exists(m_folder / "NoteDAT/new.dat"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tools, ExportOverOwnFiles,
+    ::testing::Values(
+        OwnFileCase{"the index", "book.nid", {}, false, "it is the index being exported"},
+        OwnFileCase{
+            "a note", "NoteDAT/A.dat", {}, false, "it is the note file NoteDAT/A.dat of line 1"},
+        OwnFileCase{"a note named in Chinese",
+                    "NoteDAT/" + kChineseUtf8 + ".dat",
+                    {},
+                    false,
+                    "it is the note file NoteDAT/" + kChineseUtf8 + ".dat of line 3"},
+        OwnFileCase{"a note by another path",
+                    "./NoteDAT/../NoteDAT//B.dat",
+                    {},
+                    false,
+                    "it is the note file NoteDAT/B.dat of line 2"},
+        OwnFileCase{"a hard link to a note", "copy.md", "NoteDAT/B.dat", true,
+                    "it is the note file NoteDAT/B.dat of line 2"},
+        OwnFileCase{"a symbolic link to the index", "book.md", "book.nid", false,
+                    "it is the index being exported"},
+        OwnFileCase{"another file is replaced", "other.md", {}, false, {}, 1},
+        OwnFileCase{
+            "a note not there yet holds nothing to lose", "NoteDAT/new.dat", {}, false, {}, 1}),
+    NameByIntent());
+
 struct SettingsCase {
     const char* intent;
     std::string settingsFile;  // below the test's folder
