@@ -24,15 +24,6 @@ void ExpectReplaceQuestion(const PromptMessage& box, const QWidget* pane)
     QCOMPARE(box.owner, pane);
 }
 
-void ExpectSaveQuestion(const PromptMessage& box, const QWidget* pane)
-{
-    QCOMPARE(box.text, QStringLiteral("节点文件已经改变，是否保存？"));
-    QCOMPARE(box.caption, QStringLiteral("保存文件"));
-    QCOMPARE(box.buttons, PromptButtons::YesNo);
-    QCOMPARE(box.icon, PromptIcon::None);
-    QCOMPARE(box.owner, pane);
-}
-
 bool NoteExists(const TreePaneFixture& f, const std::string& file)
 {
     return QFile::exists(f.folder().notePath(file));

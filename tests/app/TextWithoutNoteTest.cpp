@@ -6,25 +6,6 @@
 
 #include <QFile>
 
-namespace {
-
-void ExpectSaveQuestion(const PromptMessage& box, const QWidget* owner)
-{
-    QCOMPARE(box.text, QStringLiteral("节点文件已经改变，是否保存？"));
-    QCOMPARE(box.caption, QStringLiteral("保存文件"));
-    QCOMPARE(box.buttons, PromptButtons::YesNo);
-    QCOMPARE(box.icon, PromptIcon::None);
-    QCOMPARE(box.owner, owner);
-}
-
-void RunNewNode(TreePaneFixture& f, const NewNodeInput& input)
-{
-    AnswerNewNode(f.prompts(), input);
-    f.pane().OnNodeNew();
-}
-
-} // namespace
-
 class TextWithoutNoteTest : public QObject {
     Q_OBJECT
 
@@ -124,7 +105,9 @@ void TextWithoutNoteTest::undoOrRedoAfterTheNoteWasMadeWaits()
     QFETCH(bool, undo);
     TreePaneFixture f({{"", "A"}, {"/A", "B", true}});
     f.click("B");
-    RunNewNode(f, {QStringLiteral("N"), std::nullopt, int(CNewNode::IdContentNone), QString()});
+    AnswerNewNode(f.prompts(),
+                  {QStringLiteral("N"), std::nullopt, int(CNewNode::IdContentNone), QString()});
+    f.pane().OnNodeNew();
     QCOMPARE(f.currentName(), std::string("N"));
     if (!undo)
         f.pane().runCommand(ID_EDIT_UNDO);

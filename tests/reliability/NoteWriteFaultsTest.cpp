@@ -26,6 +26,22 @@ namespace {
 
 const std::string kNote = "NoteDAT/AAAAAAAA.dat";
 
+// What a failed note write says, %1 standing for the note's path.
+const QString kRefused = QStringLiteral("对 %1 的存取被拒绝。");
+const QString kBadPath = QStringLiteral("%1 中包含无效的路径。");
+const QString kFolder = QStringLiteral("%1 是一个文件夹。");
+const QString kDiskFull = QStringLiteral("在存取 %1 时磁盘已满。");
+
+// The box of a failed note operation: the program's name, OK, a stop icon.
+void ExpectStopBox(const PromptMessage& box, const QString& text, const QWidget* owner)
+{
+    QCOMPARE(box.text, text);
+    QCOMPARE(box.caption, QStringLiteral("Plumaro"));
+    QCOMPARE(box.buttons, PromptButtons::Ok);
+    QCOMPARE(box.icon, PromptIcon::Stop);
+    QCOMPARE(box.owner, owner);
+}
+
 // The ways a note folder can fail a write.
 enum class Fault {
     ReadOnlyFolder,
@@ -98,20 +114,16 @@ private slots:
     {
         QTest::addColumn<Fault>("fault");
         QTest::addColumn<QString>("cause");
-        QTest::newRow("refused: the note folder is read-only")
-            << Fault::ReadOnlyFolder << QStringLiteral("对 %1 的存取被拒绝。");
-        QTest::newRow("refused: the note is read-only")
-            << Fault::ReadOnlyNote << QStringLiteral("对 %1 的存取被拒绝。");
+        QTest::newRow("refused: the note folder is read-only") << Fault::ReadOnlyFolder << kRefused;
+        QTest::newRow("refused: the note is read-only") << Fault::ReadOnlyNote << kRefused;
         QTest::newRow("refused: the note has no rights at all")
-            << Fault::NoteWithoutRights << QStringLiteral("对 %1 的存取被拒绝。");
-        QTest::newRow("vanished: the home folder is gone")
-            << Fault::FolderVanished << QStringLiteral("%1 中包含无效的路径。");
+            << Fault::NoteWithoutRights << kRefused;
+        QTest::newRow("vanished: the home folder is gone") << Fault::FolderVanished << kBadPath;
         QTest::newRow("vanished: a file stands where the note folder was")
-            << Fault::FolderBecameFile << QStringLiteral("%1 中包含无效的路径。");
+            << Fault::FolderBecameFile << kBadPath;
         QTest::newRow("replaced: a folder stands where the note was")
-            << Fault::TargetBecameFolder << QStringLiteral("%1 是一个文件夹。");
-        QTest::newRow("full: the size limit is hit half-way")
-            << Fault::SizeLimit << QStringLiteral("在存取 %1 时磁盘已满。");
+            << Fault::TargetBecameFolder << kFolder;
+        QTest::newRow("full: the size limit is hit half-way") << Fault::SizeLimit << kDiskFull;
     }
     void failedSaveKeepsTextFlagAndFile()
     {
@@ -144,12 +156,7 @@ private slots:
         }
 
         QCOMPARE(prompts.messages().size(), std::size_t(1));
-        const PromptMessage& box = prompts.messages().front();
-        QCOMPARE(box.text, cause.arg(folder.notePath(kNote)));
-        QCOMPARE(box.caption, QStringLiteral("Plumaro"));
-        QCOMPARE(box.buttons, PromptButtons::Ok);
-        QCOMPARE(box.icon, PromptIcon::Stop);
-        QCOMPARE(box.owner, &mainWindow);
+        ExpectStopBox(prompts.messages().front(), cause.arg(folder.notePath(kNote)), &mainWindow);
         QVERIFY(doc.m_bNoteModified);
         QCOMPARE(view.toPlainText(), edited);
         QVERIFY(ListingOf(folder.path().toStdString()) == before);
@@ -195,13 +202,8 @@ private slots:
         doc.runCommand(ID_NODE_SAVE);
 
         QCOMPARE(prompts.messages().size(), std::size_t(1));
-        const PromptMessage& box = prompts.messages().front();
-        QCOMPARE(box.text,
-                 QStringLiteral("对 %1 的存取被拒绝。").arg(FromCodePage(doc.m_strHome + name)));
-        QCOMPARE(box.caption, QStringLiteral("Plumaro"));
-        QCOMPARE(box.buttons, PromptButtons::Ok);
-        QCOMPARE(box.icon, PromptIcon::Stop);
-        QCOMPARE(box.owner, &mainWindow);
+        ExpectStopBox(prompts.messages().front(), kRefused.arg(FromCodePage(doc.m_strHome + name)),
+                      &mainWindow);
         QVERIFY(doc.m_bNoteModified);
         QCOMPARE(view.toPlainText(), QStringLiteral("the user's own file edited"));
         QVERIFY(ListingOf(folder.path().toStdString()) == before);
@@ -278,12 +280,10 @@ private slots:
     {
         QTest::addColumn<Fault>("fault");
         QTest::addColumn<QString>("cause");
-        QTest::newRow("refused: the note folder is read-only")
-            << Fault::ReadOnlyFolder << QStringLiteral("对 %1 的存取被拒绝。");
-        QTest::newRow("vanished: the home folder is gone")
-            << Fault::FolderVanished << QStringLiteral("%1 中包含无效的路径。");
+        QTest::newRow("refused: the note folder is read-only") << Fault::ReadOnlyFolder << kRefused;
+        QTest::newRow("vanished: the home folder is gone") << Fault::FolderVanished << kBadPath;
         QTest::newRow("full: the size limit is hit half-way, the made note goes again")
-            << Fault::SizeLimit << QStringLiteral("在存取 %1 时磁盘已满。");
+            << Fault::SizeLimit << kDiskFull;
     }
     void failedNoteForTypedTextLeavesNothing()
     {
@@ -308,12 +308,8 @@ private slots:
 
         QVERIFY(f.prompts().unexpected().isEmpty());
         QCOMPARE(f.prompts().messages().size(), std::size_t(1));
-        const PromptMessage& box = f.prompts().messages().front();
-        QCOMPARE(box.text, cause.arg(f.folder().notePath(kFirstFreeNote)));
-        QCOMPARE(box.caption, QStringLiteral("Plumaro"));
-        QCOMPARE(box.buttons, PromptButtons::Ok);
-        QCOMPARE(box.icon, PromptIcon::Stop);
-        QCOMPARE(box.owner, &f.window());
+        ExpectStopBox(f.prompts().messages().front(),
+                      cause.arg(f.folder().notePath(kFirstFreeNote)), &f.window());
         QCOMPARE(f.node("A")->m_strFile, std::string());
         QVERIFY(!f.doc().m_bTreeModified);
         QVERIFY(f.doc().m_bNoteModified);
@@ -346,13 +342,8 @@ private slots:
         doc.runCommand(ID_NODE_SAVE);
 
         QCOMPARE(prompts.messages().size(), std::size_t(2));
-        for (const PromptMessage& box : prompts.messages()) {
-            QCOMPARE(box.text, QStringLiteral("%1 是一个文件夹。").arg(folder.notePath(kNote)));
-            QCOMPARE(box.caption, QStringLiteral("Plumaro"));
-            QCOMPARE(box.buttons, PromptButtons::Ok);
-            QCOMPARE(box.icon, PromptIcon::Stop);
-            QCOMPARE(box.owner, &mainWindow);
-        }
+        for (const PromptMessage& box : prompts.messages())
+            ExpectStopBox(box, kFolder.arg(folder.notePath(kNote)), &mainWindow);
         QVERIFY(doc.m_bNoteModified);
         QCOMPARE(view.toPlainText(), QStringLiteral("my text"));
         QVERIFY(QFileInfo(folder.notePath(kNote)).isDir());
