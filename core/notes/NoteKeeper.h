@@ -47,10 +47,10 @@ public:
 
     // Gives the editor the note font and replaces its text with the current node's note,
     // or shows a placeholder in the empty editor; m_bNoteModified ends cleared on every
-    // path. onTooLarge runs
-    // before a note longer than the limit is shown in part. False after
-    // "File Not Found!", for a note that cannot be opened. A note that opens but cannot
-    // be read leaves the editor empty and throws FileError.
+    // path. onTooLarge runs before a note longer than the limit is shown in part. False
+    // after "File Not Found!", for a note that cannot be opened. A note that opens but
+    // cannot be read, and a folder where the note should be, leave the editor empty and
+    // throw FileError.
     bool ShowCurrentNote(const std::function<void()>& onTooLarge);
 
     // Writes the editor text into the current node's note file when it was changed:
