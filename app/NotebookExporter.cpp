@@ -48,13 +48,15 @@ QStringList ExportFilters()
             QStringLiteral("文本文件 (*.txt)")};
 }
 
+// Nothing leaves the thread: an exception there would end the program, and the user's
+// unsaved work with it.
 void Run(ExportJob& job)
 {
-    DocumentState doc;
-    LoadIndex(doc, job.index);
-    doc.m_strHome = job.home;
-    const NoteStorage storage(doc, [](std::string_view path) { return OsPath(path); });
     try {
+        DocumentState doc;
+        LoadIndex(doc, job.index);
+        doc.m_strHome = job.home;
+        const NoteStorage storage(doc, [](std::string_view path) { return OsPath(path); });
         WriteFileAtomicallyFrom(job.target, [&](const ByteSink& sink) {
             job.unread = ExportNotebook(doc, storage, job.request, [&](std::string_view piece) {
                 if (job.cancelled)
@@ -65,7 +67,7 @@ void Run(ExportJob& job)
     } catch (const FileError& error) {
         job.error = error;
     } catch (const Cancelled&) {
-    } catch (const std::exception&) {
+    } catch (...) {
         job.failed = true;
     }
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,14 +78,21 @@ int main(int argc, char** argv)
         return kExitClean;
     }
     const std::vector<std::string> args(argv + std::min(argc, 2), argv + argc);
-    if (command == "canon" || command == "tree")
-        return RunListing(command, args);
-    if (command == "export")
-        return RunExport(args);
-    if (command == "import")
-        return RunImport(args);
-    if (command == "check")
-        return RunCheck(args);
+    // Caught, so that what a command has begun is undone on the way out (a temporary
+    // file removed) rather than left by an abort.
+    try {
+        if (command == "canon" || command == "tree")
+            return RunListing(command, args);
+        if (command == "export")
+            return RunExport(args);
+        if (command == "import")
+            return RunImport(args);
+        if (command == "check")
+            return RunCheck(args);
+    } catch (const std::bad_alloc&) {
+        Complain("out of memory");
+        return kExitTrouble;
+    }
     std::fputs(kUsage, stderr);
     return kExitTrouble;
 }

@@ -3,15 +3,16 @@
 #pragma once
 
 #include "../core/TempFolder.h"
+#include "../reliability/Faults.h"
 
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -62,29 +63,36 @@ protected:
         const std::string out = (m_output / "stdout").string();
         const std::string err = (m_output / "stderr").string();
         const std::string where = (folder.empty() ? m_folder.path() : folder).string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addchdir_np(&actions, where.c_str());
-        pid_t pid = 0;
         ToolRun run;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            // Between fork and exec only calls that take no locks.
+            const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (outFd < 0 || errFd < 0 || ::dup2(outFd, 1) < 0 || ::dup2(errFd, 2) < 0 ||
+                ::chdir(where.c_str()) != 0 ||
+                (m_withoutRootsRights && !DropPermissionOverrideForPrograms()))
+                ::_exit(127);
+            ::execve(argv[0], argv.data(), envp.data());
+            ::_exit(127);
+        }
+        if (pid > 0) {
             int status = 0;
-            waitpid(pid, &status, 0);
+            ::waitpid(pid, &status, 0);
             run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
-        posix_spawn_file_actions_destroy(&actions);
         run.out = Contents(out);
         run.err = Contents(err);
         return run;
     }
 
+    // Later runs of the tool are as a user without root's rights: permissions bind.
+    void WithoutRootsRights() { m_withoutRootsRights = true; }
+
     TempFolder m_folder;
 
 private:
+    bool m_withoutRootsRights = false;
     // Apart from the test's folder, so that the tool's output files never show in it.
     TempFolder m_output;
 };
