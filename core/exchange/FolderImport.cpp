@@ -100,34 +100,17 @@ private:
             if (listedEntry.name.starts_with('.'))
                 continue;
             fs::path path = folder / listedEntry.name;
-            switch (listedEntry.kind) {
-            case EntryKind::Folder:
-                folders.push_back(
-                    {std::move(path), std::move(listedEntry.name), false, listedEntry.identity});
-                break;
-            case EntryKind::File:
-                if (IsImportedFile(path)) {
-                    files.push_back(
-                        {std::move(path), std::move(listedEntry.name), true, listedEntry.identity});
-                    break;
-                }
-                [[fallthrough]];
-            case EntryKind::Other:
-                leftOut.push_back({std::move(path), "left out: not a text or Markdown file"});
-                break;
-            case EntryKind::LinkToFolder:
-                leftOut.push_back({std::move(path), "left out: a link to a folder"});
-                break;
-            case EntryKind::LinkToFile:
-                leftOut.push_back({std::move(path), "left out: a link to a file"});
-                break;
-            case EntryKind::LinkToOther:
-                leftOut.push_back({std::move(path), "left out: a link"});
-                break;
-            case EntryKind::Unreadable:
+            const EntryKind kind = listedEntry.kind;
+            if (kind == EntryKind::Folder || (kind == EntryKind::File && IsImportedFile(path))) {
+                const bool file = kind == EntryKind::File;
+                (file ? files : folders)
+                    .push_back(
+                        {std::move(path), std::move(listedEntry.name), file, listedEntry.identity});
+            } else if (kind == EntryKind::Unreadable) {
                 leftOut.push_back({std::move(path), UnreadableRemark(listedEntry.cause)});
                 ++m_report.unreadable;
-                break;
+            } else {
+                leftOut.push_back({std::move(path), LeftOutRemark(kind)});
             }
         }
         std::sort(leftOut.begin(), leftOut.end());
@@ -139,6 +122,21 @@ private:
         folders.insert(folders.end(), std::make_move_iterator(files.begin()),
                        std::make_move_iterator(files.end()));
         return folders;
+    }
+
+    // Why an entry that is neither an imported file nor a folder is left out.
+    static std::string LeftOutRemark(EntryKind kind)
+    {
+        switch (kind) {
+        case EntryKind::LinkToFolder:
+            return "left out: a link to a folder";
+        case EntryKind::LinkToFile:
+            return "left out: a link to a file";
+        case EntryKind::LinkToOther:
+            return "left out: a link";
+        default:
+            return "left out: not a text or Markdown file";
+        }
     }
 
     // The entry's node name, told apart from its siblings': a file's name without its
