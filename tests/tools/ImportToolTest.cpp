@@ -2,6 +2,7 @@
 // index and note files it writes, the encodings it converts, the names it chooses and
 // the targets it refuses.
 #include "../core/TestNames.h"
+#include "../reliability/Faults.h"
 #include "ToolFixture.h"
 
 #include <set>
@@ -216,7 +217,8 @@ TEST_F(ImportTool, WhatCannotBeReadIsLeftOutAndTheRestImported)
     fs::resize_file(m_folder / "src/z/huge.txt", std::uintmax_t{2} << 40);
     fs::permissions(m_folder / "src/denied.md", fs::perms::none);
     fs::permissions(m_folder / "src/locked", fs::perms::none);
-    WithoutRootsRights();
+    // For the rest of this test program: the permissions bind the tool as any user.
+    ASSERT_TRUE(DropPermissionOverrideForPrograms());
     const ToolRun run = Tool({"import", "src", "book.nid"});
     fs::permissions(m_folder / "src/locked", fs::perms::owner_all);
     EXPECT_EQ(run.status, 1) << run.err;
