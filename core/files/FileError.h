@@ -19,6 +19,8 @@ enum class FileErrorCause {
     LockViolation,
     DiskFull,
     EndOfFile,
+    // More than memory can hold: the file is never read whole.
+    TooLarge,
     IsFolder, // a folder stands where a file was meant
 };
 

@@ -1,5 +1,6 @@
 #include "notes/NoteStorage.h"
 
+#include "files/FileIo.h"
 #include "text/CodePageText.h"
 
 #include <algorithm>

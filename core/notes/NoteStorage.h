@@ -4,7 +4,7 @@
 #pragma once
 
 #include "files/FileError.h"
-#include "files/FileIo.h"
+#include "files/PathKind.h"
 #include "index/DocumentState.h"
 
 #include <cstddef>
