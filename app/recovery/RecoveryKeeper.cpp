@@ -45,7 +45,7 @@ RecoveryKeeper::RecoveryKeeper(CPlumaroDoc& document, IndexDocumentManager& docu
                 &RecoveryKeeper::lookForChanges);
 
     connect(&m_documents, &IndexDocumentManager::fileUsed, this,
-            [this](const QString& path) { m_indexIdentity = IdentityOf(OsBytes(path)); });
+            [this](const QString& path) { m_indexStamp = StampOfPath(OsBytes(path)); });
     // The questions are over: what is still unsaved now the user chose to let go.
     connect(&m_documents, &IndexDocumentManager::replacing, this, &RecoveryKeeper::dropUnsaved);
     connect(&m_documents, &IndexDocumentManager::documentReplaced, this,
@@ -69,11 +69,11 @@ void RecoveryKeeper::lookForChanges()
         // The note's file as the editing found it, to tell later whether it was saved
         // (a save always puts a new file in its place) or let go.
         m_noteFile = m_document.m_pCurrent ? m_document.m_pCurrent->m_strFile.str() : "";
-        m_noteIdentity =
-            IdentityOf(m_noteFile.empty() ? std::string() : m_document.m_strHome + m_noteFile);
+        m_noteStamp =
+            StampOfPath(m_noteFile.empty() ? std::string() : m_document.m_strHome + m_noteFile);
     } else if (!noteEdited && m_noteEdited) {
         const std::string path = m_noteFile.empty() ? "" : m_document.m_strHome + m_noteFile;
-        if (m_written && IdentityOf(path) == m_noteIdentity) {
+        if (m_written && StampOfPath(path) == m_noteStamp) {
             // Answered No: the text was let go unsaved. The file still holds it as it
             // was while the question was up, and goes aside; what else is unsaved is
             // kept anew.
@@ -113,7 +113,7 @@ void RecoveryKeeper::keep()
     record.writer = m_self;
     record.writtenAt = std::time(nullptr);
     record.indexPath = OsBytes(m_documents.pathName());
-    record.indexLoaded = m_documents.pathName().isEmpty() ? std::nullopt : m_indexIdentity;
+    record.indexLoaded = m_documents.pathName().isEmpty() ? std::nullopt : m_indexStamp;
     const bool keepsTree = m_document.m_bTreeModified;
     std::shared_ptr<const ListSnapshot> tree;
     if (keepsTree && m_treeKeptAt != m_treeChangesSeen) {
@@ -131,7 +131,7 @@ void RecoveryKeeper::keep()
     record.currentNode = placeOfCurrent();
     std::function<std::string()> noteText;
     if (m_document.m_bNoteModified) {
-        record.note = RecoveryRecord::Note{record.currentNode, m_noteFile, m_noteIdentity, {}};
+        record.note = RecoveryRecord::Note{record.currentNode, m_noteFile, m_noteStamp, {}};
         noteText = m_document.EditedTextLater(); // converted on the writer's thread
     }
     m_writer.Keep(std::move(record), keepsTree, std::move(tree), std::move(noteText));
@@ -179,7 +179,7 @@ void RecoveryKeeper::startAfresh()
 {
     m_keepSoon.stop();
     if (m_documents.pathName().isEmpty())
-        m_indexIdentity.reset();
+        m_indexStamp.reset();
     m_noteEdited = false;
     m_placeFor = nullptr;
     m_treeKeptAt.reset();

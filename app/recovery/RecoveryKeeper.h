@@ -65,14 +65,14 @@ private:
     const void* m_currentSeen = nullptr;
     bool m_written = false;
     std::optional<std::uint64_t> m_treeKeptAt; // the tree's change count in the file
-    std::shared_ptr<ListSnapshot> m_lastTree;   // the tree handed to the writer last
+    std::shared_ptr<ListSnapshot> m_lastTree;  // the tree handed to the writer last
 
     // The index as last opened or saved.
-    std::optional<FileIdentity> m_indexIdentity;
+    std::optional<FileStamp> m_indexStamp;
     // The edited note's file as it was when the editing began.
     bool m_noteEdited = false;
     std::string m_noteFile;
-    std::optional<FileIdentity> m_noteIdentity;
+    std::optional<FileStamp> m_noteStamp;
 
     // Where the current node stands in the list, worked out once per change.
     const void* m_placeFor = nullptr;

@@ -106,10 +106,10 @@ QString RecoveryOffer::question(const RecoveryRecord& record, const std::string&
     }
     QString text = QStringLiteral("发现上次未保存的修改（%1，%2）。是否恢复？")
                        .arg(when, what.join(QStringLiteral("和")));
-    if (IdentityOf(indexPath) != record.indexLoaded)
+    if (StampOfPath(indexPath) != record.indexLoaded)
         text += QStringLiteral("\n此后索引文件已被其他程序修改。");
     if (record.note && !record.note->file.empty() &&
-        IdentityOf(m_document.m_strHome + record.note->file) != record.note->fileLoaded)
+        StampOfPath(m_document.m_strHome + record.note->file) != record.note->fileLoaded)
         text += QStringLiteral("\n此后节点文件已被其他程序修改。");
     return text;
 }

@@ -27,13 +27,6 @@ std::int64_t Nanoseconds(const timespec& time)
     return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
 }
 
-FileStamp StampOf(const struct stat& st)
-{
-    return FileStamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-                     static_cast<std::uint64_t>(st.st_size), Nanoseconds(st.st_mtim),
-                     Nanoseconds(st.st_ctim)};
-}
-
 // Reads up to size bytes; fewer when the file ends first. -errno on failure.
 ssize_t ReadUpTo(int fd, char* into, std::size_t size)
 {
@@ -210,19 +203,14 @@ void NoteFileReader::ReadInPieces(int fd, std::string_view file, PieceMatcher& m
     }
 }
 
-std::string NoteFileReader::ReadFrom(std::string_view file, std::uint64_t offset)
+void NoteFileReader::ReadFrom(std::string_view file, std::uint64_t offset, PieceMatcher& matcher,
+                              std::stop_token stop)
 {
     const Place place = Locate(file);
     FileStamp stamp;
     const Descriptor fd(OpenNote(file, place, stamp));
-    if (offset >= stamp.size)
-        return {};
-    if (::lseek(fd.get(), static_cast<off_t>(offset), SEEK_SET) < 0)
+    // Past the end, the first read finds nothing and the matcher is fed its end.
+    if (::lseek(fd.get(), static_cast<off_t>(std::min(offset, stamp.size)), SEEK_SET) < 0)
         Fail(file, errno);
-    std::string bytes(stamp.size - offset, '\0');
-    const ssize_t got = ReadUpTo(fd.get(), bytes.data(), bytes.size());
-    if (got < 0)
-        Fail(file, static_cast<int>(-got));
-    bytes.resize(static_cast<std::size_t>(got));
-    return bytes;
+    ReadInPieces(fd.get(), file, matcher, stop);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "files/FileError.h"
+#include "files/PathKind.h"
 #include "index/DocumentState.h"
 
 #include <cstddef>
@@ -51,6 +52,13 @@ struct NoteHead {
     bool CutShort() const { return shown.size() < fileSize; }
 };
 
+// A name in the note folder. kind is what the listing tells of it: File or NotAFile,
+// or none for a symbolic link and where the file system does not say.
+struct NoteFolderEntry {
+    std::string name;
+    std::optional<PathKind> kind;
+};
+
 // Whether home + file names a place outside the home folder, judged by the text alone:
 // the home folder is what the prefix names up to its last "/" (the current folder when
 // it has none); a path leaves it when it is absolute below the current folder, or when
@@ -73,6 +81,8 @@ public:
     {
         return m_doc.m_strHome + std::string(file);
     }
+    // The name the OS knows the note file by.
+    std::filesystem::path OsName(std::string_view file) const { return m_osPath(NotePath(file)); }
 
     // The first name "NoteDAT/XXXXXXXX.dat", in counter order, that nothing on disk has
     // and no node of the list names, in any letter case. The folder is listed once per
@@ -92,12 +102,12 @@ public:
     std::string ReadTail(std::string_view file, std::uint64_t offset) const;
     // The whole note file.
     std::string Read(std::string_view file) const;
-    // False only when nothing has the note's name; a name that cannot be looked at may
-    // be taken.
-    bool Exists(std::string_view file) const;
-    // The names in the note folder, as the OS has them; none when it cannot be listed.
-    // One listing answers for many notes faster than looking at each.
-    std::optional<std::vector<std::string>> NoteFolderNames() const;
+    // What stands at the note's name (see KindOfPath).
+    PathKind KindOf(std::string_view file) const;
+    // The names in the note folder, as the OS has them, with what the listing tells of
+    // each; none when it cannot be listed. One listing answers for many notes faster
+    // than looking at each.
+    std::optional<std::vector<NoteFolderEntry>> NoteFolderEntries() const;
     // Replaces the note file atomically: a failure leaves the old content whole. A note
     // outside the home folder is never written (AccessDenied).
     void Write(std::string_view file, std::string_view bytes) const;
@@ -114,7 +124,6 @@ public:
                 const std::function<void()>& onTooLarge, const CodePageOfUtf8& fromUtf8) const;
 
 private:
-    std::filesystem::path OsName(std::string_view file) const { return m_osPath(NotePath(file)); }
     FileError Named(const FileError& error, std::string_view file) const;
 
     const DocumentState& m_doc;

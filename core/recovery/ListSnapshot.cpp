@@ -33,8 +33,8 @@ ListSnapshot::Field ListSnapshot::Take(const NodeText& text)
 
 std::string_view ListSnapshot::Bytes(const Field& field) const
 {
-    const char* data = field.copied ? m_copied.data() + field.where
-                                    : reinterpret_cast<const char*>(field.where);
+    const char* data =
+        field.copied ? m_copied.data() + field.where : reinterpret_cast<const char*>(field.where);
     return {data, field.size};
 }
 

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cstdio>
 #include <map>
-#include <sys/stat.h>
 #include <zlib.h>
 
 namespace {
@@ -33,10 +32,11 @@ void Put(std::string& out, std::string_view key, std::string_view value)
     out.push_back('\n');
 }
 
-std::string IdentityText(const FileIdentity& id)
+std::string StampText(const FileStamp& stamp)
 {
-    return std::to_string(id.device) + ' ' + std::to_string(id.inode) + ' ' +
-           std::to_string(id.size) + ' ' + std::to_string(id.modifiedNs);
+    return std::to_string(stamp.device) + ' ' + std::to_string(stamp.inode) + ' ' +
+           std::to_string(stamp.size) + ' ' + std::to_string(stamp.modifiedNs) + ' ' +
+           std::to_string(stamp.changedNs);
 }
 
 [[noreturn]] void Damaged(const char* why)
@@ -62,24 +62,26 @@ template <typename Number> Number WholeNumber(std::string_view text)
     return value;
 }
 
-FileIdentity ParseIdentity(std::string_view text)
+FileStamp ParseStamp(std::string_view text)
 {
-    FileIdentity id;
+    FileStamp stamp;
     const auto space = [&text] {
         if (text.empty() || text.front() != ' ')
-            Damaged("a file identity is not readable");
+            Damaged("a file's stamp is not readable");
         text.remove_prefix(1);
     };
-    id.device = ParseNumber<std::uint64_t>(text);
+    stamp.device = ParseNumber<std::uint64_t>(text);
     space();
-    id.inode = ParseNumber<std::uint64_t>(text);
+    stamp.inode = ParseNumber<std::uint64_t>(text);
     space();
-    id.size = ParseNumber<std::uint64_t>(text);
+    stamp.size = ParseNumber<std::uint64_t>(text);
     space();
-    id.modifiedNs = ParseNumber<std::int64_t>(text);
+    stamp.modifiedNs = ParseNumber<std::int64_t>(text);
+    space();
+    stamp.changedNs = ParseNumber<std::int64_t>(text);
     if (!text.empty())
-        Damaged("a file identity is not readable");
-    return id;
+        Damaged("a file's stamp is not readable");
+    return stamp;
 }
 
 // The fields between the magic line and the checksum, each once.
@@ -105,17 +107,6 @@ std::map<std::string, std::string_view, std::less<>> SplitFields(std::string_vie
 
 } // namespace
 
-std::optional<FileIdentity> IdentityOf(const std::string& path)
-{
-    struct stat st {};
-    if (path.empty() || ::stat(path.c_str(), &st) != 0)
-        return std::nullopt;
-    return FileIdentity{
-        static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-        static_cast<std::uint64_t>(st.st_size),
-        static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
-}
-
 std::string EncodeRecovery(const RecoveryRecord& record)
 {
     std::string out(kMagic);
@@ -126,7 +117,7 @@ std::string EncodeRecovery(const RecoveryRecord& record)
     Put(out, "written-at", std::to_string(record.writtenAt));
     Put(out, "index-path", record.indexPath);
     if (record.indexLoaded)
-        Put(out, "index-identity", IdentityText(*record.indexLoaded));
+        Put(out, "index-stamp", StampText(*record.indexLoaded));
     if (record.tree)
         Put(out, "tree",
             std::to_string(record.tree->size) + ' ' + std::to_string(record.tree->checksum));
@@ -135,7 +126,7 @@ std::string EncodeRecovery(const RecoveryRecord& record)
         Put(out, "note-node", std::to_string(record.note->node));
         Put(out, "note-file", record.note->file);
         if (record.note->fileLoaded)
-            Put(out, "note-identity", IdentityText(*record.note->fileLoaded));
+            Put(out, "note-stamp", StampText(*record.note->fileLoaded));
         Put(out, "note-text", record.note->text);
     }
     char hex[9];
@@ -196,8 +187,8 @@ RecoveryRecord DecodeRecovery(std::string_view bytes)
     record.writer.startTicks = WholeNumber<std::uint64_t>(need("start-ticks"));
     record.writtenAt = WholeNumber<std::int64_t>(need("written-at"));
     record.indexPath = need("index-path");
-    if (const auto id = take("index-identity"))
-        record.indexLoaded = ParseIdentity(*id);
+    if (const auto id = take("index-stamp"))
+        record.indexLoaded = ParseStamp(*id);
     if (auto digest = take("tree")) {
         TreeDigest tree;
         tree.size = ParseNumber<std::uint64_t>(*digest);
@@ -212,8 +203,8 @@ RecoveryRecord DecodeRecovery(std::string_view bytes)
         RecoveryRecord::Note note;
         note.node = WholeNumber<std::int64_t>(*node);
         note.file = need("note-file");
-        if (const auto id = take("note-identity"))
-            note.fileLoaded = ParseIdentity(*id);
+        if (const auto id = take("note-stamp"))
+            note.fileLoaded = ParseStamp(*id);
         note.text = need("note-text");
         record.note = std::move(note);
     }

@@ -7,25 +7,13 @@
 // record holds: typing then rewrites only the small record, however large the tree.
 #pragma once
 
+#include "files/FileStamp.h"
+
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-
-// What the file system said of a file when it was loaded, to tell later whether it was
-// changed since.
-struct FileIdentity {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::uint64_t size = 0;
-    std::int64_t modifiedNs = 0; // modification time, nanoseconds since the epoch
-
-    bool operator==(const FileIdentity&) const = default;
-};
-
-// The identity of a file as it is now; none when it cannot be looked at.
-std::optional<FileIdentity> IdentityOf(const std::string& path);
 
 // The program that wrote the file: enough to tell whether it still runs on this
 // computer, even after its process id was given to another program.
@@ -51,8 +39,8 @@ struct RecoveryRecord {
     WriterProcess writer;
     std::int64_t writtenAt = 0; // seconds since the epoch
 
-    std::string indexPath;                   // the OS's bytes; empty while untitled
-    std::optional<FileIdentity> indexLoaded; // none while untitled or never on disk
+    std::string indexPath;                // the OS's bytes; empty while untitled
+    std::optional<FileStamp> indexLoaded; // none while untitled or never on disk
 
     // The list as Save writes it, kept beside the record, when the tree is changed.
     std::optional<TreeDigest> tree;
@@ -60,10 +48,10 @@ struct RecoveryRecord {
 
     // The edited note, when its text is changed.
     struct Note {
-        std::int64_t node = -1;                 // its node's place in list order
-        std::string file;                       // the note file's name in the index
-        std::optional<FileIdentity> fileLoaded; // none when the file was not there
-        std::string text;                       // code-page bytes, as the editor holds them
+        std::int64_t node = -1;              // its node's place in list order
+        std::string file;                    // the note file's name in the index
+        std::optional<FileStamp> fileLoaded; // none when the file was not there
+        std::string text;                    // code-page bytes, as the editor holds them
         bool operator==(const Note&) const = default;
     };
     std::optional<Note> note;

@@ -87,12 +87,12 @@ private:
         record.writer = EndedProcess();
         record.writtenAt = writtenAt;
         record.indexPath = OsBytes(index);
-        record.indexLoaded = IdentityOf(record.indexPath);
+        record.indexLoaded = StampOfPath(record.indexPath);
         const std::string tree = "\tA\tNoteDAT/A.dat\r\n\tB2\tNoteDAT/B.dat\r\n/A\tC\t\r\n";
         record.tree = folder.WriteTree(file, [&tree](const ByteSink& write) { write(tree); });
         record.currentNode = 0;
         record.note =
-            RecoveryRecord::Note{0, "NoteDAT/A.dat", IdentityOf(OsBytes(m_home + "NoteDAT/A.dat")),
+            RecoveryRecord::Note{0, "NoteDAT/A.dat", StampOfPath(OsBytes(m_home + "NoteDAT/A.dat")),
                                  "typed \x80\xff before the crash"};
         folder.Write(file, record);
         return file;
@@ -124,7 +124,7 @@ private slots:
         QCOMPARE(record.note->text, f.doc().EditedText());
         QCOMPARE(record.note->file, std::string("NoteDAT/A.dat"));
         QCOMPARE(record.indexPath, OsBytes(index));
-        QCOMPARE(record.indexLoaded, IdentityOf(OsBytes(index)));
+        QCOMPARE(record.indexLoaded, StampOfPath(OsBytes(index)));
         QVERIFY(!record.tree);
 
         f.tree().setFocus();

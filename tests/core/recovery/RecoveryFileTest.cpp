@@ -19,11 +19,12 @@ RecoveryRecord FullRecord()
     record.writer = ThisProcess();
     record.writtenAt = 1'790'000'000;
     record.indexPath = "/home/me/\xb1\xca\xbc\xc7/notes.nid";
-    record.indexLoaded = FileIdentity{2049, 123456, 789, 1'790'000'000'123'456'789};
+    record.indexLoaded =
+        FileStamp{2049, 123456, 789, 1'790'000'000'123'456'789, 1'790'000'001'000'000'000};
     record.tree = TreeDigest{4'000'000'000, 0xfedcba98};
     record.currentNode = 1;
     record.note = RecoveryRecord::Note{
-        1, "NoteDAT/AAAAAAAB.dat", FileIdentity{2049, 99, 0, -5},
+        1, "NoteDAT/AAAAAAAB.dat", FileStamp{2049, 99, 0, -5, 7},
         std::string("line\r\n\x81\x30\x89\x38 half \xa1\0end\ncrc32 00000000\n", 39)};
     return record;
 }
