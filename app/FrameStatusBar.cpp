@@ -55,7 +55,18 @@ void FrameStatusBar::setMessage(const QString& text)
 
 void FrameStatusBar::showIdleMessage()
 {
-    m_message->setText(LoadString(IDS_IDLE_MESSAGE));
+    m_message->setText(m_standing.isEmpty() ? LoadString(IDS_IDLE_MESSAGE) : m_standing);
+}
+
+void FrameStatusBar::setStandingMessage(const QString& text)
+{
+    // Another message that took its place meanwhile stays.
+    const bool shown = !m_standing.isEmpty() && message() == m_standing;
+    m_standing = text;
+    if (!text.isEmpty())
+        setMessage(text);
+    else if (shown)
+        showIdleMessage();
 }
 
 QString FrameStatusBar::message() const

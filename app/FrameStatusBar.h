@@ -16,7 +16,11 @@ public:
 
     // What the message pane shows now; a command without a prompt shows nothing.
     void setMessage(const QString& text);
+    // "就绪", or the standing message while there is one.
     void showIdleMessage();
+    // A warning that must not be missed: shown now, and again instead of "就绪" until it
+    // is taken back with an empty text.
+    void setStandingMessage(const QString& text);
     QString message() const;
 
     // The texts of the lock-key panes, left to right; blank while the lock is off or
@@ -35,5 +39,6 @@ private:
     QLabel* m_caps = nullptr;
     QLabel* m_num = nullptr;
     QLabel* m_scroll = nullptr;
+    QString m_standing;
     QTimer m_keyPoll;
 };

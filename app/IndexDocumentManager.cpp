@@ -149,6 +149,9 @@ bool IndexDocumentManager::SaveModifiedNote()
 {
     if (!m_document.m_bNoteModified)
         return true;
+    if (const UnaskedSaves::Outcome saved = m_document.SaveNoteUnasked();
+        saved != UnaskedSaves::Outcome::Ask)
+        return saved == UnaskedSaves::Outcome::Saved;
     const PromptAnswer answer =
         m_prompts.message(PromptMessage{kNoteChangedText, kNoteChangedCaption,
                                         PromptButtons::YesNoCancel, PromptIcon::None, m_owner});
@@ -166,6 +169,9 @@ bool IndexDocumentManager::SaveModifiedTree()
 {
     if (!m_document.m_bTreeModified)
         return true;
+    if (const UnaskedSaves::Outcome saved = m_document.SaveTreeUnasked();
+        saved != UnaskedSaves::Outcome::Ask)
+        return saved == UnaskedSaves::Outcome::Saved;
     const PromptAnswer answer = m_prompts.message(
         PromptMessage{ReplaceFirst(LoadString(IDS_ASK_TO_SAVE), title()), LoadString(IDS_APP_TITLE),
                       PromptButtons::YesNoCancel, PromptIcon::Question, m_owner});
@@ -204,16 +210,32 @@ bool IndexDocumentManager::DoSave(const QString& path)
 
 bool IndexDocumentManager::OnSaveDocument(const QString& path)
 {
+    const std::optional<QString> failure = StoreFailure(path);
+    if (failure)
+        ReportLoadSaveFailure(*failure);
+    return !failure;
+}
+
+std::optional<PromptMessage> IndexDocumentManager::SaveInPlace()
+{
+    if (!QFileInfo(m_pathName).isFile())
+        return FailureBox(FileErrorMessage(FileErrorCause::FileNotFound, m_pathName));
+    if (const std::optional<QString> failure = StoreFailure(m_pathName))
+        return FailureBox(*failure);
+    emit fileUsed(m_pathName);
+    return std::nullopt;
+}
+
+std::optional<QString> IndexDocumentManager::StoreFailure(const QString& path)
+{
     try {
         StoreIndexFile(m_document, OsName(path));
     } catch (const FileError& error) {
-        ReportLoadSaveFailure(FileErrorMessage(error.cause(), path));
-        return false;
+        return FileErrorMessage(error.cause(), path);
     } catch (const std::exception&) {
-        ReportLoadSaveFailure(LoadString(IDS_FAILED_TO_SAVE_DOC));
-        return false;
+        return LoadString(IDS_FAILED_TO_SAVE_DOC);
     }
-    return true;
+    return std::nullopt;
 }
 
 QString IndexDocumentManager::ProposedSaveName() const
@@ -236,6 +258,11 @@ void IndexDocumentManager::SetPathName(const QString& path)
 
 void IndexDocumentManager::ReportLoadSaveFailure(const QString& text)
 {
-    m_prompts.message(PromptMessage{text, LoadString(IDS_APP_TITLE), PromptButtons::Ok,
-                                    PromptIcon::Exclamation, m_owner});
+    m_prompts.message(FailureBox(text));
+}
+
+PromptMessage IndexDocumentManager::FailureBox(const QString& text) const
+{
+    return PromptMessage{text, LoadString(IDS_APP_TITLE), PromptButtons::Ok,
+                         PromptIcon::Exclamation, m_owner};
 }

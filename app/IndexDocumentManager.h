@@ -4,14 +4,15 @@
 #pragma once
 
 #include "CommandTarget.h"
+#include "Prompts.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <optional>
 
 class CPlumaroDoc;
-class Prompts;
 
 class IndexDocumentManager : public QObject, public CommandMap {
     Q_OBJECT
@@ -47,6 +48,10 @@ public:
     bool OnFileSave();
     // The save dialog, then writing the chosen file.
     bool OnFileSaveAs();
+    // Writes the document's own file for a save no one was asked about (autosave): never
+    // under another name, and a file that has gone is not made anew. Gives the box that
+    // tells a failure instead of showing it.
+    std::optional<PromptMessage> SaveInPlace();
 
     // Asks about a changed note, then about a changed tree, and saves what the user
     // wants saved. False when the user cancelled or a save failed: keep everything.
@@ -70,6 +75,9 @@ private:
     // Save As when path is empty.
     bool DoSave(const QString& path);
     bool OnSaveDocument(const QString& path);
+    // Writes the index file; the text that tells a failure.
+    std::optional<QString> StoreFailure(const QString& path);
+    PromptMessage FailureBox(const QString& text) const;
     QString ProposedSaveName() const;
     void SetPathName(const QString& path);
     void ReportLoadSaveFailure(const QString& text);

@@ -162,8 +162,12 @@ void CLeftView::OnSelchanged()
 bool CLeftView::OfferToSaveEditedNote()
 {
     CPlumaroDoc& doc = *m_doc;
-    if (doc.m_bNoteModified &&
-        m_prompts.message(PromptMessage{kNoteChangedText, kNoteChangedCaption, PromptButtons::YesNo,
+    if (!doc.m_bNoteModified)
+        return true;
+    if (const UnaskedSaves::Outcome saved = doc.SaveNoteUnasked();
+        saved != UnaskedSaves::Outcome::Ask)
+        return saved == UnaskedSaves::Outcome::Saved;
+    if (m_prompts.message(PromptMessage{kNoteChangedText, kNoteChangedCaption, PromptButtons::YesNo,
                                         PromptIcon::None, this}) == PromptAnswer::Yes &&
         !doc.SaveEditedNote())
         return false;

@@ -91,8 +91,9 @@ private:
     void SelectCurrentNode();
     bool AskToDelete();
     // The selection road's question about an edited note, asked before the editor is
-    // filled anew. False when a Yes met a failed save (its box shown): the caller then
-    // changes nothing, and the text stays with its node.
+    // filled anew, unless autosave saves the note instead. False when a save met a
+    // failure (its box shown): the caller then changes nothing, and the text stays with
+    // its node.
     bool OfferToSaveEditedNote();
     // A save made a note file for a node that had none: a change of the tree, to undo.
     void GiveNoteFile(CTreeNode& node, std::string file);

@@ -20,6 +20,7 @@
 #include "StandardError.h"
 #include "StringTable.h"
 #include "files/FileError.h"
+#include "recovery/AutoSaver.h"
 #include "recovery/RecoveryKeeper.h"
 #include "recovery/RecoveryOffer.h"
 
@@ -136,6 +137,11 @@ CPlumaroApp::CPlumaroApp(Prompts& prompts, PrintPrompt& printPrompt, QObject* pa
     // One export at a time.
     onUpdate(ID_FILE_EXPORT,
              [this](CommandState& state) { state.enabled = m_exporter && !m_exporter->running(); });
+    onCommand(ID_VIEW_AUTOSAVE, [this] { m_autoSaver->setEnabled(!m_autoSaver->enabled()); });
+    onUpdate(ID_VIEW_AUTOSAVE, [this](CommandState& state) {
+        state.enabled = m_autoSaver != nullptr;
+        state.checked = m_autoSaver && m_autoSaver->enabled();
+    });
     for (int index = 0; index < kRecentFileCommands; ++index) {
         onCommand(ID_FILE_MRU_FILE1 + index, [this, index] { OnOpenRecentFile(index); });
         onUpdate(ID_FILE_MRU_FILE1 + index,
@@ -252,10 +258,21 @@ bool CPlumaroApp::CreateMainFrame(const CommandLine& commandLine)
     connect(m_exporter.get(), &NotebookExporter::finished, &m_frame->router(),
             &CommandRouter::refreshSoon);
     connect(m_documents.get(), &IndexDocumentManager::fileUsed, this, &CPlumaroApp::AddRecentFile);
+    // Before the recovery file: what the close saves is no longer kept for the next open.
+    CreateAutoSave();
     CreateRecovery();
     connect(m_document.get(), &CPlumaroDoc::quitRequested, this, &CPlumaroApp::quitRequested);
     connect(m_frame.get(), &CMainFrame::quitRequested, this, &CPlumaroApp::quitRequested);
     return true;
+}
+
+void CPlumaroApp::CreateAutoSave()
+{
+    m_autoSaver = std::make_unique<AutoSaver>(*m_document, *m_documents, m_prompts);
+    connect(m_autoSaver.get(), &AutoSaver::failureChanged, m_frame->frameStatusBar(),
+            &FrameStatusBar::setStandingMessage);
+    connect(m_frame.get(), &CMainFrame::quitRequested, m_autoSaver.get(),
+            &AutoSaver::saveBeforeClose);
 }
 
 void CPlumaroApp::CreateRecovery()

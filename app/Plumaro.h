@@ -11,6 +11,7 @@
 #include <chrono>
 #include <memory>
 
+class AutoSaver;
 class CMainFrame;
 struct CommandLine;
 class CPlumaroDoc;
@@ -80,6 +81,7 @@ public:
     CMainFrame* mainFrame() const { return m_frame.get(); }
     NotebookExporter* exporter() const { return m_exporter.get(); }
     RecoveryKeeper* recoveryKeeper() const { return m_recoveryKeeper.get(); }
+    AutoSaver* autoSaver() const { return m_autoSaver.get(); }
     RecentFileList& recentFiles() { return m_recentFiles; }
     // Whether Qt's Chinese texts were found and installed.
     bool hasQtTranslations() const { return m_qtTranslationsLoaded; }
@@ -99,6 +101,8 @@ private:
     // True when it is there to be used.
     bool OfferNotebookHome();
     bool CreateMainFrame(const CommandLine& commandLine);
+    // Saves without questions, for those who turn it on.
+    void CreateAutoSave();
     // Unsaved work kept across the ways the program can end, and offered back.
     void CreateRecovery();
     bool OpenOnStart(const QString& path);
@@ -126,6 +130,7 @@ private:
     std::unique_ptr<CMainFrame> m_frame;
     // After the window, so that a running export ends before the window goes.
     std::unique_ptr<NotebookExporter> m_exporter;
+    std::unique_ptr<AutoSaver> m_autoSaver;
     std::unique_ptr<RecoveryKeeper> m_recoveryKeeper;
     std::unique_ptr<RecoveryOffer> m_recoveryOffer;
 };

@@ -143,26 +143,42 @@ bool CPlumaroDoc::SaveCurrentNote()
         m_noteWatcher.acceptCurrent();
     else if (written)
         m_noteWatcher.watch(OsPath(m_storage.NotePath(node->m_strFile)));
+    if (written)
+        emit noteSaved();
     return written;
 }
 
 bool CPlumaroDoc::SaveEditedNote()
 {
-    if (m_notes.TextWithoutNode()) {
-        m_prompts.message(PromptMessage{kTextNotKeptText, kTextNotKeptCaption, PromptButtons::Ok,
-                                        PromptIcon::None, m_mainWindow});
-        return false;
-    }
+    const std::optional<PromptMessage> failure = TrySaveEditedNote();
+    if (failure)
+        m_prompts.message(*failure);
+    return !failure;
+}
+
+std::optional<PromptMessage> CPlumaroDoc::TrySaveEditedNote()
+{
+    if (m_notes.TextWithoutNode())
+        return PromptMessage{kTextNotKeptText, kTextNotKeptCaption, PromptButtons::Ok,
+                             PromptIcon::None, m_mainWindow};
     try {
         SaveCurrentNote();
     } catch (const NoteNamesTaken&) {
-        showPlainMessage(m_prompts, kFileFullText, m_mainWindow);
-        return false;
+        return PlainMessage(kFileFullText, m_mainWindow);
     } catch (const FileError& error) {
-        ReportFileError(error);
-        return false;
+        return FileErrorBox(error);
     }
-    return true;
+    return std::nullopt;
+}
+
+UnaskedSaves::Outcome CPlumaroDoc::SaveNoteUnasked()
+{
+    return m_unaskedSaves ? m_unaskedSaves->saveNoteUnasked() : UnaskedSaves::Outcome::Ask;
+}
+
+UnaskedSaves::Outcome CPlumaroDoc::SaveTreeUnasked()
+{
+    return m_unaskedSaves ? m_unaskedSaves->saveTreeUnasked() : UnaskedSaves::Outcome::Ask;
 }
 
 void CPlumaroDoc::EndNoteOperation()
@@ -216,14 +232,26 @@ void CPlumaroDoc::ShowTooLarge(QWidget* owner)
         PromptMessage{kTooLargeText, kTooLargeCaption, PromptButtons::Ok, PromptIcon::None, owner});
 }
 
+PromptMessage CPlumaroDoc::FileErrorBox(const FileError& error) const
+{
+    return PromptMessage{FileErrorMessageForNote(error), kApplicationName, PromptButtons::Ok,
+                         PromptIcon::Stop, m_mainWindow};
+}
+
 void CPlumaroDoc::ReportFileError(const FileError& error)
 {
-    m_prompts.message(PromptMessage{FileErrorMessageForNote(error), kApplicationName,
-                                    PromptButtons::Ok, PromptIcon::Stop, m_mainWindow});
+    m_prompts.message(FileErrorBox(error));
 }
 
 void CPlumaroDoc::OnAppExit()
 {
+    // Autosave first saves what it may, the note before the tree, which saving a note
+    // can change (a node without a note gets one); a failure it told keeps the program
+    // running, and whatever is still unsaved is asked about as always.
+    if (m_bNoteModified && SaveNoteUnasked() == UnaskedSaves::Outcome::Failed)
+        return;
+    if (m_bTreeModified && SaveTreeUnasked() == UnaskedSaves::Outcome::Failed)
+        return;
     // No owner window: the user may go on working while a question is up, so each flag
     // is read only when its question is due.
     if (m_bTreeModified && !AgreeToDropTree())

@@ -4,10 +4,12 @@
 
 #include "CommandTarget.h"
 #include "NoteWatcher.h"
+#include "Prompts.h"
 #include "files/FileError.h"
 #include "index/DocumentState.h"
 #include "notes/NoteKeeper.h"
 #include "notes/NoteStorage.h"
+#include "recovery/UnaskedSaves.h"
 
 #include <QFont>
 #include <QObject>
@@ -16,8 +18,6 @@
 #include <QWidget>
 #include <optional>
 #include <string>
-
-class Prompts;
 
 class CPlumaroDoc : public QObject, public DocumentState, public CommandMap {
     Q_OBJECT
@@ -59,6 +59,19 @@ public:
     // in a box, modal to the main window, and gives false. So does changed text with no
     // current node, which no save can keep: it stays in the editor, marked as changed.
     bool SaveEditedNote();
+    // SaveEditedNote without its box: the box that tells the failure, if any.
+    std::optional<PromptMessage> TrySaveEditedNote();
+    // See NoteKeeper::TextWithoutNode.
+    bool TextWithoutNode() const { return m_notes.TextWithoutNode(); }
+    // A note is being loaded or saved, or the user is asked about a change from outside:
+    // the editor's text is not to be saved by anyone else now.
+    bool NoteBusy() const { return m_noteOperations > 0 || m_bAskingAboutChange; }
+
+    // What saves changed work where a question would be asked (autosave); none: every
+    // question is asked.
+    void SetUnaskedSaves(UnaskedSaves* saves) { m_unaskedSaves = saves; }
+    UnaskedSaves::Outcome SaveNoteUnasked();
+    UnaskedSaves::Outcome SaveTreeUnasked();
     // How a node gets the note file a save made for it; see NoteKeeper.
     void SetNoteFileGiver(NoteFileGiver giver) { m_notes.SetNoteFileGiver(std::move(giver)); }
     // See NoteKeeper::EditedText and UnshownPartFrom.
@@ -80,8 +93,11 @@ public:
 signals:
     // Exit has been agreed to: the program is to end with this code.
     void quitRequested(int exitCode);
+    // The edited note was written to its file, whoever asked for it.
+    void noteSaved();
 
 private:
+    PromptMessage FileErrorBox(const FileError& error) const;
     void ShowTooLarge(QWidget* owner);
     // Exit's question about a changed tree: true when the user agrees to drop it.
     bool AgreeToDropTree();
@@ -102,4 +118,5 @@ private:
     // then would mix two loads in the editor, so it waits until none runs.
     int m_noteOperations = 0;
     bool m_bChangeWaiting = false;
+    UnaskedSaves* m_unaskedSaves = nullptr;
 };

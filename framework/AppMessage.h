@@ -13,8 +13,12 @@ inline const QString kApplicationName = LoadString(IDS_APP_TITLE);
 // A new note cannot be made: every note file name is taken.
 inline const QString kFileFullText = QStringLiteral("File is Full!");
 
+inline PromptMessage PlainMessage(const QString& text, QWidget* owner)
+{
+    return PromptMessage{text, kApplicationName, PromptButtons::Ok, PromptIcon::None, owner};
+}
+
 inline void showPlainMessage(Prompts& prompts, const QString& text, QWidget* owner)
 {
-    prompts.message(
-        PromptMessage{text, kApplicationName, PromptButtons::Ok, PromptIcon::None, owner});
+    prompts.message(PlainMessage(text, owner));
 }

@@ -8,6 +8,7 @@ namespace {
 
 const QString kRecentSection = QStringLiteral("Recent File List");
 const QString kNoteFontKey = QStringLiteral("Settings/NoteFont");
+const QString kAutoSaveKey = QStringLiteral("Settings/AutoSave");
 
 QString RecentKey(int index)
 {
@@ -52,6 +53,16 @@ std::optional<QFont> Profile::noteFont() const
 void Profile::setNoteFont(const QFont& font)
 {
     m_settings.setValue(kNoteFontKey, font.toString());
+}
+
+bool Profile::autoSave() const
+{
+    return m_settings.value(kAutoSaveKey, false).toBool();
+}
+
+void Profile::setAutoSave(bool on)
+{
+    m_settings.setValue(kAutoSaveKey, on);
 }
 
 bool Profile::sync()

@@ -1,5 +1,5 @@
 // The user's profile: what the program keeps between runs (the recent files, the note
-// font), under the organisation and application names it has always used. On Linux it
+// font, autosave), under the organisation and application names it has always used. On Linux it
 // is the file "$XDG_CONFIG_HOME/Local AppWizard-Generated Applications/Plumaro.conf".
 #pragma once
 
@@ -27,6 +27,11 @@ public:
     // unreadable.
     std::optional<QFont> noteFont() const;
     void setNoteFont(const QFont& font);
+
+    // "Settings/AutoSave": whether changed work is saved without asking; off until the
+    // user turns it on.
+    bool autoSave() const;
+    void setAutoSave(bool on);
 
     // Writes what was changed; false when the profile cannot be written.
     bool sync();

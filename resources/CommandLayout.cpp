@@ -71,6 +71,8 @@ const std::vector<PopupMenu>& MainMenu()
              {ID_VIEW_FONT, QStringLiteral("字体(&F)")},
              {ID_VIEW_TOOLBAR, QStringLiteral("工具栏(&T)")},
              {ID_VIEW_STATUS_BAR, QStringLiteral("状态栏(&S)")},
+             Separator(),
+             {ID_VIEW_AUTOSAVE, QStringLiteral("自动保存(&A)")},
          }},
         {QStringLiteral("帮助(&H)"),
          {

@@ -166,8 +166,13 @@ void RecoveryKeeper::keepNow()
 
 void RecoveryKeeper::dropUnsaved()
 {
-    if (!(m_document.m_bTreeModified || m_document.m_bNoteModified))
+    if (!(m_document.m_bTreeModified || m_document.m_bNoteModified)) {
+        // Saved on the way (autosave saves before the questions): nothing is left to
+        // keep, and a copy kept before the save is no work of anyone's now.
+        keep();
+        m_writer.Flush();
         return;
+    }
     keep();
     m_writer.Drop();
     m_writer.Flush();

@@ -217,6 +217,7 @@ void MainFrameTest::commandEnablingFollowsTheActivePane_data()
     row(ID_VIEW_FONT, true, true);
     row(ID_VIEW_TOOLBAR, true, true);
     row(ID_VIEW_STATUS_BAR, true, true);
+    row(ID_VIEW_AUTOSAVE, true, true);
     row(ID_APP_ABOUT, true, true);
     row(ID_FILE_PRINT, true, true);
     row(ID_NEXT_PANE, true, true);

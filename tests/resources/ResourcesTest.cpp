@@ -60,6 +60,9 @@ void ResourcesTest::commandStrings_data()
     QTest::newRow("nominal: export")
         << ID_FILE_EXPORT << "将整个树连同节点文件导出为 Markdown、HTML 或文本文件"
         << "导出";
+    QTest::newRow("nominal: autosave")
+        << ID_VIEW_AUTOSAVE << "自动保存修改过的节点文件和树，不再询问"
+        << "自动保存";
     QTest::newRow("edge: save node has a prompt and no tooltip")
         << ID_NODE_SAVE << "保存编辑的节点文件"
         << "";
@@ -160,6 +163,9 @@ void ResourcesTest::mainMenuInOrder()
     QCOMPARE(idsOf(menu.at(2)),
              (QList<int>{ID_EDIT_UNDO, ID_SEPARATOR, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE,
                          ID_SEPARATOR, ID_EDIT_REDO, ID_SEPARATOR, ID_EDIT_FIND}));
+    QCOMPARE(idsOf(menu.at(3)), (QList<int>{ID_VIEW_FONT, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR,
+                                            ID_SEPARATOR, ID_VIEW_AUTOSAVE}));
+    QCOMPARE(menu.at(3).items.back().text, QStringLiteral("自动保存(&A)"));
     QCOMPARE(menu.at(2).items.at(6).text, QStringLiteral("重做(&R)\tCtrl+Y"));
     QCOMPARE(menu.at(2).items.back().text, QStringLiteral("查找(&F)...\tCtrl+F"));
 }

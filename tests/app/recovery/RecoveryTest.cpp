@@ -3,14 +3,11 @@
 #include "FileErrorText.h"
 #include "FrameStatusBar.h"
 #include "app/ProgramFixture.h"
+#include "app/recovery/WaitIdle.h"
 #include "index/IndexFile.h"
 #include "recovery/RecoveryKeeper.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QTest>
-#include <QTimer>
-#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,23 +50,6 @@ std::string OsBytes(const QString& path)
 {
     return QFile::encodeName(path).toStdString();
 }
-
-// Lets the event loop run and fall idle, as it does between a user's keystrokes, for
-// ms, or until done says so.
-bool WaitIdle(
-    int ms = RecoveryKeeper::kKeepDelayMs * 2,
-    const std::function<bool()>& done = [] { return false; })
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!done() && waited.elapsed() < ms) {
-        QEventLoop loop;
-        QTimer::singleShot(50, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return done();
-}
-#define QVERIFY_SOON(condition) QVERIFY(WaitIdle(5000, [&] { return bool(condition); }))
 
 } // namespace
 
