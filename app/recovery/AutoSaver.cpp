@@ -21,8 +21,10 @@ AutoSaver::AutoSaver(CPlumaroDoc& document, IndexDocumentManager& documents, Pro
         idle->setSingleShot(true);
         idle->setInterval(kIdleDelayMs);
     }
-    connect(&m_noteIdle, &QTimer::timeout, this, &AutoSaver::saveNoteWhenIdle);
-    connect(&m_treeIdle, &QTimer::timeout, this, &AutoSaver::saveTreeWhenIdle);
+    connect(&m_noteIdle, &QTimer::timeout, this,
+            [this] { saveWhenIdle(m_noteIdle, &AutoSaver::noteToSave, &AutoSaver::saveNote); });
+    connect(&m_treeIdle, &QTimer::timeout, this,
+            [this] { saveWhenIdle(m_treeIdle, &AutoSaver::treeToSave, &AutoSaver::saveTree); });
     if (auto* dispatcher = QAbstractEventDispatcher::instance(thread()))
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
                 &AutoSaver::lookForChanges);
@@ -103,24 +105,16 @@ bool AutoSaver::treeToSave() const
     return m_enabled && m_document.m_bTreeModified && !m_documents.pathName().isEmpty();
 }
 
-void AutoSaver::saveNoteWhenIdle()
+void AutoSaver::saveWhenIdle(QTimer& idle, bool (AutoSaver::*toSave)() const,
+                             bool (AutoSaver::*save)())
 {
+    // What is under way ends first; the save waits for the next pause after it.
     if (!mayBreakIn()) {
-        m_noteIdle.start();
+        idle.start();
         return;
     }
-    if (noteToSave())
-        saveNote();
-}
-
-void AutoSaver::saveTreeWhenIdle()
-{
-    if (!mayBreakIn()) {
-        m_treeIdle.start();
-        return;
-    }
-    if (treeToSave())
-        saveTree();
+    if ((this->*toSave)())
+        (this->*save)();
 }
 
 void AutoSaver::windowLeft()

@@ -51,8 +51,8 @@ signals:
 
 private:
     void lookForChanges();
-    void saveNoteWhenIdle();
-    void saveTreeWhenIdle();
+    // A wait for the user's pause has ended: the save, when it is still due.
+    void saveWhenIdle(QTimer& idle, bool (AutoSaver::*toSave)() const, bool (AutoSaver::*save)());
     void windowLeft();
     // Nothing is under way that a save now would break into: a box or dialog, a note
     // being loaded or saved, a save of this object's own.

@@ -79,6 +79,17 @@ private:
     {
         QVERIFY(f.tree().GoToItem(node(f, name)->m_hItem));
     }
+    // Chooses B, which asks the node change's question about the edited note once.
+    static void chooseBAsked(ProgramFixture& f, PromptAnswer answer)
+    {
+        const std::size_t before = f.prompts().messages().size();
+        f.prompts().answer(answer);
+        choose(f, "B");
+        QCOMPARE(f.prompts().messages().size(), before + 1);
+        CompareBox(f.prompts().messages().back(), kNodeQuestion, kSaveCaption, PromptButtons::YesNo,
+                   PromptIcon::None, &f.tree());
+        QCOMPARE(currentName(f), std::string("B"));
+    }
     static std::string currentName(ProgramFixture& f)
     {
         return f.doc().m_pCurrent ? f.doc().m_pCurrent->m_strName.str() : "<none>";
@@ -364,12 +375,7 @@ private slots:
 
         // The node change asks; Yes, with the file writable again, saves and ends it.
         QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-        f.prompts().answer(PromptAnswer::Yes);
-        choose(f, "B");
-        QCOMPARE(f.prompts().messages().size(), std::size_t{2});
-        CompareBox(f.prompts().messages().back(), kNodeQuestion, kSaveCaption, PromptButtons::YesNo,
-                   PromptIcon::None, &f.tree());
-        QCOMPARE(currentName(f), std::string("B"));
+        chooseBAsked(f, PromptAnswer::Yes);
         QCOMPARE(f.folder().readNote("NoteDAT/A.dat"), std::string("axy"));
         QCOMPARE(bar.message(), QStringLiteral("就绪"));
     }
@@ -392,12 +398,7 @@ private slots:
         QCOMPARE(f.editor().toPlainText(), QStringLiteral("ax"));
         QVERIFY(f.doc().m_bNoteModified);
 
-        f.prompts().answer(PromptAnswer::No);
-        choose(f, "B");
-        QCOMPARE(f.prompts().messages().size(), std::size_t{2});
-        CompareBox(f.prompts().messages().back(), kNodeQuestion, kSaveCaption, PromptButtons::YesNo,
-                   PromptIcon::None, &f.tree());
-        QCOMPARE(currentName(f), std::string("B"));
+        chooseBAsked(f, PromptAnswer::No);
         QCOMPARE(f.folder().readNote("NoteDAT/A.dat"), std::string("a"));
         QCOMPARE(f.frame().frameStatusBar()->message(), kFailed.arg(refused));
         QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
