@@ -222,6 +222,36 @@ private slots:
         QCOMPARE(f.doc().EditedText(), std::string("typed \x80\xff before the crash"));
     }
 
+    // Started from the desktop with no index named: the newest work left is offered with
+    // its index, which 恢复 opens with the work put back, asking nothing more.
+    void offersTheNewestIndexAtADesktopStart()
+    {
+        ProgramFixture f;
+        m_home = f.folder().home();
+        f.folder().writeNote("NoteDAT/A.dat", "as saved");
+        const QString older = f.writeIndex(QStringLiteral("older.nid"), kSmallIndex);
+        const QString index = f.writeIndex(QStringLiteral("small.nid"), kSmallIndex);
+        LeaveWork(older, 1'780'000'000);
+        std::filesystem::rename(Folder().Root() / "1-1.recovery", Folder().Root() / "2-2.recovery");
+        std::filesystem::rename(Folder().Root() / "1-1.tree", Folder().Root() / "2-2.tree");
+        LeaveWork(index);
+        f.prompts().answerChoice(0);
+        QVERIFY(f.start({QStringLiteral("--desktop")}));
+
+        QCOMPARE(f.prompts().choices().size(), std::size_t{1});
+        const QString when = QDateTime::fromSecsSinceEpoch(1'790'000'000)
+                                 .toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+        QCOMPARE(f.prompts().choices().front().text,
+                 QStringLiteral("发现上次未保存的修改（%1，树的修改和节点文件）。是否恢复？\n"
+                                "（索引文件 %2）")
+                     .arg(when, index));
+        QCOMPARE(f.documents().pathName(), index);
+        QCOMPARE(f.listNames(), std::string("A|B2|C"));
+        QCOMPARE(f.doc().EditedText(), std::string("typed \x80\xff before the crash"));
+        QVERIFY(PathExists(Folder().Root() / "2-2.recovery")); // the older one waits
+        QVERIFY(f.prompts().unexpected().isEmpty());
+    }
+
     // A damaged recovery file is named and kept, never taken in part.
     void namesADamagedFileAndKeepsIt()
     {
