@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -303,6 +304,45 @@ private slots:
         QCOMPARE(dropped.size(), std::size_t{1});
         QVERIFY(DecodeRecovery(ReadWholeFile(dropped.front())).note->text.find("let go") !=
                 std::string::npos);
+    }
+
+    // Exit after its questions lets the work go, aside; the close box's OK keeps it for
+    // the next open, written at once.
+    void exitLetsGoAndTheCloseBoxKeeps()
+    {
+        for (const bool viaClose : {false, true}) {
+            std::error_code ignored;
+            std::filesystem::remove_all(DefaultRecoveryFolder(), ignored);
+            ProgramFixture f;
+            const QString index = f.writeIndex(QStringLiteral("small.nid"), kSmallIndex);
+            QVERIFY(f.start({index}));
+            f.tree().setFocus();
+            f.trigger(ID_NODE_MOVE_DOWN);
+            f.editor().setFocus();
+            QTest::keyClicks(&f.editor(), QStringLiteral("last words"));
+            const auto own = f.app().recoveryKeeper()->file();
+            QSignalSpy quit(&f.app(), &CPlumaroApp::quitRequested);
+            if (viaClose) {
+                f.prompts().answer(PromptAnswer::Ok); // EXITMESSAGE
+                f.frame().close();
+            } else {
+                f.prompts().answer(PromptAnswer::Ok); // drop the tree's changes
+                f.prompts().answer(PromptAnswer::No); // and the note's
+                f.trigger(ID_APP_EXIT);
+            }
+            QCOMPARE(quit.count(), 1);
+            const auto dropped = FilesIn(Folder().Root() / "dropped");
+            if (viaClose) {
+                // Kept at once, before the program can end.
+                QVERIFY(DecodeRecovery(ReadWholeFile(own)).note->text.find("last words") !=
+                        std::string::npos);
+                QVERIFY(dropped.empty());
+            } else {
+                QVERIFY(!PathExists(own));
+                QCOMPARE(dropped.size(), std::size_t{2});
+            }
+            QVERIFY(f.prompts().unexpected().isEmpty());
+        }
     }
 
     // A state folder that cannot be written: one warning in the status bar, and the
