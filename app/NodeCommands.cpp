@@ -11,7 +11,6 @@
 #include "tree/TreeBuilder.h"
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -100,7 +99,7 @@ void CLeftView::OnNodeNew()
         return;
 
     // From here the tree counts as changed, also when the node is not added after all.
-    auto node = std::make_unique<CTreeNode>();
+    CTreeNode* node = doc.NewNode();
     doc.m_bTreeModified = true;
     node->m_strPath = FieldBytes(dialog.nodePath(), offered, offeredBytes);
     node->m_strName = ToCodePage(dialog.nodeName());
@@ -116,11 +115,11 @@ void CLeftView::OnNodeNew()
     }
 
     TreeChange change(doc, m_nodeTree);
-    change.Add(node.get());
+    change.Add(node);
     if (!doc.m_pCurrent && !doc.m_pHead) {
         // The first node starts the tree wherever its position says; it is shown, not
         // selected.
-        doc.m_pHead = doc.m_pCurrent = node.release();
+        doc.m_pHead = doc.m_pCurrent = node;
         FillTree();
         m_history.Commit(std::move(change));
         doc.ShowCurrentNote();
@@ -133,7 +132,7 @@ void CLeftView::OnNodeNew()
     if (parent && node->m_strPath == FullPath(*parent)) {
         node->m_hParent = parent->m_hItem;
     } else {
-        node->m_hParent = FindParentItemAll(doc, node.get());
+        node->m_hParent = FindParentItemAll(doc, node);
         parent = NodeHoldingItem(doc, node->m_hParent);
         if (!parent) {
             showPlainMessage(m_prompts, kNoParentText, this);
@@ -141,15 +140,14 @@ void CLeftView::OnNodeNew()
         }
     }
 
-    CTreeNode* added = node.release();
-    LinkAfter(NewChildAnchor(parent), added);
-    added->m_hItem = m_tree->InsertItem(added->m_strName, added->m_hParent);
-    if (added->m_hItem) {
+    LinkAfter(NewChildAnchor(parent), node);
+    node->m_hItem = m_tree->InsertItem(node->m_strName, node->m_hParent);
+    if (node->m_hItem) {
         // The item remembers its node, as those of a built tree do. The selection road
         // then offers to save the note the editor holds into the node still current,
         // makes the new node current and shows its note.
-        m_tree->SetItemData(added->m_hItem, reinterpret_cast<std::uintptr_t>(added));
-        m_tree->Select(added->m_hItem);
+        m_tree->SetItemData(node->m_hItem, reinterpret_cast<std::uintptr_t>(node));
+        m_tree->Select(node->m_hItem);
     }
     m_history.Commit(std::move(change));
 }

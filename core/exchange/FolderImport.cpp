@@ -145,7 +145,7 @@ private:
 
     CTreeNode* Append(const std::string& position, std::string name)
     {
-        auto* node = new CTreeNode;
+        CTreeNode* node = m_doc.NewNode();
         node->m_strPath = position;
         node->m_strName = std::move(name);
         node->m_pPrev = m_last;
