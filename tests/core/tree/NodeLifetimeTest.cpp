@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <tuple>
 
@@ -27,6 +28,11 @@ struct Leaving {
     const char* intent;
     std::function<CTreeNode*(Notebook&)> leave;
 };
+
+void PrintTo(const Leaving& leaving, std::ostream* out)
+{
+    *out << leaving.intent;
+}
 
 const Leaving kLeavings[] = {
     {"delete",
