@@ -81,20 +81,23 @@ NoteFileReader::Place NoteFileReader::Locate(std::string_view file)
                                       : std::string_view(m_path).substr(slash + 1);
     AssignOsName(m_leaf, m_osPath, leaf);
     if (slash == std::string::npos)
-        return Place{OpenFolders::Folder{AT_FDCWD, -1}, m_leaf.c_str()};
+        return Place{OpenFolders::Folder{}, m_leaf.c_str(), m_leaf.c_str()};
     const OpenFolders::Folder folder = m_folders.Open(std::string_view(m_path).substr(0, slash));
-    if (folder.fd < 0)
-        Fail(file, -folder.fd);
-    return Place{folder, m_leaf.c_str()};
+    if (folder.error)
+        Fail(file, folder.error);
+    if (folder.fd != AT_FDCWD)
+        return Place{folder, m_leaf.c_str(), m_leaf.c_str()};
+    AssignOsName(m_whole, m_osPath, m_path);
+    return Place{folder, m_leaf.c_str(), m_whole.c_str()};
 }
 
 FileStamp NoteFileReader::Look(std::string_view file, const Place& place, bool& linked) const
 {
     struct stat st {};
-    if (::fstatat(place.folder.fd, place.leaf, &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(place.folder.fd, place.name, &st, AT_SYMLINK_NOFOLLOW) != 0)
         Fail(file, errno);
     linked = S_ISLNK(st.st_mode);
-    if (linked && ::fstatat(place.folder.fd, place.leaf, &st, 0) != 0)
+    if (linked && ::fstatat(place.folder.fd, place.name, &st, 0) != 0)
         Fail(file, errno);
     return StampOf(st);
 }
@@ -105,10 +108,10 @@ int NoteFileReader::OpenNote(std::string_view file, const Place& place, FileStam
     // Only a regular file is read: a pipe or a device would block or never end.
     constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
     // A link fails the first open, so that telling one costs nothing for the others.
-    int fd = ::openat(place.folder.fd, place.leaf, kFlags | O_NOFOLLOW);
+    int fd = ::openat(place.folder.fd, place.name, kFlags | O_NOFOLLOW);
     linked = fd < 0 && errno == ELOOP;
     if (linked)
-        fd = ::openat(place.folder.fd, place.leaf, kFlags);
+        fd = ::openat(place.folder.fd, place.name, kFlags);
     if (fd < 0)
         Fail(file, errno);
     struct stat st {};

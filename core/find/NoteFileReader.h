@@ -1,5 +1,6 @@
-// Reads note files for one search: each note is opened by its name in its open folder
-// (OpenFolders), a file the folder watch vouches for is not even looked at, a file whose
+// Reads note files for one search: each note is opened by its name in its folder, which
+// OpenFolders holds open (or by its whole path once the folder was closed to make room
+// for others), a file the folder watch vouches for is not even looked at, a file whose
 // stamp has not changed since it was kept is not read again, and a file too long to keep
 // is read piece by piece. A note that is a symbolic link is judged by its target's stamp:
 // the watch of the note's folder sees no change of the target.
@@ -38,10 +39,12 @@ public:
     std::uint64_t BytesRead() const { return m_bytesRead; }
 
 private:
-    // The open folder of the note (or AT_FDCWD) and its name in it, in the OS's bytes.
+    // The note's folder, its name in the folder and the name it is opened by (relative
+    // to the folder's descriptor, or to the current folder), in the OS's bytes.
     struct Place {
         OpenFolders::Folder folder;
         const char* leaf;
+        const char* name;
     };
     Place Locate(std::string_view file);
     [[noreturn]] void Fail(std::string_view file, int err) const;
@@ -56,8 +59,9 @@ private:
     NoteTextCache& m_cache;
     NoteFolderWatch* m_watch;
     std::chrono::nanoseconds m_trustAfter;
-    std::string m_path; // home + file, reused
-    std::string m_leaf; // the name in the OS's bytes, reused
+    std::string m_path;  // home + file, reused
+    std::string m_leaf;  // the name in the OS's bytes, reused
+    std::string m_whole; // the whole path in the OS's bytes, reused
     OpenFolders m_folders;
     std::size_t m_filesRead = 0;
     std::size_t m_filesKept = 0;

@@ -91,6 +91,13 @@ int NoteFolderWatch::Watch(int fd, const std::string& osName)
     if (number < 0)
         return -1;
     m_folders.try_emplace(number);
+    // The name led to another folder before (a link was changed, a folder put in the
+    // place of another): what was kept of its notes came from there.
+    const auto [named, added] = m_numbers.try_emplace(osName, number);
+    if (!added && named->second != number) {
+        m_folders[number].vouched = false;
+        named->second = number;
+    }
     return number;
 }
 

@@ -40,5 +40,6 @@ private:
     void Forget(int folder);
 
     int m_inotify = -1;
-    std::unordered_map<int, Folder> m_folders; // by watch descriptor
+    std::unordered_map<int, Folder> m_folders;      // by watch descriptor
+    std::unordered_map<std::string, int> m_numbers; // the folder each name led to last
 };

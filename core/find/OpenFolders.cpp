@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #include <unistd.h>
 
 void AssignOsName(std::string& name, const OsPathOf& osPath, std::string_view codePagePath)
@@ -23,21 +22,20 @@ OpenFolders::OpenFolders(const OsPathOf& osPath, NoteFolderWatch* watch)
 OpenFolders::~OpenFolders()
 {
     for (const Known* known : m_open)
-        ::close(known->fd);
+        ::close(known->folder.fd);
 }
 
 OpenFolders::Folder OpenFolders::Open(std::string_view folder)
 {
     if (!m_last || folder != *m_lastName) {
-        const auto entry = m_known.try_emplace(std::string(folder)).first;
-        Known& known = entry->second;
-        if (known.fd < 0 && known.error == 0)
-            OpenAndWatch(entry->first, known);
-        known.lastUse = ++m_uses;
+        const auto [entry, added] = m_known.try_emplace(std::string(folder));
+        if (added)
+            OpenAndWatch(entry->first, entry->second);
+        entry->second.lastUse = ++m_uses;
         m_lastName = &entry->first;
-        m_last = &known;
+        m_last = &entry->second;
     }
-    return Folder{m_last->error ? -m_last->error : m_last->fd, m_last->watch};
+    return m_last->folder;
 }
 
 void OpenFolders::OpenAndWatch(const std::string& folder, Known& known)
@@ -46,16 +44,16 @@ void OpenFolders::OpenAndWatch(const std::string& folder, Known& known)
         CloseLeastRecentlyUsed();
     std::string name;
     AssignOsName(name, m_osPath, folder);
-    known.fd = ::open(name.empty() ? "/" : name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (known.fd < 0) {
-        known.error = errno;
+    const int fd = ::open(name.empty() ? "/" : name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        known.folder.error = errno;
         return;
     }
+    known.folder.fd = fd;
     m_open.push_back(&known);
     // Watched before any note in it is read, so that no change after the read is missed.
-    // Opened again, the name may lead to another folder by now, which is watched afresh.
     if (m_watch)
-        known.watch = m_watch->Watch(known.fd, name);
+        known.folder.watch = m_watch->Watch(fd, name);
 }
 
 void OpenFolders::CloseLeastRecentlyUsed()
@@ -63,8 +61,8 @@ void OpenFolders::CloseLeastRecentlyUsed()
     const auto oldest =
         std::min_element(m_open.begin(), m_open.end(),
                          [](const Known* a, const Known* b) { return a->lastUse < b->lastUse; });
-    ::close((*oldest)->fd);
-    (*oldest)->fd = -1;
+    ::close((*oldest)->folder.fd);
+    (*oldest)->folder.fd = AT_FDCWD;
     *oldest = m_open.back();
     m_open.pop_back();
 }

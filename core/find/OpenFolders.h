@@ -1,16 +1,19 @@
 // The folders of the notes one search reads, by their code-page paths. Each is opened
-// when a note in it comes, so that its notes are opened and looked at by their names
+// when its first note comes, so that its notes are opened and looked at by their names
 // alone, and put under the folder watch before any of them is read. Only a few are open
-// at once, the one used longest ago closed first: a notebook of many folders must leave
-// the rest of the program (a save, say) its descriptors. A folder closed is opened and
-// watched again when another note in it comes; one that could not be opened is not
-// tried again in the same search.
+// at once: a notebook of many folders must leave the rest of the program (a save, say)
+// its descriptors. When more are needed the one used longest ago is closed, and its
+// notes are then found by their whole paths for the rest of the search, which costs
+// little more than by their names (a note the watch vouches for is not looked at at
+// all) and far less than opening and watching the folder again. A folder that could not
+// be opened is not tried again in the same search.
 #pragma once
 
 #include "find/NoteFolderWatch.h"
 #include "notes/NoteStorage.h"
 
 #include <cstdint>
+#include <fcntl.h>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -25,8 +28,9 @@ public:
     static constexpr std::size_t kOpenAtOnce = 16;
 
     struct Folder {
-        int fd = -1;    // or -errno
-        int watch = -1; // its number in the folder watch
+        int fd = AT_FDCWD; // AT_FDCWD: not open, its notes go by their whole paths
+        int error = 0;     // why it cannot be opened
+        int watch = -1;    // its number in the folder watch
     };
 
     // watch may be null.
@@ -35,14 +39,12 @@ public:
     OpenFolders(const OpenFolders&) = delete;
     OpenFolders& operator=(const OpenFolders&) = delete;
 
-    // The folder open, or why it cannot be; its descriptor stays open until the next call.
+    // The folder; its descriptor stays open until the next call.
     Folder Open(std::string_view folder);
 
 private:
     struct Known {
-        int fd = -1; // -1: not open now
-        int error = 0;
-        int watch = -1;
+        Folder folder;
         std::uint64_t lastUse = 0;
     };
     void OpenAndWatch(const std::string& folder, Known& known);

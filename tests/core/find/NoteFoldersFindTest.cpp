@@ -148,7 +148,7 @@ TEST_P(NoteFoldersFind, MoreNoteFoldersThanOpenFilesAreAllReadAndTheProgramCanSt
     EXPECT_EQ(summary.notesKept, kNotes);
 }
 
-TEST_P(NoteFoldersFind, FoldersVisitedInTurnAreOpenedAgainAndTheirChangesFound)
+TEST_P(NoteFoldersFind, NotesOfFoldersClosedToMakeRoomAreStillReadAndTheirChangesFound)
 {
     // Two notes in each of many folders, the tree going through all folders twice: each
     // folder is closed to make room before its second note comes.
@@ -172,6 +172,27 @@ TEST_P(NoteFoldersFind, FoldersVisitedInTurnAreOpenedAgainAndTheirChangesFound)
     EXPECT_EQ(notebook.Find(engine, "apple", &summary), "N" + std::to_string(kFolders + 1) + " ");
     EXPECT_EQ(summary.notesRead, 1u);
     EXPECT_EQ(summary.notesKept, 2 * kFolders - 1);
+}
+
+TEST_P(NoteFoldersFind, AFolderNameThatLeadsElsewhereAndBackIsReadAgain)
+{
+    Notebook notebook({"F/note.dat"});
+    fs::create_directory(notebook.folder() / "A");
+    fs::create_directory(notebook.folder() / "B");
+    WriteFile(notebook.folder() / "A/note.dat", "apple");
+    WriteFile(notebook.folder() / "B/note.dat", "grape");
+    const auto leadTo = [&](const char* folder) {
+        fs::remove(notebook.folder() / "F");
+        fs::create_directory_symlink(folder, notebook.folder() / "F");
+    };
+    leadTo("A");
+    FindEngine engine = MakeEngine();
+    EXPECT_EQ(notebook.Find(engine, "apple"), "N0 ");
+    leadTo("B");
+    EXPECT_EQ(notebook.Find(engine, "grape"), "N0 ");
+    leadTo("A");
+    EXPECT_EQ(notebook.Find(engine, "apple"), "N0 ");
+    EXPECT_EQ(notebook.Find(engine, "grape"), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, NoteFoldersFind, ::testing::Values(false, true),
