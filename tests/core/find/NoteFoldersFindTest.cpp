@@ -1,6 +1,6 @@
 // Finding in notes as the file system holds them: a note that is a symbolic link to a
-// file outside the notes' folder, and a notebook whose notes each have a folder of their
-// own, more folders than the program may hold open.
+// file outside the notes' folder, notes spread over more folders than the program may
+// hold open, and a folder name that comes to lead to another folder and back.
 #include "core/FakeTreeControl.h"
 #include "core/LoweredOpenFileLimit.h"
 #include "core/TempFolder.h"
