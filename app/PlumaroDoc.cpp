@@ -9,11 +9,11 @@
 #include "Prompts.h"
 #include "Resource.h"
 #include "SettingsFile.h"
+#include "StandardError.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
-#include <cstdio>
 
 namespace {
 
@@ -28,20 +28,16 @@ const QString kChangedOutsideCaption = QStringLiteral("文件已改变");
 const QString kNoteFontFamily = QStringLiteral("幼圆");
 constexpr int kNoteFontPixels = 18;
 
-void Tell(const QString& line)
-{
-    std::fputs(line.toLocal8Bit().constData(), stderr);
-}
-
 // Start-up can only say that the document could not be made; these say why.
 void TellNoSettingsFile(const QStringList& looked)
 {
     QStringList folders;
     for (const QString& file : looked)
         folders << u'"' + QFileInfo(file).absolutePath() + u'"';
-    Tell(QStringLiteral("Plumaro: cannot use the settings file \"%1\": it does not exist in any "
-                        "of the folders looked in: %2.\n")
-             .arg(QLatin1StringView(kSettingsFileName), folders.join(QStringLiteral(", "))));
+    TellStandardError(
+        QStringLiteral("Plumaro: cannot use the settings file \"%1\": it does not exist in any "
+                       "of the folders looked in: %2.\n")
+            .arg(QLatin1StringView(kSettingsFileName), folders.join(QStringLiteral(", "))));
 }
 
 void TellWhySettingsFailed(const FileError& error, const QString& file)
@@ -56,8 +52,9 @@ void TellWhySettingsFailed(const FileError& error, const QString& file)
     else
         why = QStringLiteral("it cannot be read");
     const QFileInfo info(file);
-    Tell(QStringLiteral("Plumaro: cannot use the settings file \"%1\" in the folder \"%2\": %3.\n")
-             .arg(info.fileName(), info.absolutePath(), why));
+    TellStandardError(
+        QStringLiteral("Plumaro: cannot use the settings file \"%1\" in the folder \"%2\": %3.\n")
+            .arg(info.fileName(), info.absolutePath(), why));
 }
 
 std::string ReadSettings(const QString& indexArgument)

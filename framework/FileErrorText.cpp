@@ -29,6 +29,8 @@ QString FileErrorCauseText(FileErrorCause cause)
         return QStringLiteral("在存取 %1 时磁盘已满。");
     case FileErrorCause::EndOfFile:
         return QStringLiteral("试图越过其尾端对 %1 进行读写。");
+    case FileErrorCause::TooLarge:
+        return QStringLiteral("%1 太大，无法读入内存。");
     }
     return QStringLiteral("在对 %1 进行访问时发生了一个不明错误。");
 }
@@ -52,6 +54,7 @@ QString FileErrorMessageForNote(const FileError& error)
     case FileErrorCause::AccessDenied:
     case FileErrorCause::SharingViolation:
     case FileErrorCause::DiskFull:
+    case FileErrorCause::TooLarge:
         cause = error.cause();
         break;
     default:

@@ -78,6 +78,8 @@ std::string_view CauseDescription(FileErrorCause cause)
         return "disk full";
     case FileErrorCause::EndOfFile:
         return "read beyond the end";
+    case FileErrorCause::TooLarge:
+        return "too large to read into memory";
     case FileErrorCause::Generic:
         break;
     }

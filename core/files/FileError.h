@@ -19,6 +19,8 @@ enum class FileErrorCause {
     LockViolation,
     DiskFull,
     EndOfFile,
+    // More than memory can hold: the file is never read whole.
+    TooLarge,
 };
 
 class FileError : public std::runtime_error {

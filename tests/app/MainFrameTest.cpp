@@ -442,7 +442,7 @@ void MainFrameTest::printingPrintsTheActivePane()
     QVERIFY(f.start());
     const QString pdf = f.folder().path() + QStringLiteral("/printed.pdf");
 
-    // The tree pane draws nothing: one empty page.
+    // The tree pane of a new index, which has no items: one page, with its number alone.
     QTest::keyClick(&f.tree(), Qt::Key_P, Qt::ControlModifier);
     QCOMPARE(f.print().asked(), 1);
     QCOMPARE(f.print().owner(), &f.frame());

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextCursor>
+#include <unistd.h>
 
 class NotebookExporterTest : public QObject {
     Q_OBJECT
@@ -20,6 +21,8 @@ private slots:
     void editedNoteIsAskedAbout();
     void failedAndIncompleteExportsAreReported_data();
     void failedAndIncompleteExportsAreReported();
+    void notebookFilesAreNeverOverwritten_data();
+    void notebookFilesAreNeverOverwritten();
 };
 
 namespace {
@@ -155,31 +158,44 @@ void NotebookExporterTest::editedNoteIsAskedAbout()
 
 void NotebookExporterTest::failedAndIncompleteExportsAreReported_data()
 {
-    QTest::addColumn<QString>("file"); // relative to the notebook folder
-    QTest::addColumn<bool>("removeNote");
-    QTest::addColumn<QString>("text"); // %1: the file's absolute path
+    QTest::addColumn<QString>("file");  // relative to the notebook folder
+    QTest::addColumn<QString>("noteB"); // what becomes of B's note: "", "removed", "huge"
+    QTest::addColumn<QString>("text");  // %1: the file's absolute path
     QTest::addColumn<PromptIcon>("icon");
+    QTest::addColumn<QString>("mark"); // in the Markdown written, where B's note would be
+    const QString incomplete =
+        QStringLiteral("导出已完成，但有 1 个节点文件未能读出，导出的文件中已注明。");
     QTest::newRow("robustness: a folder that is not there")
-        << "missing/out.md" << false << QStringLiteral("%1 中包含无效的路径。")
-        << PromptIcon::Exclamation;
+        << "missing/out.md"
+        << "" << QStringLiteral("%1 中包含无效的路径。") << PromptIcon::Exclamation << "";
     QTest::newRow("robustness: a folder in the way")
-        << "home" << false << QStringLiteral("对 %1 的存取被拒绝。") << PromptIcon::Exclamation;
+        << "home"
+        << "" << QStringLiteral("对 %1 的存取被拒绝。") << PromptIcon::Exclamation << "";
     QTest::newRow("robustness: a note that cannot be read")
-        << "out.md" << true
-        << QStringLiteral("导出已完成，但有 1 个节点文件未能读出，导出的文件中已注明。")
-        << PromptIcon::Information;
+        << "out.md"
+        << "removed" << incomplete << PromptIcon::Information
+        << "*Note file not read: NoteDAT/B.dat (no such file)*";
+    QTest::newRow("robustness: a note larger than memory")
+        << "out.md"
+        << "huge" << incomplete << PromptIcon::Information
+        << "*Note file not read: NoteDAT/B.dat (too large to read into memory)*";
 }
 
 void NotebookExporterTest::failedAndIncompleteExportsAreReported()
 {
     QFETCH(QString, file);
-    QFETCH(bool, removeNote);
+    QFETCH(QString, noteB);
     QFETCH(QString, text);
     QFETCH(PromptIcon, icon);
+    QFETCH(QString, mark);
     ProgramFixture f;
     QVERIFY(!OpenSmallNotebook(f).isEmpty());
-    if (removeNote)
-        QVERIFY(QFile::remove(f.folder().notePath("NoteDAT/B.dat")));
+    const QString note = f.folder().notePath("NoteDAT/B.dat");
+    if (noteB == QLatin1String("removed"))
+        QVERIFY(QFile::remove(note));
+    // Reported as two terabytes, holding none.
+    if (noteB == QLatin1String("huge"))
+        QVERIFY(QFile::resize(note, qint64{2} << 40));
     const QString target = f.folder().path() + u'/' + file;
     QVERIFY(Export(f, target));
 
@@ -188,10 +204,54 @@ void NotebookExporterTest::failedAndIncompleteExportsAreReported()
     CompareBox(f.prompts().messages().front(), shown, QStringLiteral("Plumaro"), PromptButtons::Ok,
                icon, &f.frame());
     QVERIFY(f.enabled(ID_FILE_EXPORT));
-    if (removeNote)
-        QVERIFY(ProgramFixture::readFile(target).find(
-                    "*Note file not read\\: NoteDAT\\/B\\.dat \\(no such file\\)*") !=
-                std::string::npos);
+    if (!mark.isEmpty())
+        QVERIFY(ProgramFixture::readFile(target).find(mark.toStdString()) != std::string::npos);
+}
+
+void NotebookExporterTest::notebookFilesAreNeverOverwritten_data()
+{
+    QTest::addColumn<QString>("file");   // the chosen file: "@index", "@note A" or a name
+    QTest::addColumn<QString>("linkTo"); // the chosen file is first made a hard link to this
+    QTest::addColumn<QString>("text");   // %1: the chosen file's absolute path
+    QTest::newRow("robustness: the open index")
+        << "@index" << QString() << QStringLiteral("%1 是正在导出的索引文件，不能用作导出的文件。");
+    QTest::newRow("robustness: a note")
+        << "@note A" << QString()
+        << QStringLiteral("%1 是第 1 行节点的节点文件 NoteDAT/A.dat，不能用作导出的文件。");
+    QTest::newRow("robustness: a hard link to a note")
+        << "copy.md"
+        << "@note B"
+        << QStringLiteral("%1 是第 2 行节点的节点文件 NoteDAT/B.dat，不能用作导出的文件。");
+}
+
+void NotebookExporterTest::notebookFilesAreNeverOverwritten()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, linkTo);
+    QFETCH(QString, text);
+    ProgramFixture f;
+    const QString index = OpenSmallNotebook(f);
+    QVERIFY(!index.isEmpty());
+    const auto place = [&](const QString& name) {
+        if (name == QLatin1String("@index"))
+            return index;
+        if (name.startsWith(QLatin1String("@note ")))
+            return f.folder().notePath("NoteDAT/" + name.mid(6).toStdString() + ".dat");
+        return f.folder().path() + u'/' + name;
+    };
+    const QString target = place(file);
+    if (!linkTo.isEmpty())
+        QVERIFY(::link(QFile::encodeName(place(linkTo)).constData(),
+                       QFile::encodeName(target).constData()) == 0);
+    QVERIFY(Export(f, target));
+
+    QCOMPARE(f.prompts().messages().size(), std::size_t(1));
+    CompareBox(f.prompts().messages().front(), text.arg(target), QStringLiteral("Plumaro"),
+               PromptButtons::Ok, PromptIcon::Exclamation, &f.frame());
+    QCOMPARE(ProgramFixture::readFile(index), kSmallIndex);
+    QCOMPARE(f.folder().readNote("NoteDAT/A.dat"), std::string("note A"));
+    QCOMPARE(f.folder().readNote("NoteDAT/B.dat"), std::string("note \xd6\xd0"));
+    QVERIFY(f.enabled(ID_FILE_EXPORT));
 }
 
 QTEST_MAIN(NotebookExporterTest)

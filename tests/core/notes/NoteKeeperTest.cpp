@@ -325,6 +325,26 @@ TEST_F(NoteKeeperTest, FailedSaveKeepsFileTextAndFlag)
     EXPECT_TRUE(m_doc.m_bNoteModified);
 }
 
+TEST_F(NoteKeeperTest, ANoteShownInPartWhoseRestMemoryCannotHoldIsNotSaved)
+{
+    // Reported as two terabytes, holding none: its rest cannot be kept by a save.
+    WriteNote("head");
+    fs::resize_file(m_folder / "NoteDAT/AAAAAAAA.dat", std::uintmax_t{2} << 40);
+    m_doc.m_pCurrent = m_doc.m_pHead;
+    Show();
+    EXPECT_EQ(m_tooLarge, 1);
+    m_editor.Type("!");
+    try {
+        m_keeper.SaveCurrentNote();
+        FAIL() << "the note was saved";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.cause(), FileErrorCause::TooLarge);
+    }
+    EXPECT_EQ(fs::file_size(m_folder / "NoteDAT/AAAAAAAA.dat"), std::uintmax_t{2} << 40);
+    EXPECT_EQ(m_editor.text, "head!");
+    EXPECT_TRUE(m_doc.m_bNoteModified);
+}
+
 TEST_F(NoteKeeperTest, WithoutAnEditorNothingHappens)
 {
     WriteNote("note");
