@@ -100,17 +100,20 @@ mode_t NewFileMode()
 }
 
 // Opens a file for reading and fills st. Only a regular file is read: a pipe or a
-// device would block or never end, and a folder would fail only at the first read.
-// Failures are FileOpenError.
+// device would block or never end (FileOpenError, AccessDenied). A folder opens and
+// would fail only at the first read, so it fails as a read does (FileError, IsFolder),
+// which says what stands there.
 int OpenRegularFile(const std::filesystem::path& path, struct stat& st, int flags = 0)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | flags);
     if (fd < 0)
         throw FileOpenError(CauseOfErrno(errno), path.string());
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int err = S_ISREG(st.st_mode) ? errno : EACCES;
+    const bool statted = ::fstat(fd, &st) == 0;
+    if (!statted || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        throw FileOpenError(CauseOfErrno(err), path.string());
+        if (statted && S_ISDIR(st.st_mode))
+            throw FileError(FileErrorCause::IsFolder, path.string());
+        throw FileOpenError(FileErrorCause::AccessDenied, path.string());
     }
     return fd;
 }
@@ -343,11 +346,19 @@ void CreateFileExclusively(const std::filesystem::path& path)
         Fail(path);
 }
 
-bool PathExists(const std::filesystem::path& path)
+PathKind KindOfPath(const std::filesystem::path& path)
 {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0)
-        return true;
-    // A name we may not look at could be taken: only a clear "no such file" is free.
-    return errno != ENOENT && errno != ENOTDIR;
+    if (::lstat(path.c_str(), &st) != 0) {
+        // A name we may not look at could be taken: only a clear "no such file" is free.
+        return errno == ENOENT || errno == ENOTDIR ? PathKind::Nothing : PathKind::File;
+    }
+    if (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) != 0)
+        return PathKind::File;
+    return S_ISREG(st.st_mode) ? PathKind::File : PathKind::NotAFile;
+}
+
+bool PathExists(const std::filesystem::path& path)
+{
+    return KindOfPath(path) != PathKind::Nothing;
 }

@@ -3,6 +3,7 @@
 // leaves either the old or the new content, never a mix.
 #pragma once
 
+#include "files/PathKind.h"
 #include "index/LargeBlock.h"
 
 #include <cstdint>
@@ -12,11 +13,12 @@
 #include <string_view>
 #include <sys/stat.h>
 
-// Reading refuses anything but a regular file (AccessDenied), so a pipe or a device
-// named as a note or an index never blocks the program. A file that cannot be opened
-// fails with FileOpenError, a read after the open with FileError. A file larger than
-// half the machine's memory, as a sparse file can claim to be, fails with TooLarge, as
-// does a failure to find memory for it.
+// Reading refuses anything but a regular file, so a pipe or a device named as a note or
+// an index never blocks the program (AccessDenied), and a folder is told as one
+// (IsFolder). A file that cannot be opened fails with FileOpenError; a read after the
+// open, and a folder, with FileError. A file larger than half the machine's memory, as
+// a sparse file can claim to be, fails with TooLarge, as does a failure to find memory
+// for it.
 std::string ReadWholeFile(const std::filesystem::path& path);
 
 // What tells files apart: every name of one file gives the same.
@@ -59,6 +61,9 @@ void WriteFileAtomicallyFrom(const std::filesystem::path& path,
 
 // Creates an empty file; fails (AccessDenied) when anything of that name exists.
 void CreateFileExclusively(const std::filesystem::path& path);
+
+// What stands at a path, symbolic links followed.
+PathKind KindOfPath(const std::filesystem::path& path);
 
 // True when anything (file, folder, dangling link) has this name, or when the name
 // cannot be looked at (it may be taken).

@@ -170,7 +170,7 @@ void NotebookExporterTest::failedAndIncompleteExportsAreReported_data()
         << "" << QStringLiteral("%1 中包含无效的路径。") << PromptIcon::Exclamation << "";
     QTest::newRow("robustness: a folder in the way")
         << "home"
-        << "" << QStringLiteral("对 %1 的存取被拒绝。") << PromptIcon::Exclamation << "";
+        << "" << QStringLiteral("%1 是一个文件夹。") << PromptIcon::Exclamation << "";
     QTest::newRow("robustness: a note that cannot be read")
         << "out.md"
         << "removed" << incomplete << PromptIcon::Information
