@@ -46,9 +46,14 @@ checked=0 # characters that had to be kept, over all trials
 for trial in $(seq "$trials"); do
     rm -rf "$scratch/demo" "$recovery"
     cp -r "$source" "$scratch/demo"
-    "$build/app/plumaro" "$scratch/demo/demo.nid" 2>/dev/null &
+    "$build/app/plumaro" "$scratch/demo/demo.nid" 2>"$scratch/stderr" &
     program=$!
-    window=$(xdotool search --sync --onlyvisible --name '^demo\.nid - Plumaro$' | tail -n 1)
+    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^demo\.nid - Plumaro$' |
+        tail -n 1) || {
+        echo "trial $trial: the window never showed; the program said:" >&2
+        cat "$scratch/stderr" >&2
+        exit 1
+    }
     xdotool windowfocus "$window"
     xdotool key F6 ctrl+Home
     # Typed at the start of the note, each character's moment noted.
