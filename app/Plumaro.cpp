@@ -165,6 +165,8 @@ bool CPlumaroApp::InitInstance(const QStringList& arguments)
     switch (commandLine.action) {
     case CommandLine::Action::NewDocument:
         m_documents->OnFileNew();
+        if (commandLine.fromDesktop)
+            m_recoveryOffer->offerNewestIndex();
         break;
     case CommandLine::Action::OpenFile:
         if (!OpenOnStart(commandLine.fileName))

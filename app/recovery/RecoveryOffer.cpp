@@ -33,35 +33,43 @@ QString FileName(const std::filesystem::path& file)
 
 RecoveryOffer::RecoveryOffer(CPlumaroDoc& document, IndexDocumentManager& documents,
                              RecoveryKeeper& keeper, Prompts& prompts, QObject* parent)
-    : QObject(parent), m_document(document), m_keeper(keeper), m_prompts(prompts)
+    : QObject(parent), m_document(document), m_documents(documents), m_keeper(keeper),
+      m_prompts(prompts)
 {
     connect(&documents, &IndexDocumentManager::loaded, this, &RecoveryOffer::offer);
     connect(&documents, &IndexDocumentManager::documentReplaced, this, &RecoveryOffer::putBackNote);
 }
 
-void RecoveryOffer::offer(const QString& path)
+std::optional<RecoveryFolder::Entry>
+RecoveryOffer::newestLeft(const std::optional<std::string>& indexPath)
 {
-    m_puttingBack.reset();
-    const std::string indexPath = OsBytes(path);
-    const RecoveryFolder& folder = m_keeper.folder();
     std::optional<RecoveryFolder::Entry> newest;
-    for (auto& entry : folder.List()) {
+    for (auto& entry : m_keeper.folder().List()) {
         if (const auto* why = std::get_if<std::string>(&entry.content)) {
             tellDamaged(entry.file, *why);
             continue;
         }
         const auto& record = std::get<RecoveryRecord>(entry.content);
-        if (entry.file == m_keeper.file() || record.indexPath != indexPath ||
-            IsRunning(record.writer))
+        const bool forIndex =
+            indexPath ? record.indexPath == *indexPath
+                      : !record.indexPath.empty() && StampOfPath(record.indexPath).has_value();
+        if (entry.file == m_keeper.file() || !forIndex || IsRunning(record.writer))
             continue;
         if (!newest || record.writtenAt > std::get<RecoveryRecord>(newest->content).writtenAt)
             newest = std::move(entry);
     }
+    return newest;
+}
+
+void RecoveryOffer::offerNewestIndex()
+{
+    const auto newest = newestLeft(std::nullopt);
     if (!newest)
         return;
     const auto& record = std::get<RecoveryRecord>(newest->content);
+    const QString index = QFile::decodeName(QByteArray::fromStdString(record.indexPath));
     const int answer = m_prompts.choose(PromptChoice{
-        .text = question(record, indexPath),
+        .text = question(record, record.indexPath) + QStringLiteral("\n（索引文件 %1）").arg(index),
         .caption = LoadString(IDS_APP_TITLE),
         .buttons = kButtons,
         .icon = PromptIcon::Question,
@@ -69,27 +77,63 @@ void RecoveryOffer::offer(const QString& path)
         .escapeButton = Later,
     });
     if (answer == Drop) {
-        try {
-            folder.Drop(newest->file);
-        } catch (const FileError& error) {
-            tellDamaged(newest->file, std::string(CauseDescription(error.cause())));
-        }
-        return;
+        drop(newest->file);
+    } else if (answer == PutBack) {
+        m_answeredAtStart = true;
+        m_documents.OpenDocumentFile(index);
+        m_answeredAtStart = false;
     }
-    if (answer != PutBack)
+}
+
+void RecoveryOffer::offer(const QString& path)
+{
+    m_puttingBack.reset();
+    const std::string indexPath = OsBytes(path);
+    const auto newest = newestLeft(indexPath);
+    if (!newest)
         return;
-    if (record.tree) {
-        std::string tree;
-        try {
-            tree = folder.ReadTree(newest->file, *record.tree);
-        } catch (const RecoveryFileDamaged& damaged) {
-            tellDamaged(newest->file, damaged.what());
-            return;
-        }
-        LoadIndex(m_document, tree);
-        m_document.m_bTreeModified = true;
-    }
+    const auto& record = std::get<RecoveryRecord>(newest->content);
+    const int answer = std::exchange(m_answeredAtStart, false)
+                           ? PutBack
+                           : m_prompts.choose(PromptChoice{
+                                 .text = question(record, indexPath),
+                                 .caption = LoadString(IDS_APP_TITLE),
+                                 .buttons = kButtons,
+                                 .icon = PromptIcon::Question,
+                                 .owner = m_owner,
+                                 .escapeButton = Later,
+                             });
+    if (answer == Drop)
+        drop(newest->file);
+    if (answer != PutBack || !takeTree(*newest))
+        return;
     m_puttingBack = PuttingBack{newest->file, record.currentNode, record.note};
+}
+
+bool RecoveryOffer::takeTree(const RecoveryFolder::Entry& entry)
+{
+    const auto& record = std::get<RecoveryRecord>(entry.content);
+    if (!record.tree)
+        return true;
+    std::string tree;
+    try {
+        tree = m_keeper.folder().ReadTree(entry.file, *record.tree);
+    } catch (const RecoveryFileDamaged& damaged) {
+        tellDamaged(entry.file, damaged.what());
+        return false;
+    }
+    LoadIndex(m_document, tree);
+    m_document.m_bTreeModified = true;
+    return true;
+}
+
+void RecoveryOffer::drop(const std::filesystem::path& file)
+{
+    try {
+        m_keeper.folder().Drop(file);
+    } catch (const FileError& error) {
+        tellDamaged(file, std::string(CauseDescription(error.cause())));
+    }
 }
 
 QString RecoveryOffer::question(const RecoveryRecord& record, const std::string& indexPath) const
@@ -100,9 +144,11 @@ QString RecoveryOffer::question(const RecoveryRecord& record, const std::string&
     if (record.tree)
         what << QStringLiteral("树的修改");
     if (record.note) {
-        const CTreeNode* node = nodeAt(record.note->node);
-        what << QStringLiteral("节点“%1”的文件")
-                    .arg(node ? FromCodePage(node->m_strName.view()) : QString());
+        // The node is named from the list read from its index, once that is read.
+        const CTreeNode* node =
+            indexPath == OsBytes(m_documents.pathName()) ? nodeAt(record.note->node) : nullptr;
+        what << (node ? QStringLiteral("节点“%1”的文件").arg(FromCodePage(node->m_strName.view()))
+                      : QStringLiteral("节点文件"));
     }
     QString text = QStringLiteral("发现上次未保存的修改（%1，%2）。是否恢复？")
                        .arg(when, what.join(QStringLiteral("和")));

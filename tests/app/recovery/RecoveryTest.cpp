@@ -7,6 +7,7 @@
 #include "index/IndexFile.h"
 #include "recovery/RecoveryKeeper.h"
 
+#include <QSignalSpy>
 #include <QTest>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -202,6 +203,36 @@ private slots:
         QCOMPARE(f.doc().EditedText(), std::string("typed \x80\xff before the crash"));
     }
 
+    // Started from the desktop with no index named: the newest work left is offered with
+    // its index, which 恢复 opens with the work put back, asking nothing more.
+    void offersTheNewestIndexAtADesktopStart()
+    {
+        ProgramFixture f;
+        m_home = f.folder().home();
+        f.folder().writeNote("NoteDAT/A.dat", "as saved");
+        const QString older = f.writeIndex(QStringLiteral("older.nid"), kSmallIndex);
+        const QString index = f.writeIndex(QStringLiteral("small.nid"), kSmallIndex);
+        LeaveWork(older, 1'780'000'000);
+        std::filesystem::rename(Folder().Root() / "1-1.recovery", Folder().Root() / "2-2.recovery");
+        std::filesystem::rename(Folder().Root() / "1-1.tree", Folder().Root() / "2-2.tree");
+        LeaveWork(index);
+        f.prompts().answerChoice(0);
+        QVERIFY(f.start({QStringLiteral("--desktop")}));
+
+        QCOMPARE(f.prompts().choices().size(), std::size_t{1});
+        const QString when = QDateTime::fromSecsSinceEpoch(1'790'000'000)
+                                 .toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+        QCOMPARE(f.prompts().choices().front().text,
+                 QStringLiteral("发现上次未保存的修改（%1，树的修改和节点文件）。是否恢复？\n"
+                                "（索引文件 %2）")
+                     .arg(when, index));
+        QCOMPARE(f.documents().pathName(), index);
+        QCOMPARE(f.listNames(), std::string("A|B2|C"));
+        QCOMPARE(f.doc().EditedText(), std::string("typed \x80\xff before the crash"));
+        QVERIFY(PathExists(Folder().Root() / "2-2.recovery")); // the older one waits
+        QVERIFY(f.prompts().unexpected().isEmpty());
+    }
+
     // A damaged recovery file is named and kept, never taken in part.
     void namesADamagedFileAndKeepsIt()
     {
@@ -253,6 +284,45 @@ private slots:
         QCOMPARE(dropped.size(), std::size_t{1});
         QVERIFY(DecodeRecovery(ReadWholeFile(dropped.front())).note->text.find("let go") !=
                 std::string::npos);
+    }
+
+    // Exit after its questions lets the work go, aside; the close box's OK keeps it for
+    // the next open, written at once.
+    void exitLetsGoAndTheCloseBoxKeeps()
+    {
+        for (const bool viaClose : {false, true}) {
+            std::error_code ignored;
+            std::filesystem::remove_all(DefaultRecoveryFolder(), ignored);
+            ProgramFixture f;
+            const QString index = f.writeIndex(QStringLiteral("small.nid"), kSmallIndex);
+            QVERIFY(f.start({index}));
+            f.tree().setFocus();
+            f.trigger(ID_NODE_MOVE_DOWN);
+            f.editor().setFocus();
+            QTest::keyClicks(&f.editor(), QStringLiteral("last words"));
+            const auto own = f.app().recoveryKeeper()->file();
+            QSignalSpy quit(&f.app(), &CPlumaroApp::quitRequested);
+            if (viaClose) {
+                f.prompts().answer(PromptAnswer::Ok); // EXITMESSAGE
+                f.frame().close();
+            } else {
+                f.prompts().answer(PromptAnswer::Ok); // drop the tree's changes
+                f.prompts().answer(PromptAnswer::No); // and the note's
+                f.trigger(ID_APP_EXIT);
+            }
+            QCOMPARE(quit.count(), 1);
+            const auto dropped = FilesIn(Folder().Root() / "dropped");
+            if (viaClose) {
+                // Kept at once, before the program can end.
+                QVERIFY(DecodeRecovery(ReadWholeFile(own)).note->text.find("last words") !=
+                        std::string::npos);
+                QVERIFY(dropped.empty());
+            } else {
+                QVERIFY(!PathExists(own));
+                QCOMPARE(dropped.size(), std::size_t{2});
+            }
+            QVERIFY(f.prompts().unexpected().isEmpty());
+        }
     }
 
     // A state folder that cannot be written: one warning in the status bar, and the

@@ -21,7 +21,7 @@ TEST(ListSnapshot, WritesTheListAsItWasWhenTaken)
     LoadIndex(doc, "\tTop\tNoteDAT/AAAAAAAA.dat\r\n/Top\t\xb1\xca\xbc\xc7\t\r\n/Top\tB\t\r\n");
     CTreeNode* second = doc.m_pHead->m_pNext;
     second->m_strName = "renamed"; // a field of its own among the arena's
-    auto* added = new CTreeNode;
+    CTreeNode* added = doc.NewNode();
     added->m_strPath = "/Top";
     added->m_strName = "new";
     second->m_pNext->m_pNext = added;
