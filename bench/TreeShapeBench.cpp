@@ -1,8 +1,8 @@
 // Changing the tree of a 100k-node notebook on a subtree of 1,000 and of 50,000 nodes: each
 // command, its undo and its redo, from the command until the tree pane has painted the
-// result, with the current node outside the subtree or inside it (a leaf at its bottom,
-// gone to as a find result is). Between rounds the state is put back untimed. Runs
-// offscreen.
+// result, with the current node outside the subtree or inside it (at its bottom in its
+// first branch, gone to as a find result is). Between rounds the state is put back
+// untimed. Runs offscreen.
 #include "BenchSupport.h"
 #include "CodePage.h"
 #include "PaneBench.h"
@@ -36,13 +36,15 @@ double ThreadSeconds()
 
 constexpr std::size_t kNodes = 100'000;
 
-// The subtree: its top, parts below the top, leaves below each part.
+// The subtree: its top, parts below the top, leaves below each part. The 50,000 nodes come
+// in two shapes: 10,000 parts of four leaves, and 49,999 parts side by side (a folder's
+// files imported), where whatever a command does per sibling shows most.
 struct SubtreeShape {
     const char* label;
     int parts;
     int leaves;
 };
-constexpr SubtreeShape kSubtrees[] = {{"1k", 9, 110}, {"50k", 10'000, 4}};
+constexpr SubtreeShape kSubtrees[] = {{"1k", 9, 110}, {"50k", 10'000, 4}, {"50k-flat", 49'999, 0}};
 
 // Yes to every question; dialogs go to the handler the benchmark sets.
 class BenchPrompts : public Prompts {
@@ -102,7 +104,7 @@ public:
         m_top = Named("Subtree");
         m_before = Named("Before");
         m_after = Named("After");
-        m_deep = Named("Leaf 0." + std::to_string(shape.leaves - 1));
+        m_inside = Named(shape.leaves ? "Leaf 0." + std::to_string(shape.leaves - 1) : "Part 0");
         GoTo(m_top);
     }
 
@@ -113,7 +115,7 @@ public:
     CTreeNode* top() const { return m_top; }
     CTreeNode* before() const { return m_before; }
     CTreeNode* after() const { return m_after; }
-    CTreeNode* deep() const { return m_deep; }
+    CTreeNode* inside() const { return m_inside; }
     void Paint() { m_bench.Paint(); }
     void Run(int id)
     {
@@ -162,7 +164,7 @@ private:
     CTreeNode* m_top = nullptr;
     CTreeNode* m_before = nullptr;
     CTreeNode* m_after = nullptr;
-    CTreeNode* m_deep = nullptr;
+    CTreeNode* m_inside = nullptr;
 };
 
 // A command: what it needs once, and the command itself, which returns the time of the
@@ -269,7 +271,7 @@ void Rounds(benchmark::State& state, const SubtreeShape& shape, const TreeComman
         command.prepare(book);
     const auto place = [&] {
         if (step != Step::Command || !command.ownCurrent)
-            book.GoTo(where == Where::Inside ? book.deep() : book.after());
+            book.GoTo(where == Where::Inside ? book.inside() : book.after());
     };
     const auto undo = [&] { book.Run(ID_EDIT_UNDO); };
     if (step == Step::Redo) {
