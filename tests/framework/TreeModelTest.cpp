@@ -25,6 +25,18 @@ private:
     std::vector<HTREEITEM> m_reports;
 };
 
+// A { A1 { A11 }, A2, A3 }, by name.
+std::map<QString, HTREEITEM> InsertFamily(TreeModel& model)
+{
+    std::map<QString, HTREEITEM> items;
+    items["A"] = model.InsertItem("A", nullptr);
+    items["A1"] = model.InsertItem("A1", items["A"]);
+    items["A11"] = model.InsertItem("A11", items["A1"]);
+    items["A2"] = model.InsertItem("A2", items["A"]);
+    items["A3"] = model.InsertItem("A3", items["A"]);
+    return items;
+}
+
 } // namespace
 
 class TreeModelTest : public QObject {
@@ -194,12 +206,7 @@ void TreeModelTest::deletingTheSelectedItemReportsTheNewSelection()
 
     TreeModel model;
     QAbstractItemModelTester tester(&model);
-    std::map<QString, HTREEITEM> items;
-    items["A"] = model.InsertItem("A", nullptr);
-    items["A1"] = model.InsertItem("A1", items["A"]);
-    items["A11"] = model.InsertItem("A11", items["A1"]);
-    items["A2"] = model.InsertItem("A2", items["A"]);
-    items["A3"] = model.InsertItem("A3", items["A"]);
+    std::map<QString, HTREEITEM> items = InsertFamily(model);
     if (deleted == "Z")
         model.DeleteItem(items["A"]);
     items["Z"] = model.InsertItem("Z", nullptr);
@@ -256,7 +263,7 @@ void TreeModelTest::deletingAnUnselectedItemReportsNothing()
 
 void TreeModelTest::deletingSeveralItemsMovesTheSelectionOnce_data()
 {
-    // Tree: A { A1 { A11 }, A2, A3, A4 }, Z
+    // Tree: A { A1 { A11 }, A2, A3 }, Z
     QTest::addColumn<QString>("selected");
     QTest::addColumn<QStringList>("deleted");
     QTest::addColumn<QString>("selectedAfter"); // empty: none
@@ -264,20 +271,20 @@ void TreeModelTest::deletingSeveralItemsMovesTheSelectionOnce_data()
     QTest::addColumn<int>("removals");
 
     QTest::newRow("nominal: over the siblings going too to the next that stays")
-        << "A1" << QStringList{"A1", "A2", "A3"} << "A4"
-        << "A4" << 1;
+        << "A1" << QStringList{"A1", "A2"} << "A3"
+        << "A3" << 1;
     QTest::newRow("nominal: the previous that stays when none after it does")
-        << "A3" << QStringList{"A4", "A3"} << "A2"
-        << "A1 A2" << 1;
+        << "A2" << QStringList{"A3", "A2"} << "A1"
+        << "A1" << 1;
     QTest::newRow("nominal: the parent when every sibling goes")
-        << "A11" << QStringList{"A1", "A2", "A3", "A4"} << "A"
+        << "A11" << QStringList{"A1", "A2", "A3"} << "A"
         << "" << 1;
     QTest::newRow("nominal: an item below another one goes with it")
         << "A11" << QStringList{"A11", "A1"} << "A2"
-        << "A2 A3 A4" << 1;
+        << "A2 A3" << 1;
     QTest::newRow("nominal: a selection elsewhere stays; two runs, two removals")
         << "A2" << QStringList{"A1", "A3"} << "A2"
-        << "A2 A4" << 2;
+        << "A2" << 2;
     QTest::newRow("robustness: every top-level item leaves none")
         << "A2" << QStringList{"Z", "A"} << ""
         << "" << 1;
@@ -293,12 +300,7 @@ void TreeModelTest::deletingSeveralItemsMovesTheSelectionOnce()
 
     TreeModel model;
     QAbstractItemModelTester tester(&model);
-    std::map<QString, HTREEITEM> items;
-    items["A"] = model.InsertItem("A", nullptr);
-    items["A1"] = model.InsertItem("A1", items["A"]);
-    items["A11"] = model.InsertItem("A11", items["A1"]);
-    for (const char* name : {"A2", "A3", "A4"})
-        items[name] = model.InsertItem(name, items["A"]);
+    std::map<QString, HTREEITEM> items = InsertFamily(model);
     items["Z"] = model.InsertItem("Z", nullptr);
     model.Select(items[selected]);
     SelectionLog log(model);
