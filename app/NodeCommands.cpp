@@ -8,6 +8,7 @@
 #include "dialogs/NewNode.h"
 #include "dialogs/NodeSet.h"
 #include "tree/NodeEdit.h"
+#include "tree/PlaceRefusalTexts.h"
 #include "tree/TreeBuilder.h"
 
 #include <cstdint>
@@ -24,6 +25,18 @@ const QString kNothingToChangeCaption = QStringLiteral("无节点");
 const QString kReplaceText = QStringLiteral("你的操作不可撤消哦，你真的要放弃以前的文档吗?");
 const QString kReplaceCaption = QStringLiteral("确认替换");
 
+const PlaceRefusalTexts kNewNodeRefusals{
+    .pathTaken = QStringLiteral("这个位置已经有同名的节点，节点不能创建！"),
+    .pathHeldByHidden = QStringLiteral("有不在树中的节点用着这个位置，节点不能创建！"),
+    .parentHasTwin = QStringLiteral("父节点与另一个节点同名同位置，节点不能创建在它下面！"),
+};
+
+const PlaceRefusalTexts kRenameRefusals{
+    .pathTaken = QStringLiteral("这个位置已经有同名的节点，节点不能改成这个名称！"),
+    .pathHeldByHidden = QStringLiteral("有不在树中的节点用着这个位置，节点不能改成这个名称！"),
+    .parentHasTwin = QStringLiteral("父节点与另一个节点同名同位置，节点不能改名！"),
+};
+
 QString CreateFailedText(const std::string& notePath)
 {
     return QStringLiteral("创建文件") + FromCodePage(notePath) + QStringLiteral("失败!");
@@ -39,6 +52,17 @@ QString ImportFailedText(const QString& what)
 std::string FieldBytes(const QString& text, const QString& shown, const std::string& shownBytes)
 {
     return text == shown ? shownBytes : ToCodePage(text);
+}
+
+// The node a new node goes under: the current node when the new node's position is its
+// full path, else the first node of that full path. None when that node is out of the
+// tree: a child shown at the top level in its stead would not read back there.
+CTreeNode* ParentOfNewNode(const CPlumaroDoc& doc, const CTreeNode& node)
+{
+    CTreeNode* current = doc.m_pCurrent;
+    if (current && current->m_hItem && node.m_strPath == FullPath(*current))
+        return current;
+    return NodeHoldingItem(doc, FindParentItemAll(doc, &node));
 }
 
 // A new note file: the first free name, created empty (never over an existing file),
@@ -95,15 +119,28 @@ void CLeftView::OnNodeNew()
     CPlumaroDoc& doc = *m_doc;
     const std::string offeredBytes = doc.m_pCurrent ? FullPath(*doc.m_pCurrent) : std::string();
     const QString offered = FromCodePage(offeredBytes);
+    auto node = std::make_unique<CTreeNode>();
+    const auto takeFields = [&](const QString& name, const QString& position) {
+        node->m_strPath = FieldBytes(position, offered, offeredBytes);
+        node->m_strName = ToCodePage(name);
+    };
     CNewNode dialog(m_prompts, offered, window());
+    // The first node of a notebook goes anywhere, and a position no node of the tree has
+    // is told once the dialog is closed; a node the index would read back elsewhere is
+    // refused while the user can still change its name.
+    dialog.setPlaceCheck([&](const QString& name, const QString& position) {
+        takeFields(name, position);
+        const CTreeNode* parent =
+            !doc.m_pCurrent && !doc.m_pHead ? nullptr : ParentOfNewNode(doc, *node);
+        return parent ? kNewNodeRefusals.textOf(SurveyNewChild(doc, *parent, node->m_strName))
+                      : std::nullopt;
+    });
     if (m_prompts.exec(dialog) != QDialog::Accepted)
         return;
 
     // From here the tree counts as changed, also when the node is not added after all.
-    auto node = std::make_unique<CTreeNode>();
     doc.m_bTreeModified = true;
-    node->m_strPath = FieldBytes(dialog.nodePath(), offered, offeredBytes);
-    node->m_strName = ToCodePage(dialog.nodeName());
+    takeFields(dialog.nodeName(), dialog.nodePath());
     const QString content = dialog.nodeFile();
     if (!content.isEmpty()) {
         std::optional<QString> source;
@@ -127,19 +164,12 @@ void CLeftView::OnNodeNew()
         return;
     }
 
-    // The current node is the parent when its path matches, even when it has no item:
-    // the new item then goes to the top level.
-    CTreeNode* parent = doc.m_pCurrent;
-    if (parent && node->m_strPath == FullPath(*parent)) {
-        node->m_hParent = parent->m_hItem;
-    } else {
-        node->m_hParent = FindParentItemAll(doc, node.get());
-        parent = NodeHoldingItem(doc, node->m_hParent);
-        if (!parent) {
-            showPlainMessage(m_prompts, kNoParentText, this);
-            return;
-        }
+    CTreeNode* parent = ParentOfNewNode(doc, *node);
+    if (!parent) {
+        showPlainMessage(m_prompts, kNoParentText, this);
+        return;
     }
+    node->m_hParent = parent->m_hItem;
 
     CTreeNode* added = node.release();
     LinkAfter(NewChildAnchor(parent), added);
@@ -167,7 +197,12 @@ void CLeftView::OnNodeSet()
     }
 
     const QString shownName = FromCodePage(node->m_strName);
+    const std::string oldName(node->m_strName);
     CNodeSet dialog(m_prompts, FromCodePage(node->m_strPath), shownName, window());
+    dialog.setNameCheck([&](const QString& name) {
+        return kRenameRefusals.textOf(
+            SurveyRename(doc, m_nodeTree, node, FieldBytes(name, shownName, oldName)));
+    });
     if (m_prompts.exec(dialog) == QDialog::Accepted) {
         // The editor is filled anew after an agreed action on the note: the edited text is
         // offered first, and a failed save of it ends the command before anything changed.
@@ -182,7 +217,6 @@ void CLeftView::OnNodeSet()
         // The rename and the new note file are one change to undo, whatever ends it.
         TreeChange change(doc, m_nodeTree);
         change.AddShownSubtree(node);
-        const std::string oldName(node->m_strName);
         const std::string oldFullPath = FullPath(*node);
         RenameNode(node, FieldBytes(dialog.nodeName(), shownName, oldName));
         change.NotePathPrefix(oldFullPath, FullPath(*node));

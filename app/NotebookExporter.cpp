@@ -7,6 +7,7 @@
 #include "Prompts.h"
 #include "Resource.h"
 #include "StringTable.h"
+#include "exchange/ExportTarget.h"
 #include "exchange/NotebookExport.h"
 #include "files/FileIo.h"
 #include "index/IndexFile.h"
@@ -22,11 +23,13 @@
 struct ExportJob {
     std::string index; // the node list, stored, as it was when the export started
     std::string home;
+    std::filesystem::path indexFile; // empty for a notebook never saved
     ExportRequest request;
     std::filesystem::path target;
     QString shownTarget;
     std::atomic<bool> cancelled{false};
 
+    std::optional<NotebookFile> ownFile; // the target is this file of the notebook
     std::vector<UnreadNote> unread;
     std::optional<FileError> error;
     bool failed = false;
@@ -38,6 +41,8 @@ const QString kExportCaption = QStringLiteral("导出");
 const QString kExportFailedText = QStringLiteral("导出失败。");
 const QString kUnreadNotesText =
     QStringLiteral("导出已完成，但有 %1 个节点文件未能读出，导出的文件中已注明。");
+const QString kOwnIndexText = QStringLiteral("%1 是正在导出的索引文件，不能用作导出的文件。");
+const QString kOwnNoteText = QStringLiteral("%1 是第 %2 行节点的节点文件 %3，不能用作导出的文件。");
 
 // Ends an export the program no longer waits for.
 struct Cancelled {};
@@ -54,6 +59,9 @@ void Run(ExportJob& job)
     LoadIndex(doc, job.index);
     doc.m_strHome = job.home;
     const NoteStorage storage(doc, [](std::string_view path) { return OsPath(path); });
+    job.ownFile = NotebookFileAt(job.target, job.indexFile, doc, storage);
+    if (job.ownFile)
+        return;
     try {
         WriteFileAtomicallyFrom(job.target, [&](const ByteSink& sink) {
             job.unread = ExportNotebook(doc, storage, job.request, [&](std::string_view piece) {
@@ -124,6 +132,8 @@ void NotebookExporter::Start(const QString& path)
     m_job = std::make_shared<ExportJob>();
     m_job->index = StoreIndex(m_document);
     m_job->home = m_document.m_strHome;
+    if (!m_documents.pathName().isEmpty())
+        m_job->indexFile = OsFileName(m_documents.pathName());
     m_job->request = {FormatOfFile(path),
                       QFileInfo(m_documents.title()).completeBaseName().toStdString(),
                       Utf8FromCodePage};
@@ -145,7 +155,12 @@ void NotebookExporter::Report(const ExportJob& job)
 {
     QString text;
     PromptIcon icon = PromptIcon::Exclamation;
-    if (job.error)
+    if (job.ownFile && job.ownFile->line == 0)
+        text = kOwnIndexText.arg(job.shownTarget);
+    else if (job.ownFile)
+        text = kOwnNoteText.arg(job.shownTarget, QString::number(job.ownFile->line),
+                                FromCodePage(job.ownFile->file));
+    else if (job.error)
         text = FileErrorMessage(job.error->cause(), job.shownTarget);
     else if (job.failed)
         text = kExportFailedText;

@@ -97,3 +97,8 @@ void TemplateDialog::complain(const QString& text)
 {
     showPlainMessage(m_prompts, text, this);
 }
+
+void TemplateDialog::complain(const QString& text, const QString& caption)
+{
+    m_prompts.message(PromptMessage{text, caption, PromptButtons::Ok, PromptIcon::None, this});
+}

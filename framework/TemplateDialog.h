@@ -47,6 +47,8 @@ protected:
     // The open-file dialog for a note file to import; no value when cancelled.
     std::optional<QString> browseForNoteFile();
     void complain(const QString& text);
+    // A box with a caption of its own, for a refusal of what the fields say together.
+    void complain(const QString& text, const QString& caption);
 
 private:
     Prompts& m_prompts;

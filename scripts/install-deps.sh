@@ -12,6 +12,7 @@ packages=(
   shared-mime-info desktop-file-utils xdg-utils
   dpkg-dev libxml2-utils groff-base appstream
   xvfb xdotool
+  pandoc cmark-gfm python3-markdown
 )
 
 missing=()

@@ -2,6 +2,7 @@
 #include "CodePage.h"
 #include "Commands.h"
 #include "ToolSupport.h"
+#include "exchange/ExportTarget.h"
 #include "exchange/NotebookExport.h"
 #include "files/FileIo.h"
 
@@ -46,6 +47,14 @@ int RunExport(const std::vector<std::string>& args)
         unread = ExportNotebook(doc, storage, request, sink);
     };
     if (parsed->output) {
+        if (const std::optional<NotebookFile> own =
+                NotebookFileAt(*parsed->output, index, doc, storage)) {
+            Complain("cannot write " + *parsed->output + ": it is " +
+                     (own->line == 0 ? "the index being exported"
+                                     : "the note file " + ForTerminal(own->file) + " of line " +
+                                           std::to_string(own->line)));
+            return kExitTrouble;
+        }
         try {
             WriteFileAtomicallyFrom(*parsed->output, produce);
         } catch (const FileError& error) {

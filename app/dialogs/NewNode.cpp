@@ -14,6 +14,8 @@ namespace {
 constexpr std::array<int, 3> kContentRadioIds{CNewNode::IdContentNone, CNewNode::IdContentNew,
                                               CNewNode::IdContentImport};
 
+const QString kPlaceRefusedCaption = QStringLiteral("新建失败");
+
 } // namespace
 
 CNewNode::CNewNode(Prompts& prompts, const QString& offeredPath, QWidget* parent)
@@ -129,24 +131,27 @@ void CNewNode::OnOK()
         return;
     }
 
-    switch (checkedRadioButton()) {
-    case IdContentNone:
-        m_editFile->clear();
-        break;
-    case IdContentNew:
-        m_editFile->setText(kNewNoteFile);
-        break;
-    case IdContentImport:
+    const int content = checkedRadioButton();
+    if (content == IdContentImport) {
         m_strNodeFile = m_editFile->text();
         if (m_strNodeFile.isEmpty()) {
             complain(QStringLiteral("请选择你要导入的文件!"));
             return;
         }
-        break;
-    default:
-        // Nothing chosen: the file field decides as it stands.
-        break;
     }
+    if (m_placeCheck) {
+        if (const std::optional<QString> refusal =
+                m_placeCheck(m_strNodeName, m_editPath->text())) {
+            complain(*refusal, kPlaceRefusedCaption);
+            return;
+        }
+    }
+
+    // Nothing chosen, or an import: the file field decides as it stands.
+    if (content == IdContentNone)
+        m_editFile->clear();
+    else if (content == IdContentNew)
+        m_editFile->setText(kNewNoteFile);
 
     DoDataExchange(true);
     QDialog::accept();

@@ -5,6 +5,8 @@
 #include "TemplateDialog.h"
 
 #include <QString>
+#include <functional>
+#include <optional>
 
 class Prompts;
 class QLineEdit;
@@ -39,6 +41,11 @@ public:
     void setNodeFile(const QString& file);
     // Selects the content radio button with that id; 0 selects none.
     void checkRadioButton(int id);
+    // Why a node of that name cannot go to that position, asked on OK once the fields
+    // are valid; no value when it can. A refused node keeps the dialog open as it is.
+    using PlaceCheck =
+        std::function<std::optional<QString>(const QString& name, const QString& position)>;
+    void setPlaceCheck(PlaceCheck check) { m_placeCheck = std::move(check); }
 
     // After it ended with Accepted: the fields as they stood on OK. The content is
     // decided by nodeFile(): empty for no note file, kNewNoteFile for a new empty one,
@@ -65,6 +72,7 @@ private:
     QString m_strNodeName;
     QString m_strNodePath;
     QString m_strNodeFile;
+    PlaceCheck m_placeCheck;
 
     QLineEdit* m_editName = nullptr;
     QLineEdit* m_editPath = nullptr;

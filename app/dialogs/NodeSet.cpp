@@ -14,6 +14,8 @@ namespace {
 constexpr std::array<int, 3> kActionRadioIds{CNodeSet::IdActionNew, CNodeSet::IdActionImport,
                                              CNodeSet::IdActionDetach};
 
+const QString kNameRefusedCaption = QStringLiteral("改名失败");
+
 } // namespace
 
 CNodeSet::CNodeSet(Prompts& prompts, const QString& nodePath, const QString& nodeName,
@@ -110,16 +112,26 @@ void CNodeSet::OnOK()
         return;
     }
 
-    switch (checkedRadioButton()) {
-    case IdActionNew:
-        m_nAction = ActionNewNote;
-        break;
-    case IdActionImport:
+    const int action = checkedRadioButton();
+    if (action == IdActionImport) {
         m_strImportFile = m_editImportFile->text();
         if (m_strImportFile.isEmpty()) {
             complain(QStringLiteral("请选择你要导入的文件!"));
             return;
         }
+    }
+    if (m_nameCheck) {
+        if (const std::optional<QString> refusal = m_nameCheck(m_strNodeName)) {
+            complain(*refusal, kNameRefusedCaption);
+            return;
+        }
+    }
+
+    switch (action) {
+    case IdActionNew:
+        m_nAction = ActionNewNote;
+        break;
+    case IdActionImport:
         m_nAction = ActionImport;
         break;
     case IdActionDetach:

@@ -5,6 +5,8 @@
 #include "TemplateDialog.h"
 
 #include <QString>
+#include <functional>
+#include <optional>
 
 class Prompts;
 class QLabel;
@@ -44,6 +46,10 @@ public:
     void setImportFile(const QString& file);
     // Selects the radio button with that id; 0 selects none.
     void checkRadioButton(int id);
+    // Why the node cannot take that name, asked on OK once the fields are valid; no
+    // value when it can. A refused name keeps the dialog open as it is.
+    using NameCheck = std::function<std::optional<QString>(const QString& name)>;
+    void setNameCheck(NameCheck check) { m_nameCheck = std::move(check); }
 
     // After it ended with Accepted: the fields as they stood on OK, and the action.
     QString importFile() const { return m_strImportFile; }
@@ -69,6 +75,7 @@ private:
     QString m_strNodeName;
     QString m_strNodePath;
     int m_nAction = ActionRenameOnly;
+    NameCheck m_nameCheck;
 
     QLineEdit* m_editImportFile = nullptr;
     QLineEdit* m_editName = nullptr;

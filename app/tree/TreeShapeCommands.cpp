@@ -9,6 +9,7 @@
 #include "notes/NoteStorage.h"
 #include "tree/HiddenNodes.h"
 #include "tree/HiddenNodesDialog.h"
+#include "tree/PlaceRefusalTexts.h"
 
 #include <QAction>
 #include <QMenu>
@@ -24,38 +25,19 @@ const QString kUnreadableNote = QStringLiteral("(无法读取)");
 // A first line shown is cut to this many characters.
 constexpr int kFirstLineLength = 60;
 
-QString MoveRefusalText(PlaceRefusal refusal)
-{
-    switch (refusal) {
-    case PlaceRefusal::IntoOwnSubtree:
-        return QStringLiteral("节点不能移到它自己的下面！");
-    case PlaceRefusal::PathTaken:
-        return QStringLiteral("那里已经有同名的节点，节点不能移到那里！");
-    case PlaceRefusal::PathHeldByHidden:
-        return QStringLiteral("有不在树中的节点用着那里的位置，节点不能移到那里！");
-    case PlaceRefusal::ParentHasTwin:
-        return QStringLiteral("那里的父节点与另一个节点同名同位置，节点不能移到它下面！");
-    case PlaceRefusal::None:
-        break;
-    }
-    return {};
-}
+const PlaceRefusalTexts kMoveRefusals{
+    .pathTaken = QStringLiteral("那里已经有同名的节点，节点不能移到那里！"),
+    .pathHeldByHidden = QStringLiteral("有不在树中的节点用着那里的位置，节点不能移到那里！"),
+    .parentHasTwin = QStringLiteral("那里的父节点与另一个节点同名同位置，节点不能移到它下面！"),
+    .intoOwnSubtree = QStringLiteral("节点不能移到它自己的下面！"),
+};
 
-QString AttachRefusalText(PlaceRefusal refusal)
-{
-    switch (refusal) {
-    case PlaceRefusal::PathTaken:
-        return QStringLiteral("当前节点下已经有同名的节点，这组节点不能挂到那里！");
-    case PlaceRefusal::PathHeldByHidden:
-        return QStringLiteral("有别的不在树中的节点用着那里的位置，这组节点不能挂到那里！");
-    case PlaceRefusal::ParentHasTwin:
-        return QStringLiteral("当前节点与另一个节点同名同位置，这组节点不能挂到它下面！");
-    case PlaceRefusal::IntoOwnSubtree:
-    case PlaceRefusal::None:
-        break;
-    }
-    return {};
-}
+const PlaceRefusalTexts kAttachRefusals{
+    .pathTaken = QStringLiteral("当前节点下已经有同名的节点，这组节点不能挂到那里！"),
+    .pathHeldByHidden =
+        QStringLiteral("有别的不在树中的节点用着那里的位置，这组节点不能挂到那里！"),
+    .parentHasTwin = QStringLiteral("当前节点与另一个节点同名同位置，这组节点不能挂到它下面！"),
+};
 
 QString RemoveQuestion(std::size_t nodes)
 {
@@ -133,7 +115,7 @@ bool CLeftView::MoveNodeTo(CTreeNode* node, const TreePlace& place, bool tellLat
     }
     if (refusal != PlaceRefusal::None) {
         const auto tell = [this, refusal] {
-            m_prompts.message(PromptMessage{MoveRefusalText(refusal), kMoveFailedCaption,
+            m_prompts.message(PromptMessage{*kMoveRefusals.textOf(refusal), kMoveFailedCaption,
                                             PromptButtons::Ok, PromptIcon::None, this});
         };
         if (tellLater)
@@ -255,7 +237,7 @@ bool CLeftView::AttachGroup(const HiddenGroup& group, QWidget& dialog)
         change.Add(node);
     const PlaceRefusal refusal = AttachHiddenGroup(doc, m_nodeTree, group, parent);
     if (refusal != PlaceRefusal::None) {
-        m_prompts.message(PromptMessage{AttachRefusalText(refusal), kAttachFailedCaption,
+        m_prompts.message(PromptMessage{*kAttachRefusals.textOf(refusal), kAttachFailedCaption,
                                         PromptButtons::Ok, PromptIcon::None, &dialog});
         return false;
     }

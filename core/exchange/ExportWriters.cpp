@@ -1,90 +1,15 @@
 #include "exchange/ExportWriters.h"
 
+#include "exchange/ExportText.h"
+#include "exchange/MarkdownText.h"
+
 #include <algorithm>
 
 namespace {
 
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD"; // U+FFFD
-
-bool IsControl(char c)
-{
-    return static_cast<unsigned char>(c) < 0x20;
-}
-
-bool IsAsciiPunctuation(char c)
-{
-    return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') ||
-           (c >= '{' && c <= '~');
-}
-
-// The code point of the UTF-8 character at pos and its length in bytes.
-std::pair<char32_t, std::size_t> DecodeAt(std::string_view text, std::size_t pos)
-{
-    const auto lead = static_cast<unsigned char>(text[pos]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    if (pos + length > text.size())
-        return {U'\uFFFD', 1};
-    char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
-    for (std::size_t i = 1; i < length; ++i)
-        code = (code << 6) | (static_cast<unsigned char>(text[pos + i]) & 0x3F);
-    return {code, length};
-}
-
-// White space Markdown strips from a heading's ends or that stops emphasis: the space
-// characters of Unicode.
-bool IsSpace(char32_t c)
-{
-    return c == U' ' || c == U'\u00A0' || c == U'\u1680' || (c >= U'\u2000' && c <= U'\u200A') ||
-           c == U'\u202F' || c == U'\u205F' || c == U'\u3000';
-}
-
-void AppendReference(std::string& out, char32_t code)
-{
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string digits;
-    for (; code != 0; code >>= 4)
-        digits.insert(digits.begin(), kHex[code & 0xF]);
-    out += "&#x" + digits + ";";
-}
-
 void AppendIndent(std::string& out, int level)
 {
     out.append(2 * static_cast<std::size_t>(std::max(level - 1, 0)), ' ');
-}
-
-// Text in a Markdown line: every ASCII punctuation character escaped.
-void AppendMarkdownText(std::string& out, std::string_view text)
-{
-    // White space at either end would be stripped or would end the emphasis around it:
-    // those characters are written as references.
-    std::size_t contentStart = 0;
-    std::size_t contentEnd = 0;
-    bool inContent = false;
-    for (std::size_t pos = 0; pos < text.size();) {
-        const auto [code, length] = DecodeAt(text, pos);
-        if (!IsSpace(code)) {
-            if (!inContent)
-                contentStart = pos;
-            inContent = true;
-            contentEnd = pos + length;
-        }
-        pos += length;
-    }
-    if (!inContent)
-        contentStart = contentEnd = text.size();
-    for (std::size_t pos = 0; pos < text.size();) {
-        const auto [code, length] = DecodeAt(text, pos);
-        const char c = text[pos];
-        if (pos < contentStart || pos >= contentEnd)
-            AppendReference(out, code);
-        else if (IsControl(c))
-            out += kReplacement;
-        else if (IsAsciiPunctuation(c))
-            (out += '\\') += c;
-        else
-            out.append(text.substr(pos, length));
-        pos += length;
-    }
 }
 
 // The backtick fence that no run of backticks in text can close.

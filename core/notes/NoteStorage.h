@@ -73,6 +73,8 @@ public:
     {
         return m_doc.m_strHome + std::string(file);
     }
+    // The name the OS knows the note file by.
+    std::filesystem::path OsName(std::string_view file) const { return m_osPath(NotePath(file)); }
 
     // The first name "NoteDAT/XXXXXXXX.dat", in counter order, that nothing on disk has
     // and no node of the list names, in any letter case. The folder is listed once per
@@ -114,7 +116,6 @@ public:
                 const std::function<void()>& onTooLarge, const CodePageOfUtf8& fromUtf8) const;
 
 private:
-    std::filesystem::path OsName(std::string_view file) const { return m_osPath(NotePath(file)); }
     FileError Named(const FileError& error, std::string_view file) const;
 
     const DocumentState& m_doc;

@@ -3,33 +3,11 @@
 // could claim on the next open is refused instead.
 #include "tree/TreeMove.h"
 
-#include "tree/FullPathIndex.h"
 #include "tree/NodeEdit.h"
 
 #include <algorithm>
 
 namespace {
-
-// The byte at i of node's full path (position, "/", name); i is below its length.
-char FullPathByte(const CTreeNode& node, std::size_t i)
-{
-    const std::size_t positionSize = node.m_strPath.size();
-    if (i < positionSize)
-        return node.m_strPath[i];
-    return i == positionSize ? '/' : node.m_strName[i - positionSize - 1];
-}
-
-// IsAtOrBelow for node's full path, without composing it.
-bool FullPathAtOrBelow(const CTreeNode& node, std::string_view path)
-{
-    const std::size_t size = node.m_strPath.size() + 1 + node.m_strName.size();
-    if (size < path.size())
-        return false;
-    for (std::size_t i = 0; i < path.size(); ++i)
-        if (FullPathByte(node, i) != path[i])
-            return false;
-    return size == path.size() || FullPathByte(node, path.size()) == '/';
-}
 
 bool IsWithin(const EditableTree& tree, HTREEITEM item, HTREEITEM ancestor)
 {
@@ -108,34 +86,6 @@ std::optional<TreePlace> PlaceOfDrop(const EditableTree& tree, const CTreeNode& 
     return TreePlace{target, to};
 }
 
-PlaceSurvey SurveyPlace(const DocumentState& doc, const NodeSet& moving,
-                        const std::unordered_set<std::string>& newFullPaths,
-                        std::string_view common, const CTreeNode* parent)
-{
-    PlaceSurvey survey;
-    const std::string parentPath = parent ? FullPath(*parent) : std::string();
-    bool pastParent = !parent;
-    for (CTreeNode* node = doc.m_pHead; node; node = node->m_pNext) {
-        if (node == parent) {
-            pastParent = true;
-            continue;
-        }
-        if (!pastParent && HasFullPath(*node, parentPath))
-            return {PlaceRefusal::ParentHasTwin, nullptr};
-        // Every new full path is at or below common, and so is the full path of any node
-        // that has one of them, or one as its position.
-        if (FullPathAtOrBelow(*node, common) && !moving.contains(node) &&
-            (newFullPaths.contains(FullPath(*node)) ||
-             newFullPaths.contains(node->m_strPath.str())))
-            return {node->m_hItem ? PlaceRefusal::PathTaken : PlaceRefusal::PathHeldByHidden,
-                    nullptr};
-        if (pastParent && (!parent || IsAtOrBelow(node->m_strPath, parentPath)) &&
-            !moving.contains(node))
-            survey.anchor = node;
-    }
-    return survey;
-}
-
 void RelinkAfter(DocumentState& doc, const std::vector<CTreeNode*>& nodes, CTreeNode* anchor)
 {
     for (CTreeNode* node : nodes)
@@ -165,16 +115,9 @@ PlaceRefusal MoveNode(DocumentState& doc, EditableTree& tree, CTreeNode* node,
     const std::string oldFullPath = FullPath(*node);
     const std::string newPosition = place.parent ? FullPath(*place.parent) : std::string();
     const std::string newFullPath = newPosition + '/' + node->m_strName;
-    std::unordered_set<std::string> newFullPaths{newFullPath};
-    for (std::size_t i = 1; i < moving.size(); ++i) {
-        const CTreeNode& below = *moving[i];
-        std::string position = below.m_strPath.str();
-        if (IsAtOrBelow(position, oldFullPath))
-            position.replace(0, oldFullPath.size(), newFullPath);
-        newFullPaths.insert(position + '/' + below.m_strName);
-    }
-    const PlaceSurvey survey = SurveyPlace(doc, NodeSet(moving.begin(), moving.end()), newFullPaths,
-                                           newFullPath, place.parent);
+    const PlaceSurvey survey =
+        SurveyPlace(doc, NodeSet(moving.begin(), moving.end()),
+                    CarriedFullPaths(moving, oldFullPath, newFullPath), newFullPath, place.parent);
     if (survey.refusal != PlaceRefusal::None)
         return survey.refusal;
 

@@ -1,16 +1,14 @@
 // Moving a node with everything shown below it to another place in the tree: the
-// places the commands and a drop name, whether the new place can take the nodes, and
-// the move itself, in the list (so that a stored index reads back as the tree shows
-// it) and in the tree.
+// places the commands and a drop name, and the move itself, in the list (so that a
+// stored index reads back as the tree shows it) and in the tree.
 #pragma once
 
 #include "index/DocumentState.h"
 #include "tree/EditableTree.h"
+#include "tree/PlaceRule.h"
 
 #include <optional>
 #include <string>
-#include <string_view>
-#include <unordered_set>
 #include <vector>
 
 // A place in the tree: row among parent's children (parent null: the top level), row
@@ -35,38 +33,6 @@ std::optional<TreePlace> PlaceAfterParent(const EditableTree& tree, const CTreeN
 std::optional<TreePlace> PlaceOfDrop(const EditableTree& tree, const CTreeNode& node,
                                      CTreeNode* target, int row);
 
-// Why nodes cannot go to a place.
-enum class PlaceRefusal {
-    None,
-    // The place lies in the moved node's own subtree.
-    IntoOwnSubtree,
-    // A node of the tree has one of their new full paths, or one as its position: they
-    // would merge when the index is read again.
-    PathTaken,
-    // A node out of the tree has one of their new full paths, or one as its position: it
-    // would come into the tree, or take their children, when the index is read again.
-    PathHeldByHidden,
-    // An earlier node has the new parent's full path: the index would read them back
-    // under that one.
-    ParentHasTwin,
-};
-
-using NodeSet = std::unordered_set<const CTreeNode*>;
-
-struct PlaceSurvey {
-    PlaceRefusal refusal = PlaceRefusal::None;
-    // The last node, not among the moving ones, from parent to the end of the list whose
-    // position is at or below parent's full path (any node for the top level): the
-    // nodes go after it to become parent's last children. Null when there is none.
-    CTreeNode* anchor = nullptr;
-};
-
-// One walk over the list for nodes that are to take the full paths newFullPaths under
-// parent (null: the top level). Every one of those paths is at or below common.
-PlaceSurvey SurveyPlace(const DocumentState& doc, const NodeSet& moving,
-                        const std::unordered_set<std::string>& newFullPaths,
-                        std::string_view common, const CTreeNode* parent);
-
 // Takes the nodes out of the list and links them again one after another, in their
 // order, directly after anchor (null: first in the list), or directly before next.
 // Neither anchor nor next is one of them.
@@ -76,7 +42,7 @@ void RelinkBefore(DocumentState& doc, const std::vector<CTreeNode*>& nodes, CTre
 // Moves the shown node with its shown subtree to place: their positions carry the new
 // path, the list holds them where a stored index shows them at that place, and the
 // tree's item moves with its subtree. Orphans and every other node keep their fields
-// and their order. Refused, with nothing changed, for the reasons above; a place where
+// and their order. Refused, with nothing changed, for the reasons of a PlaceRefusal; a place where
 // the node already is changes nothing. The node and place's parent are shown nodes.
 PlaceRefusal MoveNode(DocumentState& doc, EditableTree& tree, CTreeNode* node,
                       const TreePlace& place);

@@ -1,8 +1,9 @@
 // Looking into our dialogs from tests: labels by their text, the Tab chain as the user
-// walks it, and where a control should stand in pixels.
+// walks it, where a control should stand in pixels, and the boxes they refuse with.
 #pragma once
 
 #include "DialogUnits.h"
+#include "Prompts.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -40,4 +41,15 @@ inline QList<QWidget*> walkTabChain(QDialog& dialog, int count)
 inline QRect expectedGeometry(const QWidget& dialog, int x, int y, int width, int height)
 {
     return DialogUnits(dialog.font()).toPixels(QRect(x, y, width, height));
+}
+
+// A box with only OK and no icon, the form every refusal takes.
+inline void expectOkBox(const PromptMessage& box, const QString& text, const QString& caption,
+                        const QWidget* owner)
+{
+    QCOMPARE(box.text, text);
+    QCOMPARE(box.caption, caption);
+    QCOMPARE(box.buttons, PromptButtons::Ok);
+    QCOMPARE(box.icon, PromptIcon::None);
+    QCOMPARE(box.owner, owner);
 }

@@ -47,10 +47,11 @@ private slots:
     void failuresTellAndAddNothing();
     void importLimits_data();
     void importLimits();
-    void aCurrentOrphanTakesTheChildAtTheTopLevel();
+    void aCurrentOrphanTakesNoChild();
     void theOfferedPositionKeepsBytesWithoutACharacter();
-    void duplicatePathsPreferTheCurrentNode_data();
-    void duplicatePathsPreferTheCurrentNode();
+    void aTypedPositionNamesTheFirstOfTwins();
+    void aNodeTheIndexWouldReadBackElsewhereIsRefused_data();
+    void aNodeTheIndexWouldReadBackElsewhereIsRefused();
     void anEditedNoteIsOfferedForTheNodeItCameFrom_data();
     void anEditedNoteIsOfferedForTheNodeItCameFrom();
     void threeChildrenReadBackInTheOrderAdded();
@@ -310,22 +311,23 @@ void NewNodeCommandTest::importLimits()
     QCOMPARE(f.editor().toPlainText().size(), 61439);
 }
 
-void NewNodeCommandTest::aCurrentOrphanTakesTheChildAtTheTopLevel()
+void NewNodeCommandTest::aCurrentOrphanTakesNoChild()
 {
+    // A child shown at the top level in the orphan's stead would be out of the tree
+    // when the index is read again: the orphan is refused as a parent, as any orphan is.
     TreePaneFixture f({{"", "A"}, {"/gone", "O"}, {"", "Z"}});
     f.doc().m_pCurrent = f.node("O");
+    f.prompts().answer(PromptAnswer::Ok);
 
     DialogSeen seen;
     RunNewNode(f, {QStringLiteral("N"), std::nullopt, 0, QString()}, &seen);
 
     QCOMPARE(seen.path, QStringLiteral("/gone/O"));
-    QVERIFY(f.prompts().messages().empty());
-    QCOMPARE(f.shownTree(), QStringLiteral("A\nZ\nN\n"));
-    QCOMPARE(f.listNames(), (Names{"A", "O", "N", "Z"}));
-    QCOMPARE(f.node("N")->m_strPath, std::string("/gone/O"));
-    QCOMPARE(f.node("N")->m_hParent, nullptr);
-    QCOMPARE(f.currentName(), std::string("N"));
-    QCOMPARE(f.selectedName(), std::string("N"));
+    QCOMPARE(f.prompts().messages().size(), std::size_t(1));
+    ExpectPlainBox(f.prompts().messages()[0], kNoParent, &f.pane());
+    QCOMPARE(f.shownTree(), QStringLiteral("A\nZ\n"));
+    QCOMPARE(f.listNames(), (Names{"A", "O", "Z"}));
+    QCOMPARE(f.currentName(), std::string("O"));
 }
 
 void NewNodeCommandTest::theOfferedPositionKeepsBytesWithoutACharacter()
@@ -343,39 +345,85 @@ void NewNodeCommandTest::theOfferedPositionKeepsBytesWithoutACharacter()
     QCOMPARE(f.shownTree(), QStringLiteral("a\uFFFDz\n  N\n"));
 }
 
-void NewNodeCommandTest::duplicatePathsPreferTheCurrentNode_data()
+void NewNodeCommandTest::aTypedPositionNamesTheFirstOfTwins()
 {
-    QTest::addColumn<int>("currentIndex"); // in list order
-    QTest::addColumn<QString>("shown");
-    QTest::addColumn<Names>("list");
-
-    QTest::newRow("nominal: the current duplicate is the parent") << 1 << "A\n  X\nA\n  N\nZ\n"
-                                                                  << Names{"A", "X", "A", "N", "Z"};
-    QTest::newRow("nominal: else the first of them") << 4 << "A\n  X\n  N\nA\nZ\n"
-                                                     << Names{"A", "X", "N", "A", "Z"};
-}
-
-void NewNodeCommandTest::duplicatePathsPreferTheCurrentNode()
-{
-    QFETCH(int, currentIndex);
-    QFETCH(QString, shown);
-    QFETCH(Names, list);
-
     // X is shown under the first A; the second A has no children.
     TreePaneFixture f({{"", "A"}, {"/A", "X"}, {"", "A", true}, {"", "Z"}});
-    std::vector<CTreeNode*> nodes;
-    for (CTreeNode* node = f.doc().m_pHead; node; node = node->m_pNext)
-        nodes.push_back(node);
-    const std::size_t pick = currentIndex == 1 ? 2 : 3; // the second A, or Z
-    f.pane().GetTreeCtrl().Select(nodes[pick]->m_hItem);
-    QCOMPARE(f.doc().m_pCurrent, nodes[pick]);
+    f.click("Z");
 
     RunNewNode(f, {QStringLiteral("N"), QStringLiteral("/A"), 0, QString()});
 
     QVERIFY(f.prompts().messages().empty());
+    const QString shown = QStringLiteral("A\n  X\n  N\nA\nZ\n");
     QCOMPARE(f.shownTree(), shown);
-    QCOMPARE(f.listNames(), list);
+    QCOMPARE(f.listNames(), (Names{"A", "X", "N", "A", "Z"}));
     QCOMPARE(f.currentName(), std::string("N"));
+    StoreAndReopen(f);
+    QCOMPARE(f.shownTree(), shown);
+}
+
+void NewNodeCommandTest::aNodeTheIndexWouldReadBackElsewhereIsRefused_data()
+{
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<int>("current"); // in list order
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("mended"); // the name typed next; empty: Cancel
+    QTest::addColumn<QString>("shown");  // afterwards, and once the index is read again
+
+    const Rows family{{"", "A"}, {"/A", "X"}, {"/A/X", "x1"}, {"", "Z"}};
+    const QString taken = QStringLiteral("这个位置已经有同名的节点，节点不能创建！");
+    QTest::newRow("refused: a sibling of the same name, then another name")
+        << family << 0 << "X" << taken << "Y"
+        << "A\n  X\n    x1\n  Y\nZ\n";
+    QTest::newRow("refused: a sibling of the same name, then Cancel")
+        << family << 0 << "X" << taken << ""
+        << "A\n  X\n    x1\nZ\n";
+    QTest::newRow("refused: a hidden node waits for the new full path")
+        << Rows{{"", "A"}, {"/A/N", "o"}} << 0 << "N"
+        << QStringLiteral("有不在树中的节点用着这个位置，节点不能创建！") << "M"
+        << "A\n  M\n";
+    QTest::newRow("refused: the current parent has an earlier twin")
+        << Rows{{"", "A"}, {"/A", "X"}, {"", "A", true}, {"", "Z"}} << 2 << "N"
+        << QStringLiteral("父节点与另一个节点同名同位置，节点不能创建在它下面！") << ""
+        << "A\n  X\nA\nZ\n";
+}
+
+void NewNodeCommandTest::aNodeTheIndexWouldReadBackElsewhereIsRefused()
+{
+    QFETCH(Rows, rows);
+    QFETCH(int, current);
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QString, mended);
+    QFETCH(QString, shown);
+
+    TreePaneFixture f(rows);
+    CTreeNode* parent = f.doc().m_pHead;
+    for (int i = 0; i < current; ++i)
+        parent = parent->m_pNext;
+    f.pane().GetTreeCtrl().Select(parent->m_hItem);
+    f.doc().m_bTreeModified = false;
+    f.prompts().answer(PromptAnswer::Ok);
+    RefusedOk seen;
+    AnswerRefusedName<CNewNode>(f.prompts(), name, CNewNode::IdContentNew, mended, seen);
+
+    f.pane().OnNodeNew();
+
+    QVERIFY(f.prompts().unexpected().isEmpty());
+    QCOMPARE(f.prompts().messages().size(), std::size_t(1));
+    expectOkBox(f.prompts().messages()[0], text, QStringLiteral("新建失败"), seen.dialog);
+    QVERIFY(seen.stayedOpen);
+    QCOMPARE(seen.nameShown, name);
+    // Nothing was made for the refused node: one note at most, for the node added.
+    QCOMPARE(NoteExists(f, kFirstFreeNote), !mended.isEmpty());
+    QVERIFY(!NoteExists(f, kSecondFreeNote));
+    QCOMPARE(f.doc().m_bTreeModified, !mended.isEmpty());
+    QCOMPARE(f.shownTree(), shown);
+    if (!mended.isEmpty())
+        QCOMPARE(f.currentName(), ToCodePage(mended));
+    StoreAndReopen(f);
+    QCOMPARE(f.shownTree(), shown);
 }
 
 void NewNodeCommandTest::anEditedNoteIsOfferedForTheNodeItCameFrom_data()

@@ -4,10 +4,12 @@
 
 #include "ScriptedPrompts.h"
 #include "TreePaneFixture.h"
+#include "app/DialogTestHelpers.h"
 #include "dialogs/NewNode.h"
 #include "dialogs/NodeSet.h"
 #include "index/IndexFile.h"
 
+#include <QLineEdit>
 #include <QTest>
 #include <optional>
 
@@ -65,6 +67,38 @@ inline void AnswerNodeSet(ScriptedPrompts& prompts, const NodeSetInput& input,
     });
 }
 
+// What a node dialog showed when its OK was refused.
+struct RefusedOk {
+    const QDialog* dialog = nullptr;
+    bool stayedOpen = false;
+    QString nameShown;
+};
+
+// The next dialog, a new-node or change-node dialog, gets name, the radio button and OK,
+// which it refuses; then mended (empty: Cancel instead) and OK again.
+template <class NodeDialog>
+void AnswerRefusedName(ScriptedPrompts& prompts, const QString& name, int radio,
+                       const QString& mended, RefusedOk& seen)
+{
+    prompts.answerDialog([name, radio, mended, &seen](QDialog& dialog) {
+        auto& nodeDialog = dynamic_cast<NodeDialog&>(dialog);
+        seen.dialog = &nodeDialog;
+        nodeDialog.setNodeName(name);
+        nodeDialog.checkRadioButton(radio);
+        nodeDialog.OnOK();
+        seen.stayedOpen = nodeDialog.result() != QDialog::Accepted;
+        seen.nameShown =
+            static_cast<QLineEdit*>(nodeDialog.control(NodeDialog::IdNodeName))->text();
+        if (mended.isEmpty()) {
+            nodeDialog.reject();
+        } else {
+            nodeDialog.setNodeName(mended);
+            nodeDialog.OnOK();
+        }
+        return nodeDialog.result();
+    });
+}
+
 // The next dialog, whichever it is, is cancelled.
 inline void CancelDialog(ScriptedPrompts& prompts, DialogSeen* seen = nullptr)
 {
@@ -81,11 +115,7 @@ inline void CancelDialog(ScriptedPrompts& prompts, DialogSeen* seen = nullptr)
 // A box of the plain kind: the program's name as caption, OK, no icon, the pane as owner.
 inline void ExpectPlainBox(const PromptMessage& box, const QString& text, const QWidget* pane)
 {
-    QCOMPARE(box.text, text);
-    QCOMPARE(box.caption, QStringLiteral("Plumaro"));
-    QCOMPARE(box.buttons, PromptButtons::Ok);
-    QCOMPARE(box.icon, PromptIcon::None);
-    QCOMPARE(box.owner, pane);
+    expectOkBox(box, text, QStringLiteral("Plumaro"), pane);
 }
 
 // The box shown when a note or an imported file is cut to its first part.

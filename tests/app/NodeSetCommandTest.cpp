@@ -58,6 +58,8 @@ private slots:
     void importLimits();
     void aCurrentOrphanIsRenamedOutsideTheTree();
     void aRenamedParentReadsBackWithItsSubtree();
+    void aNameTheIndexWouldReadBackElsewhereIsRefused_data();
+    void aNameTheIndexWouldReadBackElsewhereIsRefused();
 };
 
 void NodeSetCommandTest::withoutACurrentNodeNothingToChange()
@@ -378,6 +380,57 @@ void NodeSetCommandTest::aRenamedParentReadsBackWithItsSubtree()
     QCOMPARE(f.shownTree(), shown);
     f.click("D");
     QCOMPARE(f.editor().toPlainText(), QStringLiteral("note of D"));
+}
+
+void NodeSetCommandTest::aNameTheIndexWouldReadBackElsewhereIsRefused_data()
+{
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<std::string>("current");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("mended"); // the name typed next; empty: Cancel
+    QTest::addColumn<QString>("shown");  // afterwards, and once the index is read again
+
+    const Rows family{{"", "A"}, {"/A", "B"}, {"/A/B", "b1"}, {"/A", "C"}, {"/A/C", "c1"}};
+    const QString taken = QStringLiteral("这个位置已经有同名的节点，节点不能改成这个名称！");
+    QTest::newRow("refused: a sibling's name, then another name")
+        << family << std::string("C") << "B" << taken << "D"
+        << "A\n  B\n    b1\n  D\n    c1\n";
+    QTest::newRow("refused: a sibling's name, then Cancel")
+        << family << std::string("C") << "B" << taken << ""
+        << "A\n  B\n    b1\n  C\n    c1\n";
+    QTest::newRow("refused: the position a hidden node waits for")
+        << Rows{{"", "A"}, {"/A", "B"}, {"/A/N", "o"}} << std::string("B") << "N"
+        << QStringLiteral("有不在树中的节点用着这个位置，节点不能改成这个名称！") << "M"
+        << "A\n  M\n";
+}
+
+void NodeSetCommandTest::aNameTheIndexWouldReadBackElsewhereIsRefused()
+{
+    QFETCH(Rows, rows);
+    QFETCH(std::string, current);
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QString, mended);
+    QFETCH(QString, shown);
+
+    TreePaneFixture f(rows);
+    f.click(current);
+    f.prompts().answer(PromptAnswer::Ok);
+    RefusedOk seen;
+    AnswerRefusedName<CNodeSet>(f.prompts(), name, 0, mended, seen);
+
+    f.pane().OnNodeSet();
+
+    QVERIFY(f.prompts().unexpected().isEmpty());
+    QCOMPARE(f.prompts().messages().size(), std::size_t(1));
+    expectOkBox(f.prompts().messages()[0], text, QStringLiteral("改名失败"), seen.dialog);
+    QVERIFY(seen.stayedOpen);
+    QCOMPARE(seen.nameShown, name);
+    QCOMPARE(f.shownTree(), shown);
+    QCOMPARE(f.currentName(), mended.isEmpty() ? current : ToCodePage(mended));
+    StoreAndReopen(f);
+    QCOMPARE(f.shownTree(), shown);
 }
 
 QTEST_MAIN(NodeSetCommandTest)

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextCursor>
+#include <unistd.h>
 
 class NotebookExporterTest : public QObject {
     Q_OBJECT
@@ -20,6 +21,8 @@ private slots:
     void editedNoteIsAskedAbout();
     void failedAndIncompleteExportsAreReported_data();
     void failedAndIncompleteExportsAreReported();
+    void notebookFilesAreNeverOverwritten_data();
+    void notebookFilesAreNeverOverwritten();
 };
 
 namespace {
@@ -190,8 +193,53 @@ void NotebookExporterTest::failedAndIncompleteExportsAreReported()
     QVERIFY(f.enabled(ID_FILE_EXPORT));
     if (removeNote)
         QVERIFY(ProgramFixture::readFile(target).find(
-                    "*Note file not read\\: NoteDAT\\/B\\.dat \\(no such file\\)*") !=
-                std::string::npos);
+                    "*Note file not read: NoteDAT/B.dat (no such file)*") != std::string::npos);
+}
+
+void NotebookExporterTest::notebookFilesAreNeverOverwritten_data()
+{
+    QTest::addColumn<QString>("file");   // the chosen file: "@index", "@note A" or a name
+    QTest::addColumn<QString>("linkTo"); // the chosen file is first made a hard link to this
+    QTest::addColumn<QString>("text");   // %1: the chosen file's absolute path
+    QTest::newRow("robustness: the open index")
+        << "@index" << QString() << QStringLiteral("%1 是正在导出的索引文件，不能用作导出的文件。");
+    QTest::newRow("robustness: a note")
+        << "@note A" << QString()
+        << QStringLiteral("%1 是第 1 行节点的节点文件 NoteDAT/A.dat，不能用作导出的文件。");
+    QTest::newRow("robustness: a hard link to a note")
+        << "copy.md"
+        << "@note B"
+        << QStringLiteral("%1 是第 2 行节点的节点文件 NoteDAT/B.dat，不能用作导出的文件。");
+}
+
+void NotebookExporterTest::notebookFilesAreNeverOverwritten()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, linkTo);
+    QFETCH(QString, text);
+    ProgramFixture f;
+    const QString index = OpenSmallNotebook(f);
+    QVERIFY(!index.isEmpty());
+    const auto place = [&](const QString& name) {
+        if (name == QLatin1String("@index"))
+            return index;
+        if (name.startsWith(QLatin1String("@note ")))
+            return f.folder().notePath("NoteDAT/" + name.mid(6).toStdString() + ".dat");
+        return f.folder().path() + u'/' + name;
+    };
+    const QString target = place(file);
+    if (!linkTo.isEmpty())
+        QVERIFY(::link(QFile::encodeName(place(linkTo)).constData(),
+                       QFile::encodeName(target).constData()) == 0);
+    QVERIFY(Export(f, target));
+
+    QCOMPARE(f.prompts().messages().size(), std::size_t(1));
+    CompareBox(f.prompts().messages().front(), text.arg(target), QStringLiteral("Plumaro"),
+               PromptButtons::Ok, PromptIcon::Exclamation, &f.frame());
+    QCOMPARE(ProgramFixture::readFile(index), kSmallIndex);
+    QCOMPARE(f.folder().readNote("NoteDAT/A.dat"), std::string("note A"));
+    QCOMPARE(f.folder().readNote("NoteDAT/B.dat"), std::string("note \xd6\xd0"));
+    QVERIFY(f.enabled(ID_FILE_EXPORT));
 }
 
 QTEST_MAIN(NotebookExporterTest)

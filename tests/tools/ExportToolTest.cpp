@@ -68,13 +68,17 @@ INSTANTIATE_TEST_SUITE_P(
                        "\tB\t\r\n\tC\tNoteDAT/C.dat\r\n",
                    {{"A.dat", kFirstLine + "\r\n" + kChinese}, {"C.dat", "plain\n"}},
                    "# 中文\n\n```\n第一行\n中文\n```\n\n## B\n\n# C\n\n```\nplain\n```\n\n"},
-        ExportCase{
-            "every markup character of a name is escaped",
-            "markdown",
-            "\t" + kAllPunctuation + "\t\r\n",
-            {},
-            "# \\!\\\"\\#\\$\\%\\&\\'\\(\\)\\*\\+\\,\\-\\.\\/\\:\\;\\<\\=\\>\\?\\@\\[\\\\\\]\\^"
-            "\\_\\`\\{\\|\\}\\~\n\n"},
+        ExportCase{"markup characters of a name are escaped and the others kept",
+                   "markdown",
+                   "\t" + kAllPunctuation + "\t\r\n",
+                   {},
+                   R"(# !"#$%&'()\*+,-./:;&lt;=>?&#x40;\[\\\]^\_\`\{|}&#x7E;)"
+                   "\n\n"},
+        ExportCase{"HTML and ampersands in names read as they are",
+                   "markdown",
+                   "\t<script>alert('x')\t\r\n\tTom & Jerry &amp;\t\r\n",
+                   {},
+                   "# &lt;script>alert('x')\n\n# Tom & Jerry &amp;amp;\n\n"},
         ExportCase{"white space at a name's ends is kept as references",
                    "markdown",
                    "\t  a b\xa1\xa1\t\r\n", // ends in an ideographic space
@@ -85,25 +89,24 @@ INSTANTIATE_TEST_SUITE_P(
                    "\tA\tNoteDAT/A.dat\r\n",
                    {{"A.dat", "# not a heading\r\n````\r\n<b>*x*</b> [l](u)"}},
                    "# A\n\n`````\n# not a heading\n````\n<b>*x*</b> [l](u)\n`````\n\n"},
-        ExportCase{
-            "beyond six levels bold lines with the path",
-            "markdown",
-            "\t1\t\r\n/1\t2\t\r\n/1/2\t3\t\r\n/1/2/3\t4\t\r\n/1/2/3/4\t5\t\r\n"
-            "/1/2/3/4/5\t6\t\r\n/1/2/3/4/5/6\t7\t\r\n/1/2/3/4/5/6/7\t8*\t\r\n",
-            {},
-            "# 1\n\n## 2\n\n### 3\n\n#### 4\n\n##### 5\n\n###### 6\n\n"
-            "**\\/1\\/2\\/3\\/4\\/5\\/6\\/7**\n\n**\\/1\\/2\\/3\\/4\\/5\\/6\\/7\\/8\\***\n\n"},
+        ExportCase{"beyond six levels bold lines with the path",
+                   "markdown",
+                   "\t1\t\r\n/1\t2\t\r\n/1/2\t3\t\r\n/1/2/3\t4\t\r\n/1/2/3/4\t5\t\r\n"
+                   "/1/2/3/4/5\t6\t\r\n/1/2/3/4/5/6\t7\t\r\n/1/2/3/4/5/6/7\t8*\t\r\n",
+                   {},
+                   "# 1\n\n## 2\n\n### 3\n\n#### 4\n\n##### 5\n\n###### 6\n\n"
+                   "**/1/2/3/4/5/6/7**\n\n**/1/2/3/4/5/6/7/8\\***\n\n"},
         ExportCase{"orphans last under their own heading",
                    "markdown",
                    "\tA\t\r\n/Q\tlost\tNoteDAT/Q.dat\r\n/A\tB\t\r\n",
                    {{"Q.dat", "q"}},
-                   "# A\n\n## B\n\n# Orphans \\(not shown in the tree\\)\n\n## \\/Q\\/lost\n\n"
+                   "# A\n\n## B\n\n# Orphans (not shown in the tree)\n\n## /Q/lost\n\n"
                    "```\nq\n```\n\n"},
         ExportCase{"a missing note is marked and the status says so",
                    "markdown",
                    "\tA\tNoteDAT/gone.dat\r\n",
                    {},
-                   "# A\n\n*Note file not read\\: NoteDAT\\/gone\\.dat \\(no such file\\)*\n\n",
+                   "# A\n\n*Note file not read: NoteDAT/gone.dat (no such file)*\n\n",
                    1},
         ExportCase{"only a CR before a LF goes, as in the editor",
                    "markdown",
@@ -238,6 +241,72 @@ TEST_F(ExportTool, OutputFileHoldsWhatStandardOutputWould)
     EXPECT_EQ(nowhere.status, 2);
     EXPECT_EQ(nowhere.err, "plumaro-index: cannot write no/such/folder/out.md: invalid path\n");
 }
+
+struct OwnFileCase {
+    const char* intent;
+    std::string output;    // -o, from the notebook's folder
+    std::string link;      // made before the run when given: a link named output to this
+    bool hardLink = false; // the link is a hard one
+    std::string complaint; // empty: the export is written
+    int status = 2;
+};
+
+class ExportOverOwnFiles : public ExportTool, public ::testing::WithParamInterface<OwnFileCase> {};
+
+// The index, two notes (one named in Chinese) and a node whose note is not there yet.
+TEST_P(ExportOverOwnFiles, RefusesTheIndexAndEveryNote)
+{
+    const OwnFileCase& row = GetParam();
+    const std::string index = "\tA\tNoteDAT/A.dat\r\n\tB\tNoteDAT/B.dat\r\n\tC\tNoteDAT/" +
+                              kChinese + ".dat\r\n\tD\tNoteDAT/new.dat\r\n";
+    Notebook(index, {{"A.dat", "note A"}, {"B.dat", "note B"}});
+    Write("NoteDAT/" + kChineseUtf8 + ".dat", "note C");
+    Write("other.md", "old export");
+    if (!row.link.empty() && row.hardLink)
+        std::filesystem::create_hard_link(m_folder / row.link, m_folder / row.output);
+    else if (!row.link.empty())
+        std::filesystem::create_symlink(row.link, m_folder / row.output);
+
+    const ToolRun run = Tool({"export", "--format", "markdown", "-o", row.output, "book.nid"});
+    EXPECT_EQ(run.status, row.status) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(Contents(m_folder / "book.nid"), index);
+    EXPECT_EQ(Contents(m_folder / "NoteDAT/A.dat"), "note A");
+    EXPECT_EQ(Contents(m_folder / "NoteDAT/B.dat"), "note B");
+    EXPECT_EQ(Contents(m_folder / ("NoteDAT/" + kChineseUtf8 + ".dat")), "note C");
+    if (row.complaint.empty()) {
+        EXPECT_TRUE(Contents(m_folder / row.output).starts_with("# A\n")) << row.output;
+    } else {
+        EXPECT_EQ(run.err,
+                  "plumaro-index: cannot write " + row.output + ": " + row.complaint + "\n");
+        EXPECT_FALSE(std::filesystem::exists(m_folder / "NoteDAT/new.dat"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tools, ExportOverOwnFiles,
+    ::testing::Values(
+        OwnFileCase{"the index", "book.nid", {}, false, "it is the index being exported"},
+        OwnFileCase{
+            "a note", "NoteDAT/A.dat", {}, false, "it is the note file NoteDAT/A.dat of line 1"},
+        OwnFileCase{"a note named in Chinese",
+                    "NoteDAT/" + kChineseUtf8 + ".dat",
+                    {},
+                    false,
+                    "it is the note file NoteDAT/" + kChineseUtf8 + ".dat of line 3"},
+        OwnFileCase{"a note by another path",
+                    "./NoteDAT/../NoteDAT//B.dat",
+                    {},
+                    false,
+                    "it is the note file NoteDAT/B.dat of line 2"},
+        OwnFileCase{"a hard link to a note", "copy.md", "NoteDAT/B.dat", true,
+                    "it is the note file NoteDAT/B.dat of line 2"},
+        OwnFileCase{"a symbolic link to the index", "book.md", "book.nid", false,
+                    "it is the index being exported"},
+        OwnFileCase{"another file is replaced", "other.md", {}, false, {}, 1},
+        OwnFileCase{
+            "a note not there yet holds nothing to lose", "NoteDAT/new.dat", {}, false, {}, 1}),
+    NameByIntent());
 
 struct SettingsCase {
     const char* intent;

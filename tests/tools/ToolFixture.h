@@ -2,33 +2,16 @@
 // it wrote to standard output and standard error.
 #pragma once
 
+#include "../core/ProgramRun.h"
 #include "../core/TempFolder.h"
 
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
-extern char** environ;
-
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-inline std::string Contents(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+using ToolRun = ProgramRun;
 
 class PlumaroIndexTool : public ::testing::Test {
 protected:
@@ -47,39 +30,8 @@ protected:
                  const std::vector<std::string>& environment = {})
     {
         args.insert(args.begin(), PLUMARO_INDEX_BINARY);
-        std::vector<char*> argv;
-        for (std::string& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> variables(environment);
-        for (char** variable = environ; *variable; ++variable)
-            variables.emplace_back(*variable);
-        std::vector<char*> envp;
-        for (std::string& variable : variables)
-            envp.push_back(variable.data());
-        envp.push_back(nullptr);
-
-        const std::string out = (m_output / "stdout").string();
-        const std::string err = (m_output / "stderr").string();
-        const std::string where = (folder.empty() ? m_folder.path() : folder).string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addchdir_np(&actions, where.c_str());
-        pid_t pid = 0;
-        ToolRun run;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        run.out = Contents(out);
-        run.err = Contents(err);
-        return run;
+        return RunProgram(std::move(args), folder.empty() ? m_folder.path() : folder, environment,
+                          m_output.path());
     }
 
     TempFolder m_folder;

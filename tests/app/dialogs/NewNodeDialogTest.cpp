@@ -24,6 +24,8 @@ private slots:
     void contentChoicesExcludeEachOther();
     void okDecidesOrRefuses_data();
     void okDecidesOrRefuses();
+    void aRefusedPlaceKeepsTheDialogOpenAsItIs_data();
+    void aRefusedPlaceKeepsTheDialogOpenAsItIs();
     void enterRunsOkAndEscapeCancels();
     void browseFillsTheFileFieldWithoutChoosingImport();
     void cancelledBrowseChangesNothing();
@@ -210,9 +212,16 @@ void NewNodeDialogTest::okDecidesOrRefuses()
     dialog.setNodePath(path);
     dialog.setNodeFile(file);
     dialog.checkRadioButton(radio);
+    QStringList placesAsked;
+    dialog.setPlaceCheck([&placesAsked](const QString& name, const QString& position) {
+        placesAsked << name << position;
+        return std::optional<QString>();
+    });
     QSignalSpy accepted(&dialog, &QDialog::accepted);
     dialog.OnOK();
 
+    // The place is asked of the command only once the fields themselves are valid.
+    QCOMPARE(placesAsked, (refusal.isEmpty() ? QStringList{name, path} : QStringList()));
     if (refusal.isEmpty()) {
         QCOMPARE(accepted.count(), 1);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
@@ -233,6 +242,56 @@ void NewNodeDialogTest::okDecidesOrRefuses()
     // What was typed stays for the user to mend.
     QCOMPARE(static_cast<QLineEdit*>(dialog.control(CNewNode::IdNodeName))->text(), name);
     QCOMPARE(static_cast<QLineEdit*>(dialog.control(CNewNode::IdNodePath))->text(), path);
+}
+
+void NewNodeDialogTest::aRefusedPlaceKeepsTheDialogOpenAsItIs_data()
+{
+    QTest::addColumn<int>("radio");
+    QTest::addColumn<QString>("file");
+
+    QTest::newRow("nothing chosen, a path typed") << 0 << "/home/me/a.txt";
+    QTest::newRow("none chosen, a path typed") << int(CNewNode::IdContentNone) << "/home/me/a.txt";
+    QTest::newRow("a new note chosen") << int(CNewNode::IdContentNew) << "";
+    QTest::newRow("an import chosen") << int(CNewNode::IdContentImport) << "/home/me/a.txt";
+}
+
+void NewNodeDialogTest::aRefusedPlaceKeepsTheDialogOpenAsItIs()
+{
+    QFETCH(int, radio);
+    QFETCH(QString, file);
+
+    ScriptedPrompts prompts;
+    CNewNode dialog(prompts, QStringLiteral("/根"));
+    std::optional<QString> refusal = QStringLiteral("这里不行！");
+    dialog.setPlaceCheck([&refusal](const QString&, const QString&) { return refusal; });
+    dialog.setNodeFile(file);
+    dialog.checkRadioButton(radio);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto* name = static_cast<QLineEdit*>(dialog.control(CNewNode::IdNodeName));
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("X"));
+    prompts.answer(PromptAnswer::Ok);
+    QTest::keyClick(name, Qt::Key_Return);
+
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(prompts.messages().size(), std::size_t(1));
+    expectOkBox(prompts.messages().front(), QStringLiteral("这里不行！"),
+                QStringLiteral("新建失败"), &dialog);
+    QCOMPARE(name->text(), QStringLiteral("X"));
+    QCOMPARE(static_cast<QLineEdit*>(dialog.control(CNewNode::IdNodePath))->text(),
+             QStringLiteral("/根"));
+    QCOMPARE(static_cast<QLineEdit*>(dialog.control(CNewNode::IdNodeFile))->text(), file);
+    QCOMPARE(dialog.checkedRadioButton(), radio);
+
+    // Mended, the same Enter adds the node.
+    refusal.reset();
+    QTest::keyClicks(name, QStringLiteral("2"));
+    QTest::keyClick(name, Qt::Key_Return);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.nodeName(), QStringLiteral("X2"));
+    QCOMPARE(prompts.messages().size(), std::size_t(1));
 }
 
 void NewNodeDialogTest::enterRunsOkAndEscapeCancels()

@@ -21,6 +21,8 @@ private slots:
     void opensWithTheNodeNothingChosenAndOkFocused();
     void okSetsTheActionOrRefuses_data();
     void okSetsTheActionOrRefuses();
+    void aRefusedNameKeepsTheDialogOpenAsItIs_data();
+    void aRefusedNameKeepsTheDialogOpenAsItIs();
     void enterAtOnceKeepsTheNodeAsItWas();
     void escapeCancels();
     void browseFillsTheFileFieldWithoutChoosingImport();
@@ -178,9 +180,16 @@ void NodeSetDialogTest::okSetsTheActionOrRefuses()
     dialog.setNodeName(name);
     dialog.setImportFile(file);
     dialog.checkRadioButton(radio);
+    QStringList namesAsked;
+    dialog.setNameCheck([&namesAsked](const QString& asked) {
+        namesAsked << asked;
+        return std::optional<QString>();
+    });
     QSignalSpy accepted(&dialog, &QDialog::accepted);
     dialog.OnOK();
 
+    // The name is asked of the command only once the fields themselves are valid.
+    QCOMPARE(namesAsked, (refusal.isEmpty() ? QStringList{name} : QStringList()));
     if (refusal.isEmpty()) {
         QCOMPARE(accepted.count(), 1);
         QVERIFY(prompts.messages().empty());
@@ -198,6 +207,54 @@ void NodeSetDialogTest::okSetsTheActionOrRefuses()
     QCOMPARE(box.buttons, PromptButtons::Ok);
     QCOMPARE(box.icon, PromptIcon::None);
     QCOMPARE(box.owner, &dialog);
+}
+
+void NodeSetDialogTest::aRefusedNameKeepsTheDialogOpenAsItIs_data()
+{
+    QTest::addColumn<int>("radio");
+    QTest::addColumn<QString>("file");
+
+    QTest::newRow("nothing chosen") << 0 << "";
+    QTest::newRow("a new note chosen") << int(CNodeSet::IdActionNew) << "";
+    QTest::newRow("an import chosen") << int(CNodeSet::IdActionImport) << "/home/me/a.txt";
+    QTest::newRow("detaching chosen") << int(CNodeSet::IdActionDetach) << "";
+}
+
+void NodeSetDialogTest::aRefusedNameKeepsTheDialogOpenAsItIs()
+{
+    QFETCH(int, radio);
+    QFETCH(QString, file);
+
+    ScriptedPrompts prompts;
+    CNodeSet dialog(prompts, QStringLiteral("/根"), QStringLiteral("叶"));
+    std::optional<QString> refusal = QStringLiteral("这个名称不行！");
+    dialog.setNameCheck([&refusal](const QString&) { return refusal; });
+    dialog.setImportFile(file);
+    dialog.checkRadioButton(radio);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto* name = static_cast<QLineEdit*>(dialog.control(CNodeSet::IdNodeName));
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("2"));
+    prompts.answer(PromptAnswer::Ok);
+    QTest::keyClick(name, Qt::Key_Return);
+
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(prompts.messages().size(), std::size_t(1));
+    expectOkBox(prompts.messages().front(), QStringLiteral("这个名称不行！"),
+                QStringLiteral("改名失败"), &dialog);
+    QCOMPARE(name->text(), QStringLiteral("叶2"));
+    QCOMPARE(static_cast<QLineEdit*>(dialog.control(CNodeSet::IdImportFile))->text(), file);
+    QCOMPARE(dialog.checkedRadioButton(), radio);
+
+    // Mended, the same Enter takes the name.
+    refusal.reset();
+    QTest::keyClicks(name, QStringLiteral("3"));
+    QTest::keyClick(name, Qt::Key_Return);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.nodeName(), QStringLiteral("叶23"));
+    QCOMPARE(prompts.messages().size(), std::size_t(1));
 }
 
 void NodeSetDialogTest::enterAtOnceKeepsTheNodeAsItWas()
