@@ -36,15 +36,18 @@ double ThreadSeconds()
 
 constexpr std::size_t kNodes = 100'000;
 
-// The subtree: its top, parts below the top, leaves below each part. The 50,000 nodes come
-// in two shapes: 10,000 parts of four leaves, and 49,999 parts side by side (a folder's
-// files imported), where whatever a command does per sibling shows most.
+// The subtree: its top, parts below the top, leaves below each part; and the rounds timed
+// in each run. The 50,000 nodes come in two shapes: 10,000 parts of four leaves, and 49,999
+// parts side by side (a folder's files imported), where whatever a command does per
+// sibling shows most.
 struct SubtreeShape {
     const char* label;
     int parts;
     int leaves;
+    int rounds;
 };
-constexpr SubtreeShape kSubtrees[] = {{"1k", 9, 110}, {"50k", 10'000, 4}, {"50k-flat", 49'999, 0}};
+constexpr SubtreeShape kSubtrees[] = {
+    {"1k", 9, 110, 10}, {"50k", 10'000, 4, 3}, {"50k-flat", 49'999, 0, 3}};
 
 // Yes to every question; dialogs go to the handler the benchmark sets.
 class BenchPrompts : public Prompts {
@@ -334,7 +337,7 @@ const bool kRegistered = [] {
                         })
                         ->UseManualTime()
                         ->Unit(benchmark::kMillisecond)
-                        ->MinTime(0.2)
+                        ->Iterations(shape.rounds)
                         ->Repetitions(5)
                         ->ReportAggregatesOnly(true);
                 }
