@@ -155,12 +155,8 @@ bool IndexDocumentManager::SaveModifiedNote()
         return true;
     if (answer != PromptAnswer::Yes)
         return false;
-    try {
-        m_document.SaveCurrentNote();
-    } catch (const FileError& error) {
-        m_document.ReportFileError(error);
+    if (!m_document.SaveEditedNote())
         return false;
-    }
     m_document.m_bNoteModified = false;
     return true;
 }

@@ -53,6 +53,14 @@ CLeftView::CLeftView(CPlumaroDoc& doc, Prompts& prompts, QWidget* parent)
     onCommand(ID_NODE_SET, [this] { OnNodeSet(); });
     onCommand(ID_NODE_DELETE, [this] { OnNodeDelete(); });
     RegisterShapeCommands();
+    doc.SetNoteFileGiver(
+        [this](CTreeNode& node, std::string file) { GiveNoteFile(node, std::move(file)); });
+}
+
+CLeftView::~CLeftView()
+{
+    if (m_doc)
+        m_doc->SetNoteFileGiver({});
 }
 
 void CLeftView::BuildContextMenu()
@@ -156,16 +164,19 @@ bool CLeftView::OfferToSaveEditedNote()
     CPlumaroDoc& doc = *m_doc;
     if (doc.m_bNoteModified &&
         m_prompts.message(PromptMessage{kNoteChangedText, kNoteChangedCaption, PromptButtons::YesNo,
-                                        PromptIcon::None, this}) == PromptAnswer::Yes) {
-        try {
-            doc.SaveCurrentNote();
-        } catch (const FileError& error) {
-            doc.ReportFileError(error);
-            return false;
-        }
-    }
+                                        PromptIcon::None, this}) == PromptAnswer::Yes &&
+        !doc.SaveEditedNote())
+        return false;
     doc.m_bNoteModified = false;
     return true;
+}
+
+void CLeftView::GiveNoteFile(CTreeNode& node, std::string file)
+{
+    TreeChange change(*m_doc, m_nodeTree);
+    change.Add(&node);
+    ::GiveNoteFile(*m_doc, node, std::move(file));
+    m_history.Commit(std::move(change));
 }
 
 bool CLeftView::GoToItem(HTREEITEM item)

@@ -26,6 +26,7 @@ public:
     // and the commands that reshape the tree, undo and redo its changes and bring hidden
     // nodes back.
     CLeftView(CPlumaroDoc& doc, Prompts& prompts, QWidget* parent = nullptr);
+    ~CLeftView() override;
 
     CPlumaroDoc* GetDocument() const { return m_doc; }
     // The items, as the node commands insert, rename, select and remove them.
@@ -93,6 +94,8 @@ private:
     // filled anew. False when a Yes met a failed save (its box shown): the caller then
     // changes nothing, and the text stays with its node.
     bool OfferToSaveEditedNote();
+    // A save made a note file for a node that had none: a change of the tree, to undo.
+    void GiveNoteFile(CTreeNode& node, std::string file);
 
     // The commands of TreeShapeCommands.cpp and dragging nodes.
     void RegisterShapeCommands();

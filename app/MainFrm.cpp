@@ -41,8 +41,7 @@ const QString kExitCaption = QStringLiteral("EXITMESSAGE");
 CMainFrame::CMainFrame(CPlumaroDoc& document, IndexDocumentManager& documents, Prompts& prompts,
                        PrintPrompt& printPrompt, QWidget* parent)
     : QMainWindow(parent), m_document(document), m_documents(documents), m_prompts(prompts),
-      m_printer(printPrompt), m_router(prompts, [this] { return Route(); }),
-      m_treeCommands(m_printer)
+      m_printer(printPrompt), m_router(prompts, [this] { return Route(); })
 {
     setObjectName(QStringLiteral("IDR_MAINFRAME"));
     OnCreateClient();
@@ -93,6 +92,8 @@ void CMainFrame::OnCreateClient()
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setSizes({kTreePaneWidth, kTreePaneWidth});
     setCentralWidget(m_splitter);
+    m_treeCommands =
+        std::make_unique<TreePaneCommands>(*m_leftView, m_leftView->GetTreeCtrl(), m_printer);
     m_editorCommands = std::make_unique<EditorPaneCommands>(*m_editView, m_printer);
 
     // The pane with the keyboard focus is the active one, however the focus got there
@@ -241,7 +242,7 @@ CommandRoute CMainFrame::Route()
 {
     CommandRoute route;
     if (m_activePane == m_leftView)
-        route = {m_leftView, &m_treeCommands};
+        route = {m_leftView, m_treeCommands.get()};
     else if (m_activePane == m_editView)
         route = {m_editorCommands.get()};
     route.insert(route.end(), {&m_document, &m_documents, this, m_finder.get(), m_application});

@@ -100,7 +100,7 @@ private:
     QPointer<QWidget> m_activePane;
     QMetaObject::Connection m_focusFollower;
 
-    TreePaneCommands m_treeCommands;
+    std::unique_ptr<TreePaneCommands> m_treeCommands;
     std::unique_ptr<EditorPaneCommands> m_editorCommands;
     std::unique_ptr<NotebookFinder> m_finder;
 };

@@ -18,7 +18,6 @@
 
 namespace {
 
-const QString kFileFullText = QStringLiteral("File is Full!");
 const QString kNoParentText = QStringLiteral("没有这个父节点，节点不能创建！");
 const QString kNothingToChangeText = QStringLiteral("没有节点可以更改!");
 const QString kNothingToChangeCaption = QStringLiteral("无节点");
@@ -160,7 +159,9 @@ void CLeftView::OnNodeNew()
         doc.m_pHead = doc.m_pCurrent = node.release();
         FillTree();
         m_history.Commit(std::move(change));
-        doc.ShowCurrentNote();
+        // Text typed while there was no node can be kept by this one.
+        if (OfferToSaveEditedNote())
+            doc.ShowCurrentNote();
         return;
     }
 

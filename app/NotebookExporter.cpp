@@ -53,16 +53,18 @@ QStringList ExportFilters()
             QStringLiteral("文本文件 (*.txt)")};
 }
 
+// Nothing leaves the thread: an exception there would end the program, and the user's
+// unsaved work with it.
 void Run(ExportJob& job)
 {
-    DocumentState doc;
-    LoadIndex(doc, job.index);
-    doc.m_strHome = job.home;
-    const NoteStorage storage(doc, [](std::string_view path) { return OsPath(path); });
-    job.ownFile = NotebookFileAt(job.target, job.indexFile, doc, storage);
-    if (job.ownFile)
-        return;
     try {
+        DocumentState doc;
+        LoadIndex(doc, job.index);
+        doc.m_strHome = job.home;
+        const NoteStorage storage(doc, [](std::string_view path) { return OsPath(path); });
+        job.ownFile = NotebookFileAt(job.target, job.indexFile, doc, storage);
+        if (job.ownFile)
+            return;
         WriteFileAtomicallyFrom(job.target, [&](const ByteSink& sink) {
             job.unread = ExportNotebook(doc, storage, job.request, [&](std::string_view piece) {
                 if (job.cancelled)
@@ -73,7 +75,7 @@ void Run(ExportJob& job)
     } catch (const FileError& error) {
         job.error = error;
     } catch (const Cancelled&) {
-    } catch (const std::exception&) {
+    } catch (...) {
         job.failed = true;
     }
 }

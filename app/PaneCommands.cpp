@@ -1,38 +1,54 @@
 #include "PaneCommands.h"
 
+#include "CodePage.h"
 #include "PagePrinting.h"
 #include "PrintPrompt.h"
 #include "Resource.h"
+#include "TreeModel.h"
 
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QTextDocument>
+#include <QTreeView>
+#include <vector>
 
 namespace {
 
-// A printer of the system, or a PDF file with its name; Qt falls back to a nameless PDF
-// where the system has no printing at all.
-bool CanPrintOn(const QPrinter& printer)
+// Every item from top to bottom, folded ones included: a printout is of the whole tree,
+// whatever the pane has open at the moment.
+QList<OutlineLine> ShownOutline(const TreeModel& tree)
 {
-    if (printer.outputFormat() == QPrinter::PdfFormat)
-        return !printer.outputFileName().isEmpty();
-    return printer.isValid();
+    const std::vector<HTREEITEM> items = tree.ItemsInDisplayOrder();
+    QList<OutlineLine> lines;
+    lines.reserve(static_cast<qsizetype>(items.size()));
+    // The items above the one before, nearest last: a parent always comes before its
+    // children, so an item's depth is the count left once its parent is on top.
+    std::vector<HTREEITEM> ancestors;
+    for (const HTREEITEM item : items) {
+        const HTREEITEM parent = tree.GetParentItem(item);
+        while (!ancestors.empty() && ancestors.back() != parent)
+            ancestors.pop_back();
+        lines.push_back({FromCodePage(tree.GetItemText(item)), static_cast<int>(ancestors.size())});
+        ancestors.push_back(item);
+    }
+    return lines;
 }
 
 } // namespace
 
-void PanePrinter::print(int commandId, const std::function<void(QPrinter&)>& draw)
+void PanePrinter::print(int commandId, const std::function<bool(QPrinter&)>& draw)
 {
     QPrinter printer(QPrinter::HighResolution);
-    if (commandId == ID_FILE_PRINT && !m_prompt.choosePrinter(printer, m_owner))
+    if (commandId == ID_FILE_PRINT && !m_prompt.choosePrinter(printer, m_owner)) {
+        m_lastOutcome = PrintOutcome::Cancelled;
         return;
-    if (commandId == ID_FILE_PRINT_DIRECT) {
-        m_prompt.useDirectPrinter(printer, m_directPrinterName);
-        // Without such a printer nothing would come out, unnoticed: the user picks one.
-        if (!CanPrintOn(printer) && !m_prompt.choosePrinter(printer, m_owner))
-            return;
     }
-    draw(printer);
+    if (commandId == ID_FILE_PRINT_DIRECT &&
+        !m_prompt.useDirectPrinter(printer, m_directPrinterName)) {
+        m_lastOutcome = PrintOutcome::NoPrinter;
+        return;
+    }
+    m_lastOutcome = draw(printer) ? PrintOutcome::Printed : PrintOutcome::Failed;
 }
 
 EditorPaneCommands::EditorPaneCommands(QPlainTextEdit& editor, PanePrinter& printer)
@@ -59,14 +75,20 @@ EditorPaneCommands::EditorPaneCommands(QPlainTextEdit& editor, PanePrinter& prin
     for (const int id : {ID_FILE_PRINT, ID_FILE_PRINT_DIRECT}) {
         onCommand(id, [&editor, &printer, id] {
             printer.print(id, [&editor](QPrinter& target) {
-                PrintPlainText(target, editor.toPlainText(), editor.font());
+                return PrintPlainText(target, editor.toPlainText(), editor.font());
             });
         });
     }
 }
 
-TreePaneCommands::TreePaneCommands(PanePrinter& printer)
+TreePaneCommands::TreePaneCommands(const QTreeView& view, const TreeModel& tree,
+                                   PanePrinter& printer)
 {
-    for (const int id : {ID_FILE_PRINT, ID_FILE_PRINT_DIRECT})
-        onCommand(id, [&printer, id] { printer.print(id, PrintBlankPage); });
+    for (const int id : {ID_FILE_PRINT, ID_FILE_PRINT_DIRECT}) {
+        onCommand(id, [&view, &tree, &printer, id] {
+            printer.print(id, [&view, &tree](QPrinter& target) {
+                return PrintOutline(target, ShownOutline(tree), view.font(), view.indentation());
+            });
+        });
+    }
 }

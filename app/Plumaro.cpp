@@ -9,11 +9,13 @@
 #include "IndexDocumentManager.h"
 #include "MainFrm.h"
 #include "NotebookExporter.h"
+#include "PaneCommands.h"
 #include "PlumaroDoc.h"
 #include "Profile.h"
 #include "Prompts.h"
 #include "Resource.h"
 #include "SettingsFile.h"
+#include "StandardError.h"
 #include "StringTable.h"
 #include "files/FileError.h"
 
@@ -41,6 +43,18 @@ QString NewNotebookQuestion(const NotebookHome& notebook)
     return QStringLiteral("没有找到设置文件 Plumaro.ini。是否在 %1 建立新的笔记本？\n"
                           "设置文件将保存为 %2。")
         .arg(notebook.home, notebook.settings);
+}
+
+// Printing without a window has no one to show a box to.
+void TellNotPrinted(const CommandLine& commandLine, PrintOutcome outcome)
+{
+    QString why = QStringLiteral("the printer could not be opened");
+    if (outcome == PrintOutcome::NoPrinter && commandLine.printerName.isEmpty())
+        why = QStringLiteral("there is no default printer");
+    else if (outcome == PrintOutcome::NoPrinter)
+        why = QStringLiteral("there is no printer named \"%1\"").arg(commandLine.printerName);
+    TellStandardError(
+        QStringLiteral("Plumaro: cannot print \"%1\": %2.\n").arg(commandLine.fileName, why));
 }
 
 } // namespace
@@ -149,12 +163,18 @@ bool CPlumaroApp::InitInstance(const QStringList& arguments)
     case CommandLine::Action::Print:
     case CommandLine::Action::PrintTo:
         // The window stays hidden: the tree pane prints on the printer named, or the
-        // default one, without a dialog, and the program ends.
+        // default one, without a dialog, and the program ends. A script waits for it, so
+        // without that printer it ends at once, as a start that failed.
         if (!OpenOnStart(commandLine.fileName))
             return Fail();
         RegisterWithDesktop();
         m_frame->printer().setDirectPrinterName(commandLine.printerName);
         m_frame->router().execute(ID_FILE_PRINT_DIRECT);
+        if (const PrintOutcome outcome = m_frame->printer().lastOutcome();
+            outcome != PrintOutcome::Printed) {
+            TellNotPrinted(commandLine, outcome);
+            return Fail();
+        }
         return false;
     case CommandLine::Action::Unregister:
         break;

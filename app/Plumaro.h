@@ -49,8 +49,8 @@ public:
 
     // The exit code of every normal end, the event loop's included; scripts rely on it.
     static constexpr int kExitCode = 1;
-    // The exit code when start-up failed: no settings file, or the index named on the
-    // command line could not be opened.
+    // The exit code when start-up failed: no settings file, the index named on the
+    // command line could not be opened, or /p and /pt found no printer to print it on.
     static constexpr int kFailedStartExitCode = 2;
 
     // Installs Qt's own Chinese texts for the standard buttons and dialogs.

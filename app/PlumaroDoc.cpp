@@ -9,11 +9,11 @@
 #include "Prompts.h"
 #include "Resource.h"
 #include "SettingsFile.h"
+#include "StandardError.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
-#include <cstdio>
 
 namespace {
 
@@ -24,14 +24,11 @@ const QString kTooLargeText = QStringLiteral("文件太大，只截取前面部�
 const QString kTooLargeCaption = QStringLiteral("文件错误");
 const QString kChangedOutsideText = QStringLiteral("节点文件已被其他程序修改，是否重新载入？");
 const QString kChangedOutsideCaption = QStringLiteral("文件已改变");
+const QString kTextNotKeptText = QStringLiteral("当前节点不存在，输入的文字无法保存!");
+const QString kTextNotKeptCaption = QStringLiteral("保存失败");
 
 const QString kNoteFontFamily = QStringLiteral("幼圆");
 constexpr int kNoteFontPixels = 18;
-
-void Tell(const QString& line)
-{
-    std::fputs(line.toLocal8Bit().constData(), stderr);
-}
 
 // Start-up can only say that the document could not be made; these say why.
 void TellNoSettingsFile(const QStringList& looked)
@@ -39,9 +36,10 @@ void TellNoSettingsFile(const QStringList& looked)
     QStringList folders;
     for (const QString& file : looked)
         folders << u'"' + QFileInfo(file).absolutePath() + u'"';
-    Tell(QStringLiteral("Plumaro: cannot use the settings file \"%1\": it does not exist in any "
-                        "of the folders looked in: %2.\n")
-             .arg(QLatin1StringView(kSettingsFileName), folders.join(QStringLiteral(", "))));
+    TellStandardError(
+        QStringLiteral("Plumaro: cannot use the settings file \"%1\": it does not exist in any "
+                       "of the folders looked in: %2.\n")
+            .arg(QLatin1StringView(kSettingsFileName), folders.join(QStringLiteral(", "))));
 }
 
 void TellWhySettingsFailed(const FileError& error, const QString& file)
@@ -53,11 +51,14 @@ void TellWhySettingsFailed(const FileError& error, const QString& file)
         why = QStringLiteral("it does not exist");
     else if (error.cause() == FileErrorCause::AccessDenied)
         why = QStringLiteral("it may not be read");
+    else if (error.cause() == FileErrorCause::IsFolder)
+        why = QStringLiteral("it is a folder");
     else
         why = QStringLiteral("it cannot be read");
     const QFileInfo info(file);
-    Tell(QStringLiteral("Plumaro: cannot use the settings file \"%1\" in the folder \"%2\": %3.\n")
-             .arg(info.fileName(), info.absolutePath(), why));
+    TellStandardError(
+        QStringLiteral("Plumaro: cannot use the settings file \"%1\" in the folder \"%2\": %3.\n")
+            .arg(info.fileName(), info.absolutePath(), why));
 }
 
 std::string ReadSettings(const QString& indexArgument)
@@ -133,11 +134,35 @@ bool CPlumaroDoc::SaveCurrentNote()
 {
     ++m_noteOperations;
     const auto ended = qScopeGuard([this] { EndNoteOperation(); });
+    const CTreeNode* node = m_pCurrent;
+    const bool hadNote = node && !node->m_strFile.empty();
     const bool written = m_notes.SaveCurrentNote();
-    // Our own write is no change from outside.
-    if (written)
+    // Our own write is no change from outside; a note made for the node is watched as
+    // the one shown.
+    if (written && hadNote)
         m_noteWatcher.acceptCurrent();
+    else if (written)
+        m_noteWatcher.watch(OsPath(m_storage.NotePath(node->m_strFile)));
     return written;
+}
+
+bool CPlumaroDoc::SaveEditedNote()
+{
+    if (m_notes.TextWithoutNode()) {
+        m_prompts.message(PromptMessage{kTextNotKeptText, kTextNotKeptCaption, PromptButtons::Ok,
+                                        PromptIcon::None, m_mainWindow});
+        return false;
+    }
+    try {
+        SaveCurrentNote();
+    } catch (const NoteNamesTaken&) {
+        showPlainMessage(m_prompts, kFileFullText, m_mainWindow);
+        return false;
+    } catch (const FileError& error) {
+        ReportFileError(error);
+        return false;
+    }
+    return true;
 }
 
 void CPlumaroDoc::EndNoteOperation()
@@ -201,22 +226,20 @@ void CPlumaroDoc::OnAppExit()
 {
     // No owner window: the user may go on working while a question is up, so each flag
     // is read only when its question is due.
-    if (m_bTreeModified) {
-        const PromptAnswer answer = m_prompts.message(PromptMessage{
-            kTreeChangedText, kSaveCaption, PromptButtons::OkCancel, PromptIcon::None, nullptr});
-        if (answer != PromptAnswer::Ok)
-            return;
-    }
+    if (m_bTreeModified && !AgreeToDropTree())
+        return;
     if (m_bNoteModified) {
         const PromptAnswer answer = m_prompts.message(PromptMessage{
             kNoteChangedText, kSaveCaption, PromptButtons::YesNoCancel, PromptIcon::None, nullptr});
         if (answer == PromptAnswer::Yes) {
-            try {
-                SaveCurrentNote();
-            } catch (const FileError& error) {
-                ReportFileError(error);
+            const CTreeNode* node = m_pCurrent;
+            const bool withoutNote = node && node->m_strFile.empty();
+            if (!SaveEditedNote())
                 return;
-            }
+            // The note made for the text is named by the tree alone, which Exit does not
+            // write: dropping that change is asked about too.
+            if (withoutNote && !node->m_strFile.empty() && !AgreeToDropTree())
+                return;
         } else if (answer != PromptAnswer::No) {
             return;
         }
@@ -224,15 +247,16 @@ void CPlumaroDoc::OnAppExit()
     emit quitRequested(1);
 }
 
+bool CPlumaroDoc::AgreeToDropTree()
+{
+    return m_prompts.message(PromptMessage{kTreeChangedText, kSaveCaption, PromptButtons::OkCancel,
+                                           PromptIcon::None, nullptr}) == PromptAnswer::Ok;
+}
+
 void CPlumaroDoc::OnNodeSave()
 {
-    try {
-        SaveCurrentNote();
-    } catch (const FileError& error) {
-        ReportFileError(error);
-        return;
-    }
-    m_bNoteModified = false;
+    if (SaveEditedNote())
+        m_bNoteModified = false;
 }
 
 void CPlumaroDoc::OnViewFont()

@@ -51,9 +51,16 @@ public:
     // Loads the current node's note (or a placeholder) into the editor and clears
     // m_bNoteModified. False after "File Not Found!" or a read error (which is shown).
     bool ShowCurrentNote();
-    // Writes the changed editor text into the current node's note file; true when
-    // written. A FileError leaves the note file, the text and the flag as they were.
+    // Writes the changed editor text into the current node's note file, or into a new
+    // one for a node without (see NoteKeeper::SaveCurrentNote); true when written. A
+    // FileError leaves the note file, the text and the flag as they were.
     bool SaveCurrentNote();
+    // The same for a command that goes on only once the text is kept: a failure is told
+    // in a box, modal to the main window, and gives false. So does changed text with no
+    // current node, which no save can keep: it stays in the editor, marked as changed.
+    bool SaveEditedNote();
+    // How a node gets the note file a save made for it; see NoteKeeper.
+    void SetNoteFileGiver(NoteFileGiver giver) { m_notes.SetNoteFileGiver(std::move(giver)); }
     // See NoteKeeper::EditedText and UnshownPartFrom.
     std::string EditedText() const { return m_notes.EditedText(); }
     std::optional<std::uint64_t> UnshownPartFrom() const { return m_notes.UnshownPartFrom(); }
@@ -75,6 +82,8 @@ signals:
 
 private:
     void ShowTooLarge(QWidget* owner);
+    // Exit's question about a changed tree: true when the user agrees to drop it.
+    bool AgreeToDropTree();
     // Another program changed the shown note's file: an unedited note is shown anew;
     // for an edited one the user chooses between the file and the text.
     void OnNoteChangedOutside();

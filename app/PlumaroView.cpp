@@ -69,6 +69,9 @@ void CPlumaroView::OnInitialUpdate()
 
 void CPlumaroView::OnChange()
 {
+    // The first edit takes the placeholder's place; it does not come back when the text
+    // is emptied again, as the text may be a note by then.
+    setPlaceholderText(QString());
     if (m_doc)
         m_doc->m_bNoteModified = true;
 }
@@ -89,6 +92,13 @@ void CPlumaroView::Empty()
     document()->setUndoRedoEnabled(false);
     cursor.removeSelectedText();
     document()->setUndoRedoEnabled(true);
+    setPlaceholderText(QString());
+}
+
+void CPlumaroView::ShowPlaceholder(std::string_view text)
+{
+    // Drawn in the empty editor, never part of its text.
+    setPlaceholderText(NoteTextFromBytes(text));
 }
 
 void CPlumaroView::InsertAtCaret(std::string_view bytes)

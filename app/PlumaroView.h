@@ -27,6 +27,7 @@ public:
 
     std::string ReadAll(std::string_view lineBreak) const override;
     void Empty() override;
+    void ShowPlaceholder(std::string_view text) override;
     void InsertAtCaret(std::string_view bytes) override;
     void ApplyNoteFont() override;
 

@@ -10,6 +10,8 @@
 
 // The caption of every box that has none of its own.
 inline const QString kApplicationName = LoadString(IDS_APP_TITLE);
+// A new note cannot be made: every note file name is taken.
+inline const QString kFileFullText = QStringLiteral("File is Full!");
 
 inline void showPlainMessage(Prompts& prompts, const QString& text, QWidget* owner)
 {

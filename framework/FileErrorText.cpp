@@ -29,6 +29,10 @@ QString FileErrorCauseText(FileErrorCause cause)
         return QStringLiteral("在存取 %1 时磁盘已满。");
     case FileErrorCause::EndOfFile:
         return QStringLiteral("试图越过其尾端对 %1 进行读写。");
+    case FileErrorCause::TooLarge:
+        return QStringLiteral("%1 太大，无法读入内存。");
+    case FileErrorCause::IsFolder:
+        return QStringLiteral("%1 是一个文件夹。");
     }
     return QStringLiteral("在对 %1 进行访问时发生了一个不明错误。");
 }
@@ -43,8 +47,8 @@ QString FileErrorMessage(FileErrorCause cause, const QString& fileName)
 
 QString FileErrorMessageForNote(const FileError& error)
 {
-    // A note's box names the causes a note operation is known for; any other is told
-    // as an error not known.
+    // A note's box names the causes a note operation is known for, and a folder where
+    // the note was; any other is told as an error not known.
     FileErrorCause cause = FileErrorCause::Generic;
     switch (error.cause()) {
     case FileErrorCause::FileNotFound:
@@ -52,6 +56,8 @@ QString FileErrorMessageForNote(const FileError& error)
     case FileErrorCause::AccessDenied:
     case FileErrorCause::SharingViolation:
     case FileErrorCause::DiskFull:
+    case FileErrorCause::TooLarge:
+    case FileErrorCause::IsFolder:
         cause = error.cause();
         break;
     default:

@@ -11,6 +11,6 @@ QString FileErrorCauseText(FileErrorCause cause);
 // The message for a cause with %1 replaced by the file's name as it is shown.
 QString FileErrorMessage(FileErrorCause cause, const QString& fileName);
 // The message for a note operation's error: its path is code-page bytes. Causes other
-// than not found, bad path, access denied, sharing violation and disk full are told
-// as an error not known.
+// than not found, bad path, access denied, sharing violation, disk full, too large and
+// a folder are told as an error not known.
 QString FileErrorMessageForNote(const FileError& error);

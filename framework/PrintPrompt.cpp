@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QString>
 
 bool QtPrintPrompt::choosePrinter(QPrinter& printer, QWidget* owner)
@@ -11,8 +12,14 @@ bool QtPrintPrompt::choosePrinter(QPrinter& printer, QWidget* owner)
     return dialog.exec() == QDialog::Accepted;
 }
 
-void PrintPrompt::useDirectPrinter(QPrinter& printer, const QString& printerName)
+bool PrintPrompt::useDirectPrinter(QPrinter& printer, const QString& printerName)
 {
-    if (!printerName.isEmpty())
-        printer.setPrinterName(printerName);
+    // Where the system has no printer at all, Qt would print into a PDF file without a
+    // name, that is nowhere.
+    const QPrinterInfo chosen = printerName.isEmpty() ? QPrinterInfo::defaultPrinter()
+                                                      : QPrinterInfo::printerInfo(printerName);
+    if (chosen.isNull())
+        return false;
+    printer.setPrinterName(chosen.printerName());
+    return printer.isValid();
 }

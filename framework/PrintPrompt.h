@@ -12,8 +12,9 @@ public:
     // Lets the user pick the printer and its settings; false when cancelled.
     virtual bool choosePrinter(QPrinter& printer, QWidget* owner) = 0;
     // Printing without a dialog (the /p and /pt command lines): the printer named, or
-    // the default one when the name is empty.
-    virtual void useDirectPrinter(QPrinter& printer, const QString& printerName);
+    // the default one when the name is empty. False when the system has no such printer;
+    // nobody is asked for another, as nobody may be there to answer.
+    virtual bool useDirectPrinter(QPrinter& printer, const QString& printerName);
 };
 
 // The real one: Qt's print dialog.

@@ -2,12 +2,12 @@
 
 #include "CodePage.h"
 #include "DesktopRegistration.h"
+#include "StandardError.h"
 #include "files/FileIo.h"
 #include "notes/NoteStorage.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <cstdio>
 
 namespace {
 
@@ -17,11 +17,6 @@ const QString kProgramFolder = QStringLiteral("Plumaro");
 QString SettingsName()
 {
     return QString::fromLatin1(kSettingsFileName.data(), qsizetype(kSettingsFileName.size()));
-}
-
-void Tell(const QString& line)
-{
-    std::fputs(line.toLocal8Bit().constData(), stderr);
 }
 
 } // namespace
@@ -75,7 +70,8 @@ bool NotebookHome::Make() const
         home + QString::fromLatin1(kNoteFolder.data(), qsizetype(kNoteFolder.size()));
     for (const QString& folder : {notes, QFileInfo(settings).absolutePath()}) {
         if (!QDir().mkpath(folder)) {
-            Tell(QStringLiteral("Plumaro: cannot make the folder \"%1\".\n").arg(folder));
+            TellStandardError(
+                QStringLiteral("Plumaro: cannot make the folder \"%1\".\n").arg(folder));
             return false;
         }
     }
@@ -85,7 +81,8 @@ bool NotebookHome::Make() const
         WriteFileAtomically(OsFileName(settings),
                             std::string_view(text.constData(), std::size_t(text.size())));
     } catch (const FileError&) {
-        Tell(QStringLiteral("Plumaro: cannot write the settings file \"%1\".\n").arg(settings));
+        TellStandardError(
+            QStringLiteral("Plumaro: cannot write the settings file \"%1\".\n").arg(settings));
         return false;
     }
     return true;

@@ -11,7 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   shared-mime-info desktop-file-utils xdg-utils
   dpkg-dev libxml2-utils groff-base appstream
-  xvfb xdotool
+  xvfb xdotool poppler-utils
   pandoc cmark-gfm python3-markdown
 )
 

@@ -41,6 +41,10 @@ std::string Message(const Finding& finding)
     case FindingKind::LeavesHome:
         return "note path " + Quoted(finding.subject) +
                " leaves the home folder: Plumaro will not write it";
+    case FindingKind::NotAFile:
+        return "note file " + Quoted(finding.subject) +
+               " is not a file but a folder, a device, a pipe or a socket: Plumaro "
+               "can neither show nor save it";
     }
     return {};
 }

@@ -8,6 +8,7 @@
 #include "text/CodePageText.h"
 
 #include <QFile>
+#include <new>
 
 namespace fs = std::filesystem;
 
@@ -59,20 +60,26 @@ int RunImport(const std::vector<std::string>& args)
                                          std::string(CauseDescription(error.cause())));
         return kExitTrouble;
     }
-    try {
-        const ImportReport report = ImportFolder(folder, doc, storage, kConverters);
-        for (const std::string& remark : report.remarks)
-            Complain(remark);
-        StoreIndexFile(doc, index);
-    } catch (const FileError& error) {
+    // A failure part way takes back everything written: a retry must find no index.
+    const auto stop = [&](const std::string& why) {
         for (const CTreeNode* node = doc.m_pHead; node; node = node->m_pNext) {
             if (!node->m_strFile.empty())
                 storage.RemoveMade(node->m_strFile);
         }
         fs::remove(index, ignored);
-        Complain("import stopped, nothing kept: " + error.path() + ": " +
-                 std::string(CauseDescription(error.cause())));
+        Complain("import stopped, nothing kept: " + why);
         return kExitTrouble;
+    };
+    ImportReport report;
+    try {
+        report = ImportFolder(folder, doc, storage, kConverters);
+        for (const std::string& remark : report.remarks)
+            Complain(remark);
+        StoreIndexFile(doc, index);
+    } catch (const FileError& error) {
+        return stop(error.path() + ": " + std::string(CauseDescription(error.cause())));
+    } catch (const std::bad_alloc&) {
+        return stop("out of memory");
     }
-    return kExitClean;
+    return report.unreadable == 0 ? kExitClean : kExitFindings;
 }

@@ -12,8 +12,10 @@
 #include <vector>
 
 inline constexpr int kExitClean = 0;
-inline constexpr int kExitFindings = 1; // some notes not read, or the check found something
-inline constexpr int kExitTrouble = 2;  // bad arguments, an index or folder that cannot be used
+// Some notes not read, files left out of an import as unreadable, or the check found
+// something.
+inline constexpr int kExitFindings = 1;
+inline constexpr int kExitTrouble = 2; // bad arguments, an index or folder that cannot be used
 
 // A command's arguments: the words that are not options, and the options given.
 struct ToolArguments {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,7 +30,8 @@ const char* const kUsage =
     "          output, or OUT); exit status 1 when a note could not be read\n"
     "  import  a folder of .txt and .md files as a new notebook: subfolders become\n"
     "          parent nodes, files nodes with their text as notes (new note files);\n"
-    "          OUT must not exist\n"
+    "          OUT must not exist; links are left out, and so are files and folders\n"
+    "          that cannot be read, with exit status 1\n"
     "  check   one line per problem found in the notebook, with its index line;\n"
     "          --json gives JSON lines; exit status 1 when anything was found\n"
     "\n"
@@ -77,14 +79,21 @@ int main(int argc, char** argv)
         return kExitClean;
     }
     const std::vector<std::string> args(argv + std::min(argc, 2), argv + argc);
-    if (command == "canon" || command == "tree")
-        return RunListing(command, args);
-    if (command == "export")
-        return RunExport(args);
-    if (command == "import")
-        return RunImport(args);
-    if (command == "check")
-        return RunCheck(args);
+    // Caught, so that what a command has begun is undone on the way out (a temporary
+    // file removed) rather than left by an abort.
+    try {
+        if (command == "canon" || command == "tree")
+            return RunListing(command, args);
+        if (command == "export")
+            return RunExport(args);
+        if (command == "import")
+            return RunImport(args);
+        if (command == "check")
+            return RunCheck(args);
+    } catch (const std::bad_alloc&) {
+        Complain("out of memory");
+        return kExitTrouble;
+    }
     std::fputs(kUsage, stderr);
     return kExitTrouble;
 }

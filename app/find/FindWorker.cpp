@@ -4,7 +4,10 @@
 
 #include <QMetaObject>
 
-FindWorker::FindWorker(QObject* parent) : QObject(parent) {}
+FindWorker::FindWorker(OsPathOf osPath, QObject* parent)
+    : QObject(parent),
+      m_osPath(osPath ? std::move(osPath) : [](std::string_view path) { return OsPath(path); })
+{}
 
 FindWorker::~FindWorker()
 {
@@ -57,6 +60,17 @@ void FindWorker::StartThread()
         m_thread = std::jthread([this](std::stop_token stop) { Loop(stop); });
 }
 
+template <class Emit> void FindWorker::Deliver(std::uint64_t number, Emit emitIt)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, number, emitIt] {
+            if (number == m_delivering)
+                emitIt();
+        },
+        Qt::QueuedConnection);
+}
+
 void FindWorker::Loop(std::stop_token threadStop)
 {
     std::unique_lock lock(m_mutex);
@@ -73,31 +87,32 @@ void FindWorker::Loop(std::stop_token threadStop)
         m_pending.reset();
         m_running = std::stop_source();
         const std::stop_token stop = m_running.get_token();
-        if (!m_engine)
-            m_engine =
-                std::make_unique<FindEngine>([](std::string_view path) { return OsPath(path); });
         lock.unlock();
 
         const std::uint64_t number = job.number;
-        const auto deliver = [this, number](auto&& emitIt) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, number, emitIt] {
-                    if (number == m_delivering)
-                        emitIt();
-                },
-                Qt::QueuedConnection);
-        };
-        const FindSummary summary =
-            m_engine->Run(*job.snapshot, job.request, stop, [&](std::vector<FindHit>&& hits) {
-                auto shared = std::make_shared<std::vector<FindHit>>(std::move(hits));
-                deliver([this, shared] { emit hitsFound(shared); });
-            });
-        if (summary.completed)
-            deliver([this, summary, number] {
+        // Nothing leaves the thread: an exception there would end the program, and the
+        // user's unsaved work with it.
+        try {
+            if (!m_engine)
+                m_engine = std::make_unique<FindEngine>(m_osPath);
+            const FindSummary summary =
+                m_engine->Run(*job.snapshot, job.request, stop, [&](std::vector<FindHit>&& hits) {
+                    auto shared = std::make_shared<std::vector<FindHit>>(std::move(hits));
+                    Deliver(number, [this, shared] { emit hitsFound(shared); });
+                });
+            if (summary.completed)
+                Deliver(number, [this, summary] {
+                    m_delivering = 0;
+                    emit finished(summary);
+                });
+        } catch (...) {
+            // What the engine kept may be half-made: the next search starts afresh.
+            m_engine.reset();
+            Deliver(number, [this] {
                 m_delivering = 0;
-                emit finished(summary);
+                emit failed();
             });
+        }
         lock.lock();
     }
 }

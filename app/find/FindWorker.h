@@ -20,8 +20,9 @@ class FindWorker : public QObject {
     Q_DISABLE_COPY_MOVE(FindWorker)
 
 public:
-    // The thread and the kept notes come with the first search.
-    explicit FindWorker(QObject* parent = nullptr);
+    // The thread and the kept notes come with the first search. osPath turns the notes'
+    // code-page paths into the OS's names on the search's thread; none: the program's.
+    explicit FindWorker(OsPathOf osPath = nullptr, QObject* parent = nullptr);
     // Stops the search running and waits for the thread to end.
     ~FindWorker() override;
 
@@ -37,6 +38,8 @@ signals:
     // The hits are the receiver's to take.
     void hitsFound(std::shared_ptr<std::vector<FindHit>> hits);
     void finished(const FindSummary& summary);
+    // The search ended in an exception; what it found before was delivered.
+    void failed();
 
 private:
     struct Job {
@@ -47,7 +50,10 @@ private:
 
     void Loop(std::stop_token threadStop);
     void StartThread();
+    // Runs on the thread; the emit runs on the window's, unless a newer search came.
+    template <class Emit> void Deliver(std::uint64_t number, Emit emitIt);
 
+    const OsPathOf m_osPath;
     std::mutex m_mutex;
     std::condition_variable_any m_wake;
     std::optional<Job> m_pending; // only the newest search waits

@@ -14,6 +14,7 @@
 namespace {
 
 const QString kSearchingFound = QStringLiteral("正在查找… 已找到 %1 个节点");
+const QString kSearchFailed = QStringLiteral("查找失败。");
 const QString kNodeGone = QStringLiteral("这个节点已不在树中。");
 const QString kMatchNotShown =
     QStringLiteral("匹配位于节点文件中未显示的部分（前 61439 字节之后）。");
@@ -32,6 +33,7 @@ NotebookFinder::NotebookFinder(CPlumaroDoc& doc, CLeftView& tree, CPlumaroView& 
     connect(&m_bar, &FindBar::closed, this, &NotebookFinder::cancel);
     connect(&m_worker, &FindWorker::hitsFound, this, &NotebookFinder::OnHits);
     connect(&m_worker, &FindWorker::finished, this, &NotebookFinder::OnFinished);
+    connect(&m_worker, &FindWorker::failed, this, [this] { m_bar.showMessage(kSearchFailed); });
 
     onCommand(ID_EDIT_FIND, [this] {
         // A bar closed in the middle of a search, or long ago, searches anew.

@@ -158,7 +158,13 @@ void CLeftView::UndoOrRedo(bool undo)
     // The note shown goes when another node becomes current or the node gets another
     // note file: first the offer to save it, as for a click on another node.
     const bool noteChanges = m_history.WouldChangeNote(undo, doc.m_pCurrent);
+    const CTreeNode* current = doc.m_pCurrent;
+    const bool withoutNote = current && current->m_strFile.empty();
     if (noteChanges && !OfferToSaveEditedNote())
+        return;
+    // Saving gave the node a note file: a change of its own, the last one now, which an
+    // undo would take back at once; it ends what could be redone.
+    if (withoutNote && !current->m_strFile.empty())
         return;
     {
         QScopedValueRollback quiet(m_bQuietSelection, true);

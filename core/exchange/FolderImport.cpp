@@ -2,10 +2,13 @@
 
 #include "files/FileError.h"
 #include "files/FileIo.h"
+#include "files/FolderListing.h"
 
 #include <algorithm>
+#include <iterator>
+#include <new>
+#include <optional>
 #include <set>
-#include <system_error>
 
 namespace {
 
@@ -15,6 +18,7 @@ struct Entry {
     fs::path path;
     std::string name; // the OS's bytes
     bool file;
+    FileIdentity identity; // as listed: what is read must still be this
 };
 
 // A folder being walked: its entries, the next one to take, its node's full path and
@@ -30,6 +34,7 @@ struct Level {
 struct PendingNote {
     CTreeNode* node;
     fs::path source;
+    FileIdentity identity;
 };
 
 class Importer {
@@ -43,18 +48,22 @@ public:
         const fs::path top = fs::absolute(folder).lexically_normal();
         const fs::path named = top.has_filename() ? top : top.parent_path();
         std::string topName = named.filename().string();
-        AddFolder(top, Append({}, topName.empty() ? named.string() : topName));
+        // The folder named is the user's choice, a link or not; a folder that cannot be
+        // listed leaves nothing to import.
+        std::vector<Entry> entries = List(top, ListFolder(top));
+        AddFolder(std::move(entries), Append({}, topName.empty() ? named.string() : topName));
         WriteNotes();
         return std::move(m_report);
     }
 
 private:
     // Walks the folders depth first without recursion, so that the list is in document
-    // order: each subfolder's nodes right after its own.
-    void AddFolder(const fs::path& top, CTreeNode* topNode)
+    // order: each subfolder's nodes right after its own. A folder that cannot be listed
+    // is left out, with what is below it.
+    void AddFolder(std::vector<Entry> topEntries, CTreeNode* topNode)
     {
         std::vector<Level> levels;
-        levels.push_back(List(top, FullPath(*topNode)));
+        levels.push_back(Level{std::move(topEntries), 0, FullPath(*topNode), {}});
         while (!levels.empty()) {
             Level& level = levels.back();
             if (level.next == level.entries.size()) {
@@ -62,48 +71,72 @@ private:
                 continue;
             }
             const Entry& entry = level.entries[level.next++];
+            if (entry.file) {
+                CTreeNode* node = Append(level.position, UniqueName(entry, level.taken));
+                m_notes.push_back({node, entry.path, entry.identity});
+                continue;
+            }
+            std::vector<FolderEntry> listed;
+            try {
+                listed = ListFolder(entry.path, entry.identity);
+            } catch (const FileError& error) {
+                Unreadable(entry.path, error.cause());
+                continue;
+            }
+            std::vector<Entry> entries = List(entry.path, std::move(listed));
             CTreeNode* node = Append(level.position, UniqueName(entry, level.taken));
-            if (entry.file)
-                m_notes.push_back({node, entry.path});
-            else
-                levels.push_back(List(entry.path, FullPath(*node)));
+            levels.push_back(Level{std::move(entries), 0, FullPath(*node), {}});
         }
     }
 
     // The folder's entries to import: its subfolders, then its files, each by name.
-    Level List(const fs::path& folder, std::string position)
+    // Links are left out, wherever they lead.
+    std::vector<Entry> List(const fs::path& folder, std::vector<FolderEntry> listed)
     {
         std::vector<Entry> folders;
         std::vector<Entry> files;
         std::vector<std::pair<fs::path, std::string>> leftOut;
-        std::error_code error;
-        fs::directory_iterator entry(folder, error);
-        for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
-            const std::string name = entry->path().filename().string();
-            if (name.starts_with('.'))
+        for (FolderEntry& listedEntry : listed) {
+            if (listedEntry.name.starts_with('.'))
                 continue;
-            std::error_code ignored;
-            if (entry->is_directory(ignored)) {
-                if (entry->is_symlink(ignored))
-                    leftOut.push_back({entry->path(), "left out: a link to a folder"});
-                else
-                    folders.push_back({entry->path(), name, false});
-            } else if (entry->is_regular_file(ignored) && IsImportedFile(entry->path())) {
-                files.push_back({entry->path(), name, true});
+            fs::path path = folder / listedEntry.name;
+            const EntryKind kind = listedEntry.kind;
+            if (kind == EntryKind::Folder || (kind == EntryKind::File && IsImportedFile(path))) {
+                const bool file = kind == EntryKind::File;
+                (file ? files : folders)
+                    .push_back(
+                        {std::move(path), std::move(listedEntry.name), file, listedEntry.identity});
+            } else if (kind == EntryKind::Unreadable) {
+                leftOut.push_back({std::move(path), UnreadableRemark(listedEntry.cause)});
+                ++m_report.unreadable;
             } else {
-                leftOut.push_back({entry->path(), "left out: not a text or Markdown file"});
+                leftOut.push_back({std::move(path), LeftOutRemark(kind)});
             }
         }
-        if (error)
-            throw FileError::FromErrno(error.value(), folder.string());
         std::sort(leftOut.begin(), leftOut.end());
         for (const auto& [path, why] : leftOut)
             Remark(path, why);
         const auto byName = [](const Entry& a, const Entry& b) { return a.name < b.name; };
         std::sort(folders.begin(), folders.end(), byName);
         std::sort(files.begin(), files.end(), byName);
-        folders.insert(folders.end(), files.begin(), files.end());
-        return Level{std::move(folders), 0, std::move(position), {}};
+        folders.insert(folders.end(), std::make_move_iterator(files.begin()),
+                       std::make_move_iterator(files.end()));
+        return folders;
+    }
+
+    // Why an entry that is neither an imported file nor a folder is left out.
+    static std::string LeftOutRemark(EntryKind kind)
+    {
+        switch (kind) {
+        case EntryKind::LinkToFolder:
+            return "left out: a link to a folder";
+        case EntryKind::LinkToFile:
+            return "left out: a link to a file";
+        case EntryKind::LinkToOther:
+            return "left out: a link";
+        default:
+            return "left out: not a text or Markdown file";
+        }
     }
 
     // The entry's node name, told apart from its siblings': a file's name without its
@@ -155,6 +188,9 @@ private:
         return node;
     }
 
+    // A file that cannot be read now is left out, its node taken out of the list. A
+    // note that cannot be made stops the import: the note files made so far are removed
+    // again.
     void WriteNotes()
     {
         const std::vector<std::string> names = m_storage.FindFreeFileNames(m_notes.size());
@@ -162,19 +198,59 @@ private:
             throw FileError(FileErrorCause::DirectoryFull, m_storage.NotePath("NoteDAT"));
         std::vector<std::string> made;
         try {
-            for (std::size_t i = 0; i < m_notes.size(); ++i) {
-                const std::string bytes = m_convert.note(ReadWholeFile(m_notes[i].source));
-                m_storage.CreateEmpty(names[i]);
-                made.push_back(names[i]);
-                m_storage.Write(names[i], bytes);
-                m_notes[i].node->m_strFile = names[i];
+            for (const PendingNote& note : m_notes) {
+                const std::optional<std::string> bytes = NoteBytes(note);
+                if (!bytes) {
+                    Remove(note.node);
+                    continue;
+                }
+                const std::string& name = names[made.size()];
+                m_storage.CreateEmpty(name);
+                made.push_back(name);
+                m_storage.Write(name, *bytes);
+                note.node->m_strFile = name;
             }
-        } catch (const FileError&) {
+        } catch (...) {
             for (const std::string& file : made)
                 m_storage.RemoveMade(file);
             throw;
         }
-        m_report.notes = m_notes.size();
+        m_report.notes = made.size();
+    }
+
+    // The file's bytes as its note holds them; none, after a remark, when it cannot be
+    // read or held.
+    std::optional<std::string> NoteBytes(const PendingNote& note)
+    {
+        try {
+            return m_convert.note(ReadSameFile(note.source, note.identity));
+        } catch (const FileError& error) {
+            Unreadable(note.source, error.cause());
+        } catch (const std::bad_alloc&) {
+            Unreadable(note.source, FileErrorCause::TooLarge);
+        }
+        return std::nullopt;
+    }
+
+    // Takes a node made for a file that was left out out of the list again.
+    void Remove(CTreeNode* node)
+    {
+        (node->m_pPrev ? node->m_pPrev->m_pNext : m_doc.m_pHead) = node->m_pNext;
+        if (node->m_pNext)
+            node->m_pNext->m_pPrev = node->m_pPrev;
+        else
+            m_last = node->m_pPrev;
+        delete node;
+    }
+
+    void Unreadable(const fs::path& path, FileErrorCause cause)
+    {
+        Remark(path, UnreadableRemark(cause));
+        ++m_report.unreadable;
+    }
+    static std::string UnreadableRemark(FileErrorCause cause)
+    {
+        return "left out: cannot be read (" + std::string(CauseDescription(cause)) + ")";
     }
 
     void Remark(const fs::path& path, const std::string& what)

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <deque>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace {
 
@@ -107,24 +106,32 @@ bool HoldsNul(const CTreeNode& node)
     return has(node.m_strPath) || has(node.m_strName) || has(node.m_strFile);
 }
 
-// Whether a note file exists, from one listing of the note folder where the name is a
-// plain one in it, else by looking.
+// What stands at a note's name, from one listing of the note folder where the name is a
+// plain one in it, else (and for a link in it) by looking.
 class NoteFinder {
 public:
     explicit NoteFinder(const NoteStorage& storage)
-        : m_storage(storage), m_listed(storage.NoteFolderNames())
+        : m_storage(storage), m_listed(storage.NoteFolderEntries())
     {
-        if (m_listed)
-            m_inFolder.insert(m_listed->begin(), m_listed->end());
+        if (m_listed) {
+            m_inFolder.reserve(m_listed->size());
+            for (const NoteFolderEntry& entry : *m_listed)
+                m_inFolder.emplace(entry.name, entry.kind);
+        }
     }
 
-    bool Exists(std::string_view file) const
+    PathKind KindOf(std::string_view file) const
     {
         const std::string_view leaf = file.substr(std::min(file.size(), kNoteFolder.size() + 1));
         if (m_listed && file.starts_with(kNoteFolder) &&
-            file.substr(kNoteFolder.size()).starts_with('/') && IsPlain(leaf))
-            return m_inFolder.contains(leaf);
-        return m_storage.Exists(file);
+            file.substr(kNoteFolder.size()).starts_with('/') && IsPlain(leaf)) {
+            const auto found = m_inFolder.find(leaf);
+            if (found == m_inFolder.end())
+                return PathKind::Nothing;
+            if (found->second)
+                return *found->second;
+        }
+        return m_storage.KindOf(file);
     }
 
 private:
@@ -137,8 +144,8 @@ private:
     }
 
     const NoteStorage& m_storage;
-    std::optional<std::vector<std::string>> m_listed;
-    std::unordered_set<std::string_view> m_inFolder;
+    std::optional<std::vector<NoteFolderEntry>> m_listed;
+    std::unordered_map<std::string_view, std::optional<PathKind>> m_inFolder;
 };
 
 } // namespace
@@ -162,6 +169,8 @@ std::string_view FindingKindName(FindingKind kind)
         return "duplicate-path";
     case FindingKind::LeavesHome:
         return "leaves-home";
+    case FindingKind::NotAFile:
+        return "not-a-file";
     }
     return {};
 }
@@ -197,8 +206,11 @@ std::vector<Finding> CheckNotebook(DocumentState& doc, const NoteStorage& storag
             findings.push_back({line, FindingKind::FileEndsInCr, std::string(file), {}, 0});
         if (NoteLeavesHome(doc.m_strHome, file))
             findings.push_back({line, FindingKind::LeavesHome, std::string(file), {}, 0});
-        if (!finder.Exists(file))
+        const PathKind kind = finder.KindOf(file);
+        if (kind == PathKind::Nothing)
             findings.push_back({line, FindingKind::MissingNote, std::string(file), {}, 0});
+        else if (kind == PathKind::NotAFile)
+            findings.push_back({line, FindingKind::NotAFile, std::string(file), {}, 0});
 
         const std::string_view place = places.Of(file);
         const FirstNote note{line, place, file};

@@ -19,6 +19,7 @@ enum class FindingKind {
     NulByte,       // a line holding a NUL byte does not survive a save and open
     DuplicatePath, // an earlier node has the same full path and gets the children
     LeavesHome,    // the note path leaves the home folder: the program will not write it
+    NotAFile,      // a folder, device, pipe or socket stands at the note's name
 };
 
 // The word scripts see for a kind ("orphan", "missing-note", ...).

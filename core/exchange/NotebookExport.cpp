@@ -2,6 +2,8 @@
 
 #include "tree/TreeListing.h"
 
+#include <new>
+
 namespace {
 
 // The document goes out in pieces of about this size.
@@ -85,15 +87,24 @@ private:
         const std::string_view file = entry.node->m_strFile;
         if (file.empty())
             return;
-        std::string bytes;
+        std::string text;
         try {
-            bytes = m_storage.Read(file);
+            text = NoteText(m_request.toUtf8(m_storage.Read(file)));
         } catch (const FileError& error) {
-            m_unread.push_back({entry.line, std::string(file), error});
-            m_writer->Unread(UnreadMark(m_unread.back(), m_request.toUtf8));
+            Unread(entry.line, file, error);
+            return;
+        } catch (const std::bad_alloc&) {
+            // Memory for this note's copies ran out: the notes after it may fit.
+            Unread(entry.line, file, FileError(FileErrorCause::TooLarge, m_storage.NotePath(file)));
             return;
         }
-        m_writer->Note(NoteText(m_request.toUtf8(bytes)));
+        m_writer->Note(text);
+    }
+
+    void Unread(std::size_t line, std::string_view file, const FileError& error)
+    {
+        m_unread.push_back({line, std::string(file), error});
+        m_writer->Unread(UnreadMark(m_unread.back(), m_request.toUtf8));
     }
 
     void Flush()

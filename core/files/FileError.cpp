@@ -27,7 +27,6 @@ FileErrorCause CauseOfErrno(int err)
     case EACCES:
     case EPERM:
     case EROFS:
-    case EISDIR:
     case EEXIST:
         return FileErrorCause::AccessDenied;
     case EBADF:
@@ -44,6 +43,8 @@ FileErrorCause CauseOfErrno(int err)
     case EDEADLK:
     case ENOLCK:
         return FileErrorCause::LockViolation;
+    case EISDIR:
+        return FileErrorCause::IsFolder;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
@@ -78,6 +79,10 @@ std::string_view CauseDescription(FileErrorCause cause)
         return "disk full";
     case FileErrorCause::EndOfFile:
         return "read beyond the end";
+    case FileErrorCause::TooLarge:
+        return "too large to read into memory";
+    case FileErrorCause::IsFolder:
+        return "a folder";
     case FileErrorCause::Generic:
         break;
     }

@@ -19,6 +19,9 @@ enum class FileErrorCause {
     LockViolation,
     DiskFull,
     EndOfFile,
+    // More than memory can hold: the file is never read whole.
+    TooLarge,
+    IsFolder, // a folder stands where a file was meant
 };
 
 class FileError : public std::runtime_error {

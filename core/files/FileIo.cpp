@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
+#include <new>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -97,19 +100,58 @@ mode_t NewFileMode()
 }
 
 // Opens a file for reading and fills st. Only a regular file is read: a pipe or a
-// device would block or never end, and a folder would fail only at the first read.
-// Failures are FileOpenError.
-int OpenRegularFile(const std::filesystem::path& path, struct stat& st)
+// device would block or never end (FileOpenError, AccessDenied). A folder opens and
+// would fail only at the first read, so it fails as a read does (FileError, IsFolder),
+// which says what stands there.
+int OpenRegularFile(const std::filesystem::path& path, struct stat& st, int flags = 0)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | flags);
     if (fd < 0)
         throw FileOpenError(CauseOfErrno(errno), path.string());
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int err = S_ISREG(st.st_mode) ? errno : EACCES;
+    const bool statted = ::fstat(fd, &st) == 0;
+    if (!statted || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        throw FileOpenError(CauseOfErrno(err), path.string());
+        if (statted && S_ISDIR(st.st_mode))
+            throw FileError(FileErrorCause::IsFolder, path.string());
+        throw FileOpenError(FileErrorCause::AccessDenied, path.string());
     }
     return fd;
+}
+
+// The most a whole-file read holds: half the machine's memory, so that the copies made
+// of what was read still fit.
+std::size_t HeldBytesLimit()
+{
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return std::string().max_size();
+    return static_cast<std::size_t>(pages) / 2 * static_cast<std::size_t>(pageSize);
+}
+
+// The rest of an open file. The size the file system reports only sizes the first room:
+// a sparse file may report terabytes it does not hold, and a file may grow while read.
+// Either way, more than memory can hold is refused (TooLarge), before reading when the
+// size says so.
+std::string ReadHeld(int fd, const std::filesystem::path& path, std::uint64_t reportedSize)
+{
+    static const std::size_t limit = HeldBytesLimit();
+    const FileError tooLarge(FileErrorCause::TooLarge, path.string());
+    if (reportedSize > limit)
+        throw tooLarge;
+    std::string bytes;
+    try {
+        // One byte more than the file holds, to find its end without growing.
+        bytes.reserve(static_cast<std::size_t>(reportedSize) + 1);
+        ReadUpTo(fd, path, bytes, limit + 1);
+    } catch (const std::bad_alloc&) {
+        throw tooLarge;
+    } catch (const std::length_error&) {
+        throw tooLarge;
+    }
+    if (bytes.size() > limit)
+        throw tooLarge;
+    return bytes;
 }
 
 // Failures to carry an attribute over that only mean the user may not, or the file
@@ -187,11 +229,24 @@ std::string ReadWholeFile(const std::filesystem::path& path)
 {
     struct stat st {};
     Fd fd(OpenRegularFile(path, st));
-    std::string bytes;
-    // One byte more than the file holds, to find its end without growing.
-    bytes.reserve(static_cast<std::size_t>(st.st_size) + 1);
-    ReadUpTo(fd.get(), path, bytes, SIZE_MAX);
-    return bytes;
+    return ReadHeld(fd.get(), path, static_cast<std::uint64_t>(st.st_size));
+}
+
+std::string ReadSameFile(const std::filesystem::path& path, const FileIdentity& seen)
+{
+    struct stat st {};
+    // Without following a link at the end of the name; one on the way leads to another
+    // file than the one seen.
+    Fd fd(OpenRegularFile(path, st, O_NOFOLLOW));
+    if (IdentityOf(st) != seen)
+        throw FileOpenError(FileErrorCause::BadPath, path.string());
+    return ReadHeld(fd.get(), path, static_cast<std::uint64_t>(st.st_size));
+}
+
+FileIdentity IdentityOf(const struct stat& st)
+{
+    return FileIdentity{static_cast<std::uint64_t>(st.st_dev),
+                        static_cast<std::uint64_t>(st.st_ino)};
 }
 
 void ReadFileInPieces(const std::filesystem::path& path,
@@ -291,11 +346,19 @@ void CreateFileExclusively(const std::filesystem::path& path)
         Fail(path);
 }
 
-bool PathExists(const std::filesystem::path& path)
+PathKind KindOfPath(const std::filesystem::path& path)
 {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0)
-        return true;
-    // A name we may not look at could be taken: only a clear "no such file" is free.
-    return errno != ENOENT && errno != ENOTDIR;
+    if (::lstat(path.c_str(), &st) != 0) {
+        // A name we may not look at could be taken: only a clear "no such file" is free.
+        return errno == ENOENT || errno == ENOTDIR ? PathKind::Nothing : PathKind::File;
+    }
+    if (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) != 0)
+        return PathKind::File;
+    return S_ISREG(st.st_mode) ? PathKind::File : PathKind::NotAFile;
+}
+
+bool PathExists(const std::filesystem::path& path)
+{
+    return KindOfPath(path) != PathKind::Nothing;
 }

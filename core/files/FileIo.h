@@ -3,6 +3,7 @@
 // leaves either the old or the new content, never a mix.
 #pragma once
 
+#include "files/PathKind.h"
 #include "index/LargeBlock.h"
 
 #include <cstdint>
@@ -10,11 +11,28 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
-// Reading refuses anything but a regular file (AccessDenied), so a pipe or a device
-// named as a note or an index never blocks the program. A file that cannot be opened
-// fails with FileOpenError, a read after the open with FileError.
+// Reading refuses anything but a regular file, so a pipe or a device named as a note or
+// an index never blocks the program (AccessDenied), and a folder is told as one
+// (IsFolder). A file that cannot be opened fails with FileOpenError; a read after the
+// open, and a folder, with FileError. A file larger than half the machine's memory, as
+// a sparse file can claim to be, fails with TooLarge, as does a failure to find memory
+// for it.
 std::string ReadWholeFile(const std::filesystem::path& path);
+
+// What tells files apart: every name of one file gives the same.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+FileIdentity IdentityOf(const struct stat& st);
+
+// ReadWholeFile for a file looked at before, when what was looked at and what is read
+// are separate steps: the name must still be no symbolic link and name the file seen.
+// A link, or another file put in its place since, fails with FileOpenError (BadPath).
+std::string ReadSameFile(const std::filesystem::path& path, const FileIdentity& seen);
 // The same a piece at a time, each piece given to take as soon as it is read; only one
 // piece is in memory at a time. Fails as ReadWholeFile does, after some pieces perhaps.
 void ReadFileInPieces(const std::filesystem::path& path,
@@ -43,6 +61,9 @@ void WriteFileAtomicallyFrom(const std::filesystem::path& path,
 
 // Creates an empty file; fails (AccessDenied) when anything of that name exists.
 void CreateFileExclusively(const std::filesystem::path& path);
+
+// What stands at a path, symbolic links followed.
+PathKind KindOfPath(const std::filesystem::path& path);
 
 // True when anything (file, folder, dangling link) has this name, or when the name
 // cannot be looked at (it may be taken).

@@ -210,19 +210,14 @@ void NoteFileReader::ReadInPieces(int fd, std::string_view file, PieceMatcher& m
     }
 }
 
-std::string NoteFileReader::ReadFrom(std::string_view file, std::uint64_t offset)
+void NoteFileReader::ReadFrom(std::string_view file, std::uint64_t offset, PieceMatcher& matcher,
+                              std::stop_token stop)
 {
     const Place place = Locate(file);
     FileStamp stamp;
     const Descriptor fd(OpenNote(file, place, stamp));
-    if (offset >= stamp.size)
-        return {};
-    if (::lseek(fd.get(), static_cast<off_t>(offset), SEEK_SET) < 0)
+    // Past the end, the first read finds nothing and the matcher is fed its end.
+    if (::lseek(fd.get(), static_cast<off_t>(std::min(offset, stamp.size)), SEEK_SET) < 0)
         Fail(file, errno);
-    std::string bytes(stamp.size - offset, '\0');
-    const ssize_t got = ReadUpTo(fd.get(), bytes.data(), bytes.size());
-    if (got < 0)
-        Fail(file, static_cast<int>(-got));
-    bytes.resize(static_cast<std::size_t>(got));
-    return bytes;
+    ReadInPieces(fd.get(), file, matcher, stop);
 }

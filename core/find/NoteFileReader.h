@@ -29,8 +29,10 @@ public:
 
     // Hands the note's bytes to the matcher; stops between pieces when asked to.
     void Read(std::string_view file, PieceMatcher& matcher, std::stop_token stop);
-    // The note's bytes from offset to the end, read now and not kept.
-    std::string ReadFrom(std::string_view file, std::uint64_t offset);
+    // Hands the note's bytes from offset to the end to the matcher, read now piece by
+    // piece and not kept; stops between pieces when asked to.
+    void ReadFrom(std::string_view file, std::uint64_t offset, PieceMatcher& matcher,
+                  std::stop_token stop);
 
     std::size_t FilesRead() const { return m_filesRead; }
     std::size_t FilesKept() const { return m_filesKept; }

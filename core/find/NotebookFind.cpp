@@ -2,6 +2,8 @@
 
 #include "find/NoteFileReader.h"
 
+#include <new>
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -50,12 +52,16 @@ FindSummary FindEngine::Run(const FindSnapshot& snapshot, const FindRequest& req
                 if (unsaved && file == unsaved->file) {
                     matcher.Feed(unsaved->bytes, !unsaved->fileFrom);
                     if (unsaved->fileFrom)
-                        matcher.Feed(reader.ReadFrom(file, *unsaved->fileFrom), true);
+                        reader.ReadFrom(file, *unsaved->fileFrom, matcher, stop);
                 } else {
                     reader.Read(file, matcher, stop);
                 }
             } catch (const FileError& error) {
                 hit.unreadable = error;
+            } catch (const std::bad_alloc&) {
+                // No memory to keep this note: it is told as one that could not be read.
+                hit.unreadable =
+                    FileError(FileErrorCause::TooLarge, snapshot.Home() + std::string(file));
             }
             hit.noteMatches = matcher.Matches();
             hit.line = matcher.FirstLine();

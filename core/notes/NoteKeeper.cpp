@@ -14,6 +14,12 @@ std::string_view LineBreakOf(std::string_view shown)
 
 } // namespace
 
+void GiveNoteFile(DocumentState& doc, CTreeNode& node, std::string file)
+{
+    node.m_strFile = std::move(file);
+    doc.m_bTreeModified = true;
+}
+
 NoteKeeper::NoteKeeper(DocumentState& doc, const NoteStorage& storage)
     : m_doc(doc), m_storage(storage)
 {}
@@ -32,9 +38,9 @@ bool NoteKeeper::ShowCurrentNote(const std::function<void()>& onTooLarge)
     const CTreeNode* node = m_doc.m_pCurrent;
     bool found = true;
     if (!node) {
-        m_editor->InsertAtCaret(kNoSelectText);
+        m_editor->ShowPlaceholder(kNoSelectText);
     } else if (node->m_strFile.empty()) {
-        m_editor->InsertAtCaret(kNoFileText);
+        m_editor->ShowPlaceholder(kNoFileText);
     } else {
         try {
             NoteHead head = m_storage.ReadHead(node->m_strFile);
@@ -45,7 +51,7 @@ bool NoteKeeper::ShowCurrentNote(const std::function<void()>& onTooLarge)
             if (head.CutShort())
                 m_tail = KeptTail{node, std::string(node->m_strFile), head.shown.size()};
         } catch (const FileOpenError&) {
-            m_editor->InsertAtCaret(kFileNotFoundText);
+            m_editor->ShowPlaceholder(kFileNotFoundText);
             found = false;
         } catch (const FileError&) {
             // An emptied editor is no change of the note.
@@ -66,11 +72,15 @@ bool NoteKeeper::SaveCurrentNote()
 {
     if (!m_doc.m_bNoteModified || !m_editor)
         return false;
-    const CTreeNode* node = m_doc.m_pCurrent;
-    if (!node || node->m_strFile.empty())
+    CTreeNode* node = m_doc.m_pCurrent;
+    if (!node)
         return false;
 
     std::string bytes = m_editor->ReadAll(m_lineBreak);
+    if (node->m_strFile.empty()) {
+        SaveIntoNewNote(*node, bytes);
+        return true;
+    }
     const std::size_t textSize = bytes.size();
     const bool withTail = TailApplies(*node);
     if (withTail)
@@ -80,6 +90,29 @@ bool NoteKeeper::SaveCurrentNote()
     if (withTail)
         m_tail->offset = textSize;
     return true;
+}
+
+void NoteKeeper::SaveIntoNewNote(CTreeNode& node, std::string_view bytes)
+{
+    std::optional<std::string> file = m_storage.FindFreeFileName();
+    if (!file)
+        throw NoteNamesTaken(m_storage.NotePath(kNoteFolder));
+    m_storage.CreateEmpty(*file);
+    try {
+        m_storage.Write(*file, bytes);
+    } catch (const FileError&) {
+        m_storage.RemoveMade(*file);
+        throw;
+    }
+    if (m_giveFile)
+        m_giveFile(node, std::move(*file));
+    else
+        GiveNoteFile(m_doc, node, std::move(*file));
+}
+
+bool NoteKeeper::TextWithoutNode() const
+{
+    return m_doc.m_bNoteModified && m_editor && !m_doc.m_pCurrent;
 }
 
 std::string NoteKeeper::EditedText() const

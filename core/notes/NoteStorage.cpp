@@ -247,22 +247,28 @@ std::string NoteStorage::Read(std::string_view file) const
     }
 }
 
-bool NoteStorage::Exists(std::string_view file) const
+PathKind NoteStorage::KindOf(std::string_view file) const
 {
-    return PathExists(OsName(file));
+    return KindOfPath(OsName(file));
 }
 
-std::optional<std::vector<std::string>> NoteStorage::NoteFolderNames() const
+std::optional<std::vector<NoteFolderEntry>> NoteStorage::NoteFolderEntries() const
 {
     DIR* folder = ::opendir(OsName(kNoteFolder).c_str());
     if (!folder)
         return std::nullopt;
-    std::vector<std::string> names;
+    std::vector<NoteFolderEntry> names;
     errno = 0;
     while (const dirent* entry = ::readdir(folder)) {
         const std::string_view name = entry->d_name;
-        if (name != "." && name != "..")
-            names.emplace_back(name);
+        if (name == "." || name == "..")
+            continue;
+        std::optional<PathKind> kind;
+        if (entry->d_type == DT_REG)
+            kind = PathKind::File;
+        else if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
+            kind = PathKind::NotAFile;
+        names.push_back({std::string(name), kind});
     }
     const bool complete = errno == 0;
     ::closedir(folder);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "files/FileError.h"
+#include "files/PathKind.h"
 #include "index/DocumentState.h"
 
 #include <cstddef>
@@ -51,6 +52,13 @@ struct NoteHead {
     bool CutShort() const { return shown.size() < fileSize; }
 };
 
+// A name in the note folder. kind is what the listing tells of it: File or NotAFile,
+// or none for a symbolic link and where the file system does not say.
+struct NoteFolderEntry {
+    std::string name;
+    std::optional<PathKind> kind;
+};
+
 // Whether home + file names a place outside the home folder, judged by the text alone:
 // the home folder is what the prefix names up to its last "/" (the current folder when
 // it has none); a path leaves it when it is absolute below the current folder, or when
@@ -94,12 +102,12 @@ public:
     std::string ReadTail(std::string_view file, std::uint64_t offset) const;
     // The whole note file.
     std::string Read(std::string_view file) const;
-    // False only when nothing has the note's name; a name that cannot be looked at may
-    // be taken.
-    bool Exists(std::string_view file) const;
-    // The names in the note folder, as the OS has them; none when it cannot be listed.
-    // One listing answers for many notes faster than looking at each.
-    std::optional<std::vector<std::string>> NoteFolderNames() const;
+    // What stands at the note's name (see KindOfPath).
+    PathKind KindOf(std::string_view file) const;
+    // The names in the note folder, as the OS has them, with what the listing tells of
+    // each; none when it cannot be listed. One listing answers for many notes faster
+    // than looking at each.
+    std::optional<std::vector<NoteFolderEntry>> NoteFolderEntries() const;
     // Replaces the note file atomically: a failure leaves the old content whole. A note
     // outside the home folder is never written (AccessDenied).
     void Write(std::string_view file, std::string_view bytes) const;

@@ -127,7 +127,7 @@ void IndexDocumentsTest::readFailurePartWayStartsANewDocument()
                QStringLiteral("Plumaro"), PromptButtons::Ok, PromptIcon::Exclamation, &f.frame());
     QCOMPARE(f.listNames(), std::string());
     QCOMPARE(f.shownTopItems(), 0);
-    QCOMPARE(f.editor().toPlainText(), QStringLiteral("NO SELECT!"));
+    QCOMPARE(f.editor().placeholderText(), QStringLiteral("NO SELECT!"));
     QCOMPARE(f.frame().windowTitle(), QStringLiteral("无标题 - Plumaro"));
     QVERIFY(!f.doc().m_bTreeModified);
 }
@@ -190,7 +190,7 @@ void IndexDocumentsTest::saveFailureKeepsFileAndFlag_data()
     QTest::newRow("robustness: Save As into a read-only folder")
         << "read-only folder" << QStringLiteral("对 %1 的存取被拒绝。");
     QTest::newRow("robustness: Save As onto a folder")
-        << "folder" << QStringLiteral("对 %1 的存取被拒绝。");
+        << "folder" << QStringLiteral("%1 是一个文件夹。");
     QTest::newRow("robustness: Save As of a new file beyond the size limit")
         << "limit, new file" << QStringLiteral("在存取 %1 时磁盘已满。");
     QTest::newRow("robustness: Save beyond the size limit")

@@ -142,7 +142,7 @@ void LeftViewDeleteTest::deleteNode()
     QCOMPARE(OrphanNames(f), orphans);
     QCOMPARE(QString::fromStdString(f.currentName()), current);
     QCOMPARE(QString::fromStdString(f.selectedName()), selected);
-    QCOMPARE(f.editor().toPlainText(), editor);
+    QCOMPARE(f.editorShows(), editor);
     QCOMPARE(f.doc().m_bTreeModified, treeModified);
     QVERIFY(!f.doc().m_bNoteModified);
     // Deleting never touches a note file.

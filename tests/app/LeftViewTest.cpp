@@ -139,7 +139,7 @@ void LeftViewTest::clickingWithoutAnEditAsksNothing()
     TreePaneFixture f({{"", "A"}, {"/A", "B", true}});
 
     f.click("B");
-    QCOMPARE(f.editor().toPlainText(), QStringLiteral("NO FILE!"));
+    QCOMPARE(f.editor().placeholderText(), QStringLiteral("NO FILE!"));
     f.click("A");
 
     QVERIFY(f.prompts().messages().empty());

@@ -98,7 +98,7 @@ void MainFrameTest::firstAppearance()
     QCOMPARE(f.frame().splitter()->widget(0), &f.tree());
     QCOMPARE(f.frame().splitter()->widget(1), &f.editor());
     QCOMPARE(f.frame().activePane(), &f.tree());
-    QCOMPARE(f.editor().toPlainText(), QStringLiteral("NO SELECT!"));
+    QCOMPARE(f.editor().placeholderText(), QStringLiteral("NO SELECT!"));
 
     FrameStatusBar* status = f.frame().frameStatusBar();
     QCOMPARE(status->message(), QStringLiteral("就绪"));
@@ -272,13 +272,13 @@ void MainFrameTest::editCommandsFollowUndoSelectionAndClipboard()
     QVERIFY(f.enabled(ID_EDIT_CUT));
     QVERIFY(f.enabled(ID_EDIT_COPY));
     f.trigger(ID_EDIT_COPY);
-    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("NO SELECT!abc"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("abc"));
     QVERIFY(f.enabled(ID_EDIT_PASTE));
 
     f.trigger(ID_EDIT_CUT);
     QCOMPARE(f.editor().toPlainText(), QString());
     f.trigger(ID_EDIT_PASTE);
-    QCOMPARE(f.editor().toPlainText(), QStringLiteral("NO SELECT!abc"));
+    QCOMPARE(f.editor().toPlainText(), QStringLiteral("abc"));
     f.trigger(ID_EDIT_UNDO);
     QCOMPARE(f.editor().toPlainText(), QString());
 
@@ -442,7 +442,7 @@ void MainFrameTest::printingPrintsTheActivePane()
     QVERIFY(f.start());
     const QString pdf = f.folder().path() + QStringLiteral("/printed.pdf");
 
-    // The tree pane draws nothing: one empty page.
+    // The tree pane of a new index, which has no items: one page, with its number alone.
     QTest::keyClick(&f.tree(), Qt::Key_P, Qt::ControlModifier);
     QCOMPARE(f.print().asked(), 1);
     QCOMPARE(f.print().owner(), &f.frame());

@@ -150,7 +150,7 @@ void NewNodeCommandTest::addsTheLastChildWithItsNote()
     QCOMPARE(added->m_hParent, f.node("A")->m_hItem);
     QCOMPARE(f.doc().m_pCurrent, added);
     QCOMPARE(f.selectedName(), std::string("\xD0\xC2"));
-    QCOMPARE(f.editor().toPlainText(), editor);
+    QCOMPARE(f.editorShows(), editor);
     QVERIFY(f.doc().m_bTreeModified);
     QVERIFY(!f.doc().m_bNoteModified);
     if (!noteFile.empty() && editor.isEmpty())
@@ -206,7 +206,7 @@ void NewNodeCommandTest::theFirstNodeOfAnEmptyNotebook()
     QCOMPARE(f.doc().m_pHead->m_strPath, ToCodePage(position));
     QCOMPARE(f.shownTree(), shown);
     QCOMPARE(f.selectedName(), std::string("<none>"));
-    QCOMPARE(f.editor().toPlainText(), editor);
+    QCOMPARE(f.editorShows(), editor);
     QVERIFY(f.doc().m_bTreeModified);
     QVERIFY(!f.doc().m_bNoteModified);
 }
@@ -273,7 +273,7 @@ void NewNodeCommandTest::failuresTellAndAddNothing()
     QCOMPARE(f.listNames(), list);
     QCOMPARE(f.shownTree(), shown);
     QCOMPARE(f.doc().m_pCurrent, current);
-    QCOMPARE(f.editor().toPlainText(), editor);
+    QCOMPARE(f.editorShows(), editor);
     QVERIFY2(f.doc().m_bTreeModified, "a failed command still counts as a change");
     QCOMPARE(NoteExists(f, kFirstFreeNote), noteLeft);
     if (noteLeft)

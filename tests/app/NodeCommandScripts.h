@@ -118,6 +118,16 @@ inline void ExpectPlainBox(const PromptMessage& box, const QString& text, const 
     expectOkBox(box, text, QStringLiteral("Plumaro"), pane);
 }
 
+// The selection road's question about an edited note, owned by the pane.
+inline void ExpectSaveQuestion(const PromptMessage& box, const QWidget* pane)
+{
+    QCOMPARE(box.text, QStringLiteral("节点文件已经改变，是否保存？"));
+    QCOMPARE(box.caption, QStringLiteral("保存文件"));
+    QCOMPARE(box.buttons, PromptButtons::YesNo);
+    QCOMPARE(box.icon, PromptIcon::None);
+    QCOMPARE(box.owner, pane);
+}
+
 // The box shown when a note or an imported file is cut to its first part.
 inline void ExpectTooLargeBox(const PromptMessage& box, const QWidget* owner)
 {

@@ -73,9 +73,9 @@ void NodeEditFlowTest::buildRenameSaveAndReopen()
     f.click(chapter);
     QCOMPARE(f.editor().toPlainText(), QStringLiteral("第一章内容\nsecond line"));
     f.click("Section");
-    QCOMPARE(f.editor().toPlainText(), QStringLiteral("NO FILE!"));
+    QCOMPARE(f.editor().placeholderText(), QStringLiteral("NO FILE!"));
     f.click("Notes");
-    QCOMPARE(f.editor().toPlainText(), QStringLiteral("NO FILE!"));
+    QCOMPARE(f.editor().placeholderText(), QStringLiteral("NO FILE!"));
     QCOMPARE(f.folder().readNote("NoteDAT/AAAAAAAC.dat"), std::string()); // detached, kept
     QCOMPARE(prompts.messages().size(), std::size_t(2));
 }

@@ -24,15 +24,6 @@ void ExpectReplaceQuestion(const PromptMessage& box, const QWidget* pane)
     QCOMPARE(box.owner, pane);
 }
 
-void ExpectSaveQuestion(const PromptMessage& box, const QWidget* pane)
-{
-    QCOMPARE(box.text, QStringLiteral("节点文件已经改变，是否保存？"));
-    QCOMPARE(box.caption, QStringLiteral("保存文件"));
-    QCOMPARE(box.buttons, PromptButtons::YesNo);
-    QCOMPARE(box.icon, PromptIcon::None);
-    QCOMPARE(box.owner, pane);
-}
-
 bool NoteExists(const TreePaneFixture& f, const std::string& file)
 {
     return QFile::exists(f.folder().notePath(file));
@@ -190,7 +181,7 @@ void NodeSetCommandTest::actionsOnTheNote()
     QCOMPARE(node->m_strName, std::string("B2"));
     QCOMPARE(f.shownTree(), QStringLiteral("A\n  B2\n"));
     QCOMPARE(node->m_strFile, file);
-    QCOMPARE(f.editor().toPlainText(), editor);
+    QCOMPARE(f.editorShows(), editor);
     QVERIFY(f.doc().m_bTreeModified);
     if (hasNote)
         QCOMPARE(f.noteOnDisk("B"), std::string("note of B")); // never emptied or deleted
@@ -250,7 +241,7 @@ void NodeSetCommandTest::anEditedNoteIsOfferedBeforeTheEditorIsFilledAnew()
     if (answers.size() == 2 || !hasNote)
         ExpectSaveQuestion(boxes.back(), &f.pane());
     QCOMPARE(f.noteOnDisk("B"), onDisk);
-    QCOMPARE(f.editor().toPlainText(), editor);
+    QCOMPARE(f.editorShows(), editor);
     QCOMPARE(f.doc().m_bNoteModified, noteModified);
     QCOMPARE(f.shownTree(), QStringLiteral("A\n  B2\n"));
     QVERIFY(f.doc().m_bTreeModified);

@@ -114,7 +114,7 @@ private slots:
         m_doc->ShowCurrentNote();
         writeOutside(QStringLiteral("别人写的\r\n"), Write::InPlace);
         QTest::qWait(kSettleMs);
-        QCOMPARE(m_view->toPlainText(), QStringLiteral("NO FILE!"));
+        QCOMPARE(m_view->placeholderText(), QStringLiteral("NO FILE!"));
         QVERIFY(m_prompts.messages().empty());
     }
 

@@ -158,31 +158,44 @@ void NotebookExporterTest::editedNoteIsAskedAbout()
 
 void NotebookExporterTest::failedAndIncompleteExportsAreReported_data()
 {
-    QTest::addColumn<QString>("file"); // relative to the notebook folder
-    QTest::addColumn<bool>("removeNote");
-    QTest::addColumn<QString>("text"); // %1: the file's absolute path
+    QTest::addColumn<QString>("file");  // relative to the notebook folder
+    QTest::addColumn<QString>("noteB"); // what becomes of B's note: "", "removed", "huge"
+    QTest::addColumn<QString>("text");  // %1: the file's absolute path
     QTest::addColumn<PromptIcon>("icon");
+    QTest::addColumn<QString>("mark"); // in the Markdown written, where B's note would be
+    const QString incomplete =
+        QStringLiteral("导出已完成，但有 1 个节点文件未能读出，导出的文件中已注明。");
     QTest::newRow("robustness: a folder that is not there")
-        << "missing/out.md" << false << QStringLiteral("%1 中包含无效的路径。")
-        << PromptIcon::Exclamation;
+        << "missing/out.md"
+        << "" << QStringLiteral("%1 中包含无效的路径。") << PromptIcon::Exclamation << "";
     QTest::newRow("robustness: a folder in the way")
-        << "home" << false << QStringLiteral("对 %1 的存取被拒绝。") << PromptIcon::Exclamation;
+        << "home"
+        << "" << QStringLiteral("%1 是一个文件夹。") << PromptIcon::Exclamation << "";
     QTest::newRow("robustness: a note that cannot be read")
-        << "out.md" << true
-        << QStringLiteral("导出已完成，但有 1 个节点文件未能读出，导出的文件中已注明。")
-        << PromptIcon::Information;
+        << "out.md"
+        << "removed" << incomplete << PromptIcon::Information
+        << "*Note file not read: NoteDAT/B.dat (no such file)*";
+    QTest::newRow("robustness: a note larger than memory")
+        << "out.md"
+        << "huge" << incomplete << PromptIcon::Information
+        << "*Note file not read: NoteDAT/B.dat (too large to read into memory)*";
 }
 
 void NotebookExporterTest::failedAndIncompleteExportsAreReported()
 {
     QFETCH(QString, file);
-    QFETCH(bool, removeNote);
+    QFETCH(QString, noteB);
     QFETCH(QString, text);
     QFETCH(PromptIcon, icon);
+    QFETCH(QString, mark);
     ProgramFixture f;
     QVERIFY(!OpenSmallNotebook(f).isEmpty());
-    if (removeNote)
-        QVERIFY(QFile::remove(f.folder().notePath("NoteDAT/B.dat")));
+    const QString note = f.folder().notePath("NoteDAT/B.dat");
+    if (noteB == QLatin1String("removed"))
+        QVERIFY(QFile::remove(note));
+    // Reported as two terabytes, holding none.
+    if (noteB == QLatin1String("huge"))
+        QVERIFY(QFile::resize(note, qint64{2} << 40));
     const QString target = f.folder().path() + u'/' + file;
     QVERIFY(Export(f, target));
 
@@ -191,9 +204,8 @@ void NotebookExporterTest::failedAndIncompleteExportsAreReported()
     CompareBox(f.prompts().messages().front(), shown, QStringLiteral("Plumaro"), PromptButtons::Ok,
                icon, &f.frame());
     QVERIFY(f.enabled(ID_FILE_EXPORT));
-    if (removeNote)
-        QVERIFY(ProgramFixture::readFile(target).find(
-                    "*Note file not read: NoteDAT/B.dat (no such file)*") != std::string::npos);
+    if (!mark.isEmpty())
+        QVERIFY(ProgramFixture::readFile(target).find(mark.toStdString()) != std::string::npos);
 }
 
 void NotebookExporterTest::notebookFilesAreNeverOverwritten_data()

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -125,15 +126,67 @@ private slots:
         QCOMPARE(quit.size(), 1);
     }
 
-    void exitSavingWithoutCurrentNodeWritesNothingAndQuits()
+    // Text typed where no node is cannot be kept: the user is told, and it stays.
+    void savingWithoutCurrentNodeSaysSoAndKeepsTheText_data()
     {
+        QTest::addColumn<int>("command");
+        QTest::newRow("Exit") << int(ID_APP_EXIT);
+        QTest::newRow("Save node") << int(ID_NODE_SAVE);
+    }
+    void savingWithoutCurrentNodeSaysSoAndKeepsTheText()
+    {
+        QFETCH(int, command);
         m_doc->m_pCurrent = nullptr;
-        m_doc->m_bNoteModified = true;
-        m_prompts.answer(PromptAnswer::Yes);
+        m_doc->ShowCurrentNote();
+        QTest::keyClicks(m_view.get(), "typed");
+        if (command == ID_APP_EXIT)
+            m_prompts.answer(PromptAnswer::Yes);
+        m_prompts.answer(PromptAnswer::Ok);
         QSignalSpy quit(m_doc.get(), &CPlumaroDoc::quitRequested);
-        m_doc->OnAppExit();
-        QCOMPARE(quit.size(), 1);
+
+        m_doc->runCommand(command);
+
+        const PromptMessage& box = m_prompts.messages().back();
+        QCOMPARE(box.text, QStringLiteral("当前节点不存在，输入的文字无法保存!"));
+        QCOMPARE(box.caption, QStringLiteral("保存失败"));
+        QCOMPARE(box.buttons, PromptButtons::Ok);
+        QCOMPARE(box.icon, PromptIcon::None);
+        QCOMPARE(box.owner, &m_mainWindow);
+        QCOMPARE(quit.size(), 0);
+        QVERIFY(m_doc->m_bNoteModified);
+        QCOMPARE(m_view->toPlainText(), QStringLiteral("typed"));
         QCOMPARE(m_folder->readNote(kNote), std::string("old"));
+        QCOMPARE(QDir(m_folder->home() + QStringLiteral("NoteDAT")).entryList(QDir::Files),
+                 QStringList{QStringLiteral("AAAAAAAA.dat")});
+    }
+
+    // The note made for text typed into a node without one is named by the tree alone,
+    // which Exit does not write: Exit asks about dropping the tree after saving.
+    void exitSavingIntoANewNoteAsksAboutTheTree_data()
+    {
+        QTest::addColumn<PromptAnswer>("treeAnswer");
+        QTest::newRow("OK quits") << PromptAnswer::Ok;
+        QTest::newRow("Cancel stays") << PromptAnswer::Cancel;
+    }
+    void exitSavingIntoANewNoteAsksAboutTheTree()
+    {
+        QFETCH(PromptAnswer, treeAnswer);
+        m_doc->m_pCurrent->m_strFile.clear();
+        m_doc->ShowCurrentNote();
+        QTest::keyClicks(m_view.get(), "typed");
+        m_prompts.answer(PromptAnswer::Yes);
+        m_prompts.answer(treeAnswer);
+        QSignalSpy quit(m_doc.get(), &CPlumaroDoc::quitRequested);
+
+        m_doc->runCommand(ID_APP_EXIT);
+
+        QCOMPARE(m_prompts.messages().size(), std::size_t(2));
+        ExpectQuestion(m_prompts.messages()[0], kNoteQuestion, PromptButtons::YesNoCancel);
+        ExpectQuestion(m_prompts.messages()[1], kTreeQuestion, PromptButtons::OkCancel);
+        QCOMPARE(quit.size(), treeAnswer == PromptAnswer::Ok ? 1 : 0);
+        QCOMPARE(m_doc->m_pCurrent->m_strFile, std::string("NoteDAT/AAAAAAAB.dat"));
+        QCOMPARE(m_folder->readNote("NoteDAT/AAAAAAAB.dat"), std::string("typed"));
+        QVERIFY(m_doc->m_bTreeModified);
     }
 
     void failedSaveIsReportedAndStopsTheCommand_data()
@@ -177,14 +230,39 @@ private slots:
         QVERIFY(m_prompts.messages().empty());
     }
 
-    void saveNodeOverAPlaceholderForgetsTheText()
+    // Only what was typed is saved, never the placeholder it was typed over; a node
+    // without a note gets a new one, the first free name.
+    void saveNodeOverAPlaceholderKeepsOnlyTheTypedText_data()
     {
-        m_doc->m_pCurrent->m_strFile.clear();
+        QTest::addColumn<bool>("noteMissing"); // else the node has no note
+        QTest::addColumn<QString>("placeholder");
+        QTest::addColumn<std::string>("savedInto");
+        QTest::newRow("node without note")
+            << false << QStringLiteral("NO FILE!") << std::string("NoteDAT/AAAAAAAB.dat");
+        QTest::newRow("note file missing") << true << QStringLiteral("File Not Found!") << kNote;
+    }
+    void saveNodeOverAPlaceholderKeepsOnlyTheTypedText()
+    {
+        QFETCH(bool, noteMissing);
+        QFETCH(QString, placeholder);
+        QFETCH(std::string, savedInto);
+        if (noteMissing)
+            QVERIFY(QFile::remove(m_folder->notePath(kNote)));
+        else
+            m_doc->m_pCurrent->m_strFile.clear();
         m_doc->ShowCurrentNote();
-        QTest::keyClicks(m_view.get(), "typed");
+        QCOMPARE(m_view->placeholderText(), placeholder);
+        QTest::keyClicks(m_view.get(), "my text");
+
         m_doc->OnNodeSave();
+
+        QVERIFY(m_prompts.messages().empty());
         QVERIFY(!m_doc->m_bNoteModified);
-        QCOMPARE(m_folder->readNote(kNote), std::string("old"));
+        QCOMPARE(m_doc->m_pCurrent->m_strFile, savedInto);
+        QCOMPARE(m_folder->readNote(savedInto), std::string("my text"));
+        QCOMPARE(m_doc->m_bTreeModified, !noteMissing);
+        if (!noteMissing)
+            QCOMPARE(m_folder->readNote(kNote), std::string("old"));
     }
 
     void fontOkReachesEditorAndProfile()

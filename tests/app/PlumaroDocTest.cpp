@@ -121,7 +121,8 @@ private slots:
         m_doc->m_pCurrent = node < 0 ? nullptr : nodes[node];
         QTest::keyClicks(m_view.get(), "typed");
         QCOMPARE(m_doc->ShowCurrentNote(), result);
-        QCOMPARE(m_view->toPlainText(), text);
+        QCOMPARE(m_view->placeholderText(), text);
+        QCOMPARE(m_view->toPlainText(), QString());
         QVERIFY(!m_doc->m_bNoteModified);
         QVERIFY(!m_view->document()->isUndoAvailable());
         QVERIFY(m_prompts.messages().empty());

@@ -9,11 +9,15 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <memory>
+
+enum class FirstEdit { Key, Enter, Paste, InputMethod };
+Q_DECLARE_METATYPE(FirstEdit)
 
 class PlumaroViewTest : public QObject {
     Q_OBJECT
@@ -49,10 +53,53 @@ private slots:
     void typingMarksTheNoteAtOnce()
     {
         m_view->OnInitialUpdate();
-        QCOMPARE(m_view->toPlainText(), QStringLiteral("NO SELECT!"));
+        QCOMPARE(m_view->placeholderText(), QStringLiteral("NO SELECT!"));
         QVERIFY(!m_doc->m_bNoteModified);
         QTest::keyClick(m_view.get(), Qt::Key_X);
         QVERIFY(m_doc->m_bNoteModified);
+    }
+
+    // However the text is first changed, the placeholder goes and only the change is
+    // text; it stays gone when that text is taken away again.
+    void firstEditTakesThePlaceholdersPlace_data()
+    {
+        QTest::addColumn<FirstEdit>("edit");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("nominal: a key") << FirstEdit::Key << QStringLiteral("x");
+        QTest::newRow("nominal: Enter") << FirstEdit::Enter << QStringLiteral("\n");
+        QTest::newRow("nominal: paste") << FirstEdit::Paste << QStringLiteral("pasted");
+        QTest::newRow("nominal: an input method")
+            << FirstEdit::InputMethod << QStringLiteral("中文");
+    }
+    void firstEditTakesThePlaceholdersPlace()
+    {
+        QFETCH(FirstEdit, edit);
+        QFETCH(QString, text);
+        m_view->OnInitialUpdate();
+        switch (edit) {
+        case FirstEdit::Key:
+            QTest::keyClick(m_view.get(), Qt::Key_X);
+            break;
+        case FirstEdit::Enter:
+            QTest::keyClick(m_view.get(), Qt::Key_Return);
+            break;
+        case FirstEdit::Paste:
+            QGuiApplication::clipboard()->setText(text);
+            m_view->paste();
+            break;
+        case FirstEdit::InputMethod: {
+            QInputMethodEvent commit;
+            commit.setCommitString(text);
+            QCoreApplication::sendEvent(m_view.get(), &commit);
+        }
+        }
+        QCOMPARE(m_view->toPlainText(), text);
+        QCOMPARE(m_view->placeholderText(), QString());
+        QVERIFY(m_doc->m_bNoteModified);
+        m_view->selectAll();
+        QTest::keyClick(m_view.get(), Qt::Key_Delete);
+        QCOMPARE(m_view->toPlainText(), QString());
+        QCOMPARE(m_view->placeholderText(), QString());
     }
 
     void shownNoteHasNothingToUndoAndCaretAtItsEnd()
@@ -73,7 +120,7 @@ private slots:
         QTest::keyClick(m_view.get(), Qt::Key_X);
         m_doc->m_bNoteModified = false;
         m_view->undo();
-        QCOMPARE(m_view->toPlainText(), QStringLiteral("NO SELECT!"));
+        QCOMPARE(m_view->toPlainText(), QString());
         QVERIFY(m_doc->m_bNoteModified);
     }
 

@@ -36,16 +36,15 @@ public:
     }
 
     // Printing without a dialog (/p, /pt): into the same file, the printer's name noted.
-    void useDirectPrinter(QPrinter& printer, const QString& printerName) override
+    bool useDirectPrinter(QPrinter& printer, const QString& printerName) override
     {
         ++m_directPrints;
         m_directPrinterName = printerName;
-        if (m_noDirectPrinter) {
-            printer.setPrinterName(QStringLiteral("no printer of this name"));
-            return;
-        }
+        if (m_noDirectPrinter)
+            return false;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(m_fileName);
+        return true;
     }
 
     void setFileName(const QString& fileName) { m_fileName = fileName; }

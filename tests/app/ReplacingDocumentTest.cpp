@@ -15,6 +15,8 @@ private slots:
     void unsavedWorkIsAskedAbout_data();
     void unsavedWorkIsAskedAbout();
     void openAndRecentFilesAskToo();
+    void aNoteMadeForTypedTextIsAskedAboutWithTheTree();
+    void textWithoutCurrentNodeKeepsTheDocument();
 };
 
 namespace {
@@ -183,6 +185,50 @@ void ReplacingDocumentTest::openAndRecentFilesAskToo()
     QCOMPARE(f.prompts().messages().front().text, QStringLiteral("将改动保存到 other.nid？"));
     QCOMPARE(f.listNames(), std::string("X"));
     Q_UNUSED(index);
+}
+
+// Saving text typed into a node without a note gives the node a new note file: the tree
+// question that follows saves the index naming it.
+void ReplacingDocumentTest::aNoteMadeForTypedTextIsAskedAboutWithTheTree()
+{
+    ProgramFixture f;
+    const QString index = f.writeIndex(QStringLiteral("one.nid"), "\tA\t\r\n");
+    QVERIFY(f.start({QStringLiteral("one.nid")}));
+    f.frame().SetActivePane(&f.editor());
+    QTest::keyClicks(&f.editor(), QStringLiteral("typed"));
+    f.prompts().answer(PromptAnswer::Yes);
+    f.prompts().answer(PromptAnswer::Yes);
+
+    f.trigger(ID_FILE_NEW);
+
+    QCOMPARE(f.prompts().messages().size(), std::size_t(2));
+    QCOMPARE(f.prompts().messages()[0].text, kNoteQuestion);
+    QCOMPARE(f.prompts().messages()[1].text, QStringLiteral("将改动保存到 one.nid？"));
+    QCOMPARE(ProgramFixture::readFile(index), std::string("\tA\tNoteDAT/AAAAAAAA.dat\r\n"));
+    QCOMPARE(f.folder().readNote("NoteDAT/AAAAAAAA.dat"), std::string("typed"));
+    QCOMPARE(f.listNames(), std::string());
+}
+
+void ReplacingDocumentTest::textWithoutCurrentNodeKeepsTheDocument()
+{
+    ProgramFixture f;
+    const QString index = f.writeIndex(QStringLiteral("one.nid"), "\tA\t\r\n");
+    QVERIFY(f.start());
+    f.frame().SetActivePane(&f.editor());
+    QTest::keyClicks(&f.editor(), QStringLiteral("typed"));
+    f.prompts().answerOpen(index);
+    f.prompts().answer(PromptAnswer::Yes);
+    f.prompts().answer(PromptAnswer::Ok);
+
+    f.trigger(ID_FILE_OPEN);
+
+    QCOMPARE(f.prompts().messages().size(), std::size_t(2));
+    QCOMPARE(f.prompts().messages()[0].text, kNoteQuestion);
+    CompareBox(f.prompts().messages()[1], QStringLiteral("当前节点不存在，输入的文字无法保存!"),
+               QStringLiteral("保存失败"), PromptButtons::Ok, PromptIcon::None, &f.frame());
+    QCOMPARE(f.frame().windowTitle(), QStringLiteral("无标题 - Plumaro"));
+    QCOMPARE(f.editor().toPlainText(), QStringLiteral("typed"));
+    QVERIFY(f.doc().m_bNoteModified);
 }
 
 QTEST_MAIN(ReplacingDocumentTest)

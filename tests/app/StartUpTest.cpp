@@ -2,7 +2,9 @@
 // printing without a window, /Unregister, the desktop registration written at start;
 // and Qt's own texts in Chinese.
 #include "DesktopRegistration.h"
+#include "PrintedPdf.h"
 #include "ProgramFixture.h"
+#include "StderrCapture.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,7 +21,7 @@ private slots:
     void commandLine();
     void printsWithoutWindowOrDialog_data();
     void printsWithoutWindowOrDialog();
-    void printingWithoutAPrinterAsksForOne();
+    void printingWithoutAPrinterFails();
     void unregister_data();
     void unregister();
     void registersWithTheDesktop_data();
@@ -173,24 +175,35 @@ void StartUpTest::printsWithoutWindowOrDialog()
     QCOMPARE(f.print().asked(), 0);
     QCOMPARE(f.print().directPrints(), 1);
     QCOMPARE(f.print().directPrinterName(), printer);
-    // The tree pane prints one empty page.
-    QCOMPARE(PdfPageCount(f.print().fileName()), 1);
+    // The tree pane prints its names, C one level in below A.
+    const QList<PrintedLine> printed = ReadPrintedLines(f.print().fileName());
+    QStringList lines;
+    for (const PrintedLine& line : printed)
+        lines << line.text;
+    QCOMPARE(lines, (QStringList{"A", "C", "B", "1 / 1"}));
+    QVERIFY(printed[1].left > printed[0].left);
+    QCOMPARE(printed[2].left, printed[0].left);
     QVERIFY(f.prompts().messages().empty());
     QCOMPARE(f.app().ExitInstance(), 1);
 }
 
-void StartUpTest::printingWithoutAPrinterAsksForOne()
+void StartUpTest::printingWithoutAPrinterFails()
 {
     ProgramFixture f;
     f.writeIndex(QStringLiteral("small.nid"), kSmallIndex);
     f.print().setNoDirectPrinter(true);
+    StderrCapture said;
 
     QVERIFY(!f.app().InitInstance({QStringLiteral("/p"), QStringLiteral("small.nid")}));
 
-    QCOMPARE(f.print().asked(), 1);
-    QCOMPARE(f.print().owner(), &f.frame());
-    QCOMPARE(PdfPageCount(f.print().fileName()), 1);
-    QCOMPARE(f.app().ExitInstance(), 1);
+    // Nobody is asked for another printer: a script would wait for the answer.
+    QCOMPARE(f.print().directPrints(), 1);
+    QCOMPARE(f.print().asked(), 0);
+    QVERIFY(f.prompts().messages().empty());
+    QVERIFY(!QFile::exists(f.print().fileName()));
+    QCOMPARE(said.Text(),
+             QStringLiteral("Plumaro: cannot print \"small.nid\": there is no default printer.\n"));
+    QCOMPARE(f.app().ExitInstance(), 2);
 }
 
 void StartUpTest::unregister_data()

@@ -119,6 +119,12 @@ public:
         m_editor->moveCursor(QTextCursor::End);
         QTest::keyClicks(m_editor, text);
     }
+    // What the editor shows: its text, or the placeholder in its place while it is empty.
+    QString editorShows() const
+    {
+        const QString text = m_editor->toPlainText();
+        return text.isEmpty() ? m_editor->placeholderText() : text;
+    }
     std::string noteOnDisk(const std::string& name) const
     {
         return m_folder.readNote(NoteFileOf(name));

@@ -167,6 +167,7 @@ void CommandRouterTest::fileErrorIsShownAsStopBox_data()
     same("nominal: file not found", FileErrorCause::FileNotFound, "没有找到 " + path + "。");
     same("nominal: sharing violation", FileErrorCause::SharingViolation,
          "在存取 " + path + " 时发生共享违例。");
+    same("robustness: too large to read", FileErrorCause::TooLarge, path + " 太大，无法读入内存。");
     const QString unknown = "在对 " + path + " 进行访问时发生了一个不明错误。";
     same("nominal: any other cause", FileErrorCause::Generic, unknown);
     // A note's box tells every other cause as an error not known; an index's names it.

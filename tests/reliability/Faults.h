@@ -9,9 +9,13 @@
 #include <linux/capability.h>
 #include <map>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+// The capabilities that let root pass the permission checks.
+inline constexpr int kPermissionOverrides[] = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER};
 
 // Root passes every permission check; refused access needs the checks, so this thread
 // gives up the capabilities that skip them.
@@ -21,9 +25,24 @@ inline bool DropPermissionOverride()
     __user_cap_data_struct data[2]{};
     if (syscall(SYS_capget, &header, data) != 0)
         return false;
-    for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+    for (const int cap : kPermissionOverrides) {
         data[cap / 32].effective &= ~(1u << (cap % 32));
+        data[cap / 32].inheritable &= ~(1u << (cap % 32));
+    }
     return syscall(SYS_capset, &header, data) == 0;
+}
+
+// The same for good, for a process about to start a program as a user without root's
+// rights: a program started by root gets every capability of the bounding set, so they
+// leave that set too (which only root can do; a program anyone else starts gets none).
+inline bool DropPermissionOverrideForPrograms()
+{
+    ::prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_CLEAR_ALL, 0, 0, 0);
+    for (const int cap : kPermissionOverrides) {
+        if (::prctl(PR_CAPBSET_DROP, cap, 0, 0, 0) != 0 && ::geteuid() == 0)
+            return false;
+    }
+    return DropPermissionOverride();
 }
 
 // Limits the size of files this process writes, for the life of the object. A write

@@ -1,8 +1,9 @@
-// Note writes on a failing file system: saving the shown note, and creating or importing
-// the note of a new node, each with a refused folder or note, a folder that vanished, a
-// folder where the file was, and a file-size limit hit half-way (a full disk); and notes
-// an index places outside the home folder. Each failure is told, keeps the edited text
-// and the old file, and leaves nothing else on disk.
+// Note writes on a failing file system: saving the shown note, creating or importing
+// the note of a new node, and the note made for text typed into a node without one, each
+// with a refused folder or note, a folder that vanished, a folder where the file was, and
+// a file-size limit hit half-way (a full disk); notes an index places outside the home
+// folder; a folder where a note is. Each failure is told, keeps the edited text and the
+// old file, and leaves nothing else on disk.
 #include "CodePage.h"
 #include "Faults.h"
 #include "PlumaroDoc.h"
@@ -24,6 +25,22 @@
 namespace {
 
 const std::string kNote = "NoteDAT/AAAAAAAA.dat";
+
+// What a failed note write says, %1 standing for the note's path.
+const QString kRefused = QStringLiteral("对 %1 的存取被拒绝。");
+const QString kBadPath = QStringLiteral("%1 中包含无效的路径。");
+const QString kFolder = QStringLiteral("%1 是一个文件夹。");
+const QString kDiskFull = QStringLiteral("在存取 %1 时磁盘已满。");
+
+// The box of a failed note operation: the program's name, OK, a stop icon.
+void ExpectStopBox(const PromptMessage& box, const QString& text, const QWidget* owner)
+{
+    QCOMPARE(box.text, text);
+    QCOMPARE(box.caption, QStringLiteral("Plumaro"));
+    QCOMPARE(box.buttons, PromptButtons::Ok);
+    QCOMPARE(box.icon, PromptIcon::Stop);
+    QCOMPARE(box.owner, owner);
+}
 
 // The ways a note folder can fail a write.
 enum class Fault {
@@ -97,20 +114,16 @@ private slots:
     {
         QTest::addColumn<Fault>("fault");
         QTest::addColumn<QString>("cause");
-        QTest::newRow("refused: the note folder is read-only")
-            << Fault::ReadOnlyFolder << QStringLiteral("对 %1 的存取被拒绝。");
-        QTest::newRow("refused: the note is read-only")
-            << Fault::ReadOnlyNote << QStringLiteral("对 %1 的存取被拒绝。");
+        QTest::newRow("refused: the note folder is read-only") << Fault::ReadOnlyFolder << kRefused;
+        QTest::newRow("refused: the note is read-only") << Fault::ReadOnlyNote << kRefused;
         QTest::newRow("refused: the note has no rights at all")
-            << Fault::NoteWithoutRights << QStringLiteral("对 %1 的存取被拒绝。");
-        QTest::newRow("vanished: the home folder is gone")
-            << Fault::FolderVanished << QStringLiteral("%1 中包含无效的路径。");
+            << Fault::NoteWithoutRights << kRefused;
+        QTest::newRow("vanished: the home folder is gone") << Fault::FolderVanished << kBadPath;
         QTest::newRow("vanished: a file stands where the note folder was")
-            << Fault::FolderBecameFile << QStringLiteral("%1 中包含无效的路径。");
+            << Fault::FolderBecameFile << kBadPath;
         QTest::newRow("replaced: a folder stands where the note was")
-            << Fault::TargetBecameFolder << QStringLiteral("对 %1 的存取被拒绝。");
-        QTest::newRow("full: the size limit is hit half-way")
-            << Fault::SizeLimit << QStringLiteral("在存取 %1 时磁盘已满。");
+            << Fault::TargetBecameFolder << kFolder;
+        QTest::newRow("full: the size limit is hit half-way") << Fault::SizeLimit << kDiskFull;
     }
     void failedSaveKeepsTextFlagAndFile()
     {
@@ -143,12 +156,7 @@ private slots:
         }
 
         QCOMPARE(prompts.messages().size(), std::size_t(1));
-        const PromptMessage& box = prompts.messages().front();
-        QCOMPARE(box.text, cause.arg(folder.notePath(kNote)));
-        QCOMPARE(box.caption, QStringLiteral("Plumaro"));
-        QCOMPARE(box.buttons, PromptButtons::Ok);
-        QCOMPARE(box.icon, PromptIcon::Stop);
-        QCOMPARE(box.owner, &mainWindow);
+        ExpectStopBox(prompts.messages().front(), cause.arg(folder.notePath(kNote)), &mainWindow);
         QVERIFY(doc.m_bNoteModified);
         QCOMPARE(view.toPlainText(), edited);
         QVERIFY(ListingOf(folder.path().toStdString()) == before);
@@ -194,13 +202,8 @@ private slots:
         doc.runCommand(ID_NODE_SAVE);
 
         QCOMPARE(prompts.messages().size(), std::size_t(1));
-        const PromptMessage& box = prompts.messages().front();
-        QCOMPARE(box.text,
-                 QStringLiteral("对 %1 的存取被拒绝。").arg(FromCodePage(doc.m_strHome + name)));
-        QCOMPARE(box.caption, QStringLiteral("Plumaro"));
-        QCOMPARE(box.buttons, PromptButtons::Ok);
-        QCOMPARE(box.icon, PromptIcon::Stop);
-        QCOMPARE(box.owner, &mainWindow);
+        ExpectStopBox(prompts.messages().front(), kRefused.arg(FromCodePage(doc.m_strHome + name)),
+                      &mainWindow);
         QVERIFY(doc.m_bNoteModified);
         QCOMPARE(view.toPlainText(), QStringLiteral("the user's own file edited"));
         QVERIFY(ListingOf(folder.path().toStdString()) == before);
@@ -268,6 +271,82 @@ private slots:
         }
         QVERIFY(after == before);
         Repair(f.folder());
+    }
+
+    // Text typed into a node without a note goes into a new note file; when that cannot
+    // be made or written, the failure is told and nothing is left on disk: the node has
+    // no note still, the tree is unchanged and the text stays, marked as changed.
+    void failedNoteForTypedTextLeavesNothing_data()
+    {
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("refused: the note folder is read-only") << Fault::ReadOnlyFolder << kRefused;
+        QTest::newRow("vanished: the home folder is gone") << Fault::FolderVanished << kBadPath;
+        QTest::newRow("full: the size limit is hit half-way, the made note goes again")
+            << Fault::SizeLimit << kDiskFull;
+    }
+    void failedNoteForTypedTextLeavesNothing()
+    {
+        QFETCH(Fault, fault);
+        QFETCH(QString, cause);
+        TreePaneFixture f(Rows{{"", "A", true}});
+        f.doc().SetMainWindow(&f.window());
+        QCOMPARE(f.editorShows(), QStringLiteral("NO FILE!"));
+        // Longer than the size limit, so the write fails part-way.
+        const QString typed(2000, u'n');
+        f.edit(typed);
+        Inject(fault, f.folder());
+        const auto before = ListingOf(f.folder().path().toStdString());
+        f.prompts().answer(PromptAnswer::Ok);
+
+        {
+            std::optional<FileSizeLimit> limit;
+            if (fault == Fault::SizeLimit)
+                limit.emplace(1000);
+            f.doc().runCommand(ID_NODE_SAVE);
+        }
+
+        QVERIFY(f.prompts().unexpected().isEmpty());
+        QCOMPARE(f.prompts().messages().size(), std::size_t(1));
+        ExpectStopBox(f.prompts().messages().front(),
+                      cause.arg(f.folder().notePath(kFirstFreeNote)), &f.window());
+        QCOMPARE(f.node("A")->m_strFile, std::string());
+        QVERIFY(!f.doc().m_bTreeModified);
+        QVERIFY(f.doc().m_bNoteModified);
+        QCOMPARE(f.editor().toPlainText(), typed);
+        QVERIFY(ListingOf(f.folder().path().toStdString()) == before);
+        QVERIFY(!f.pane().history().CanUndo());
+        Repair(f.folder());
+    }
+
+    // A folder where the note was is told as one when the note is shown and when it is
+    // saved, and stays as it is.
+    void folderInPlaceOfTheNoteIsToldAsOne()
+    {
+        ScriptedPrompts prompts;
+        QWidget mainWindow;
+        NotebookFolder folder;
+        CPlumaroDoc doc(prompts);
+        CPlumaroView view(doc, &mainWindow);
+        doc.SetMainWindow(&mainWindow);
+        QVERIFY(QDir().mkdir(folder.notePath(kNote)));
+        doc.m_pCurrent = AddNode(doc, "a", kNote);
+        prompts.answer(PromptAnswer::Ok);
+        prompts.answer(PromptAnswer::Ok);
+
+        QVERIFY(!doc.ShowCurrentNote());
+        QCOMPARE(view.toPlainText(), QString());
+        QCOMPARE(view.placeholderText(), QString());
+        QVERIFY(!doc.m_bNoteModified);
+        QTest::keyClicks(&view, "my text");
+        doc.runCommand(ID_NODE_SAVE);
+
+        QCOMPARE(prompts.messages().size(), std::size_t(2));
+        for (const PromptMessage& box : prompts.messages())
+            ExpectStopBox(box, kFolder.arg(folder.notePath(kNote)), &mainWindow);
+        QVERIFY(doc.m_bNoteModified);
+        QCOMPARE(view.toPlainText(), QStringLiteral("my text"));
+        QVERIFY(QFileInfo(folder.notePath(kNote)).isDir());
     }
 
     // A folder that may not be listed has its names tried one by one.

@@ -3,6 +3,9 @@
 #include "../core/TestNames.h"
 #include "ToolFixture.h"
 
+#include <sys/stat.h>
+#include <utility>
+
 namespace {
 
 using namespace std::string_literals;
@@ -13,24 +16,34 @@ struct CheckCase {
     std::vector<std::string> notes; // files made below the test's folder
     std::string text;               // the report; empty for a clean notebook
     std::string json;
+    // Other things below the test's folder: folders, pipes, and links (name, target).
+    std::vector<std::string> folders{};
+    std::vector<std::string> pipes{};
+    std::vector<std::pair<std::string, std::string>> links{};
 };
 
 class CheckTool : public PlumaroIndexTool, public ::testing::WithParamInterface<CheckCase> {
 protected:
-    std::string Notebook(const std::string& index, const std::vector<std::string>& notes)
+    std::string Notebook(const CheckCase& row)
     {
         Write("Plumaro.ini", "");
         std::filesystem::create_directories(m_folder / "NoteDAT");
-        for (const std::string& note : notes)
+        for (const std::string& note : row.notes)
             Write(note, "note");
-        return Write("book.nid", index).string();
+        for (const std::string& folder : row.folders)
+            std::filesystem::create_directories(m_folder / folder);
+        for (const std::string& pipe : row.pipes)
+            EXPECT_EQ(::mkfifo((m_folder / pipe).c_str(), 0600), 0) << pipe;
+        for (const auto& [name, target] : row.links)
+            std::filesystem::create_symlink(target, m_folder / name);
+        return Write("book.nid", row.index).string();
     }
 };
 
 TEST_P(CheckTool, ReportsEachFindingWithItsLine)
 {
     const CheckCase& row = GetParam();
-    const std::string index = Notebook(row.index, row.notes);
+    const std::string index = Notebook(row);
     const ToolRun text = Tool({"check", index});
     EXPECT_EQ(text.status, row.text.empty() ? 0 : 1) << text.err;
     EXPECT_EQ(text.out, row.text);
@@ -108,6 +121,26 @@ INSTANTIATE_TEST_SUITE_P(
                   "{\"line\":1,\"kind\":\"leaves-home\",\"file\":\"../outside.dat\"}\n"
                   "{\"line\":1,\"kind\":\"missing-note\",\"file\":\"../outside.dat\"}\n"
                   "{\"line\":2,\"kind\":\"leaves-home\",\"file\":\"/etc/passwd\"}\n"},
+        // In the note folder, and outside it; a link is followed.
+        CheckCase{"things that are no file where notes are named",
+                  "\tA\tNoteDAT/F.dat\r\n\tB\tNoteDAT/P.dat\r\n\tC\tNoteDAT/L.dat\r\n"
+                  "\tD\tOther/G.dat\r\n\tE\tNoteDAT/N.dat\r\n",
+                  {"Other/plain.dat"},
+                  "line 1: not-a-file: note file \"NoteDAT/F.dat\" is not a file but a folder, a "
+                  "device, a pipe or a socket: Plumaro can neither show nor save it\n"
+                  "line 2: not-a-file: note file \"NoteDAT/P.dat\" is not a file but a folder, a "
+                  "device, a pipe or a socket: Plumaro can neither show nor save it\n"
+                  "line 3: not-a-file: note file \"NoteDAT/L.dat\" is not a file but a folder, a "
+                  "device, a pipe or a socket: Plumaro can neither show nor save it\n"
+                  "line 4: not-a-file: note file \"Other/G.dat\" is not a file but a folder, a "
+                  "device, a pipe or a socket: Plumaro can neither show nor save it\n",
+                  "{\"line\":1,\"kind\":\"not-a-file\",\"file\":\"NoteDAT/F.dat\"}\n"
+                  "{\"line\":2,\"kind\":\"not-a-file\",\"file\":\"NoteDAT/P.dat\"}\n"
+                  "{\"line\":3,\"kind\":\"not-a-file\",\"file\":\"NoteDAT/L.dat\"}\n"
+                  "{\"line\":4,\"kind\":\"not-a-file\",\"file\":\"Other/G.dat\"}\n",
+                  {"NoteDAT/F.dat", "Other/G.dat", "Elsewhere"},
+                  {"NoteDAT/P.dat"},
+                  {{"NoteDAT/L.dat", "../Elsewhere"}, {"NoteDAT/N.dat", "../Other/plain.dat"}}},
         CheckCase{
             "JSON strings escape quotes backslashes and controls",
             "\tA\tNoteDAT/\"q\\\x01.dat\r\n",

@@ -227,6 +227,21 @@ TEST_F(ExportTool, MissingNotesAreNamedOnStandardError)
                            kChineseUtf8 + ".dat not read: no such file\n");
 }
 
+TEST_F(ExportTool, ANoteTooLargeForMemoryIsMarkedAndTheRestWritten)
+{
+    const std::string index =
+        Notebook("\tA\tNoteDAT/A.dat\r\n\tB\tNoteDAT/B.dat\r\n", {{"A.dat", ""}, {"B.dat", "b"}});
+    // Reported as two terabytes, holding none.
+    std::filesystem::resize_file(m_folder / "NoteDAT/A.dat", std::uintmax_t{2} << 40);
+    const ToolRun run = Tool({"export", "--format", "text", "-o", "out.txt", index});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "plumaro-index: line 1: note file NoteDAT/A.dat not read: too large to "
+                       "read into memory\n");
+    EXPECT_EQ(Contents(m_folder / "out.txt"),
+              "A\n  [Note file not read: NoteDAT/A.dat (too large to read into memory)]\n"
+              "B\n  | b\n");
+}
+
 TEST_F(ExportTool, OutputFileHoldsWhatStandardOutputWould)
 {
     const std::string index = Notebook("\tA\tNoteDAT/A.dat\r\n", {{"A.dat", "note"}});

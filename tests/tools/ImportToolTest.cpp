@@ -2,6 +2,7 @@
 // index and note files it writes, the encodings it converts, the names it chooses and
 // the targets it refuses.
 #include "../core/TestNames.h"
+#include "../reliability/Faults.h"
 #include "ToolFixture.h"
 
 #include <set>
@@ -179,6 +180,63 @@ INSTANTIATE_TEST_SUITE_P(
                     "plumaro-index: the notes' folder NoteDAT does not exist"},
         RefusedCase{"a missing argument", {"import", "src"}, true, "plumaro-index: import needs"}),
     NameByIntent());
+
+TEST_F(ImportTool, LinksAreLeftOutWhereverTheyLead)
+{
+    Home();
+    Write("secret", "private key");
+    Write("src/a.txt", "a");
+    Write("src/sub/b.md", "b");
+    fs::create_symlink(m_folder / "secret", m_folder / "src/notes.txt");
+    fs::create_symlink("a.txt", m_folder / "src/again.txt");
+    fs::create_symlink(m_folder.path(), m_folder / "src/up");
+    fs::create_symlink("nowhere.md", m_folder / "src/dangling.md");
+    const ToolRun run = Tool({"import", "src", "book.nid"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Contents(m_folder / "book.nid"), "\tsrc\t\r\n"
+                                               "/src\tsub\t\r\n"
+                                               "/src/sub\tb\tNoteDAT/AAAAAAAA.dat\r\n"
+                                               "/src\ta\tNoteDAT/AAAAAAAB.dat\r\n");
+    EXPECT_FALSE(fs::exists(m_folder / "NoteDAT/AAAAAAAC.dat"));
+    const std::string src = (m_folder / "src").string();
+    EXPECT_EQ(run.err, "plumaro-index: " + src + "/again.txt: left out: a link to a file\n" +
+                           "plumaro-index: " + src + "/dangling.md: left out: a link\n" +
+                           "plumaro-index: " + src + "/notes.txt: left out: a link to a file\n" +
+                           "plumaro-index: " + src + "/up: left out: a link to a folder\n");
+}
+
+TEST_F(ImportTool, WhatCannotBeReadIsLeftOutAndTheRestImported)
+{
+    Home();
+    Write("src/a.txt", "a");
+    Write("src/denied.md", "no");
+    Write("src/locked/inside.txt", "no");
+    Write("src/z/open.txt", "z");
+    // Reported as two terabytes, holding none: more than memory can hold.
+    Write("src/z/huge.txt", "");
+    fs::resize_file(m_folder / "src/z/huge.txt", std::uintmax_t{2} << 40);
+    fs::permissions(m_folder / "src/denied.md", fs::perms::none);
+    fs::permissions(m_folder / "src/locked", fs::perms::none);
+    // For the rest of this test program: the permissions bind the tool as any user.
+    ASSERT_TRUE(DropPermissionOverrideForPrograms());
+    const ToolRun run = Tool({"import", "src", "book.nid"});
+    fs::permissions(m_folder / "src/locked", fs::perms::owner_all);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(Contents(m_folder / "book.nid"), "\tsrc\t\r\n"
+                                               "/src\tz\t\r\n"
+                                               "/src/z\topen\tNoteDAT/AAAAAAAA.dat\r\n"
+                                               "/src\ta\tNoteDAT/AAAAAAAB.dat\r\n");
+    EXPECT_EQ(Note("NoteDAT/AAAAAAAA.dat"), "z");
+    EXPECT_EQ(Note("NoteDAT/AAAAAAAB.dat"), "a");
+    EXPECT_FALSE(fs::exists(m_folder / "NoteDAT/AAAAAAAC.dat"));
+    const std::string src = (m_folder / "src").string();
+    EXPECT_EQ(run.err,
+              "plumaro-index: " + src + "/locked: left out: cannot be read (access denied)\n" +
+                  "plumaro-index: " + src +
+                  "/z/huge.txt: left out: cannot be read (too large to read into memory)\n" +
+                  "plumaro-index: " + src +
+                  "/denied.md: left out: cannot be read (access denied)\n");
+}
 
 TEST_F(ImportTool, AnImportedFolderExportsAsItsFiles)
 {

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -338,6 +339,27 @@ TEST(NotebookFind, AStopEndsTheSearch)
         });
     EXPECT_FALSE(summary.completed);
     EXPECT_EQ(hits, 1u);
+}
+
+TEST(NotebookFind, TheUnshownPartOfAHugeEditedNoteIsReadInPiecesUntilStopped)
+{
+    Notebook notebook;
+    // Reported as two terabytes, holding none: far more than memory holds.
+    fs::resize_file(notebook.NotePath("C.dat"), std::uintmax_t{2} << 40);
+    FindSnapshot snapshot = notebook.Snapshot();
+    snapshot.unsavedNote =
+        FindSnapshot::UnsavedNote{"NoteDAT/C.dat", "edited head", std::uint64_t{kLongNote}};
+    FindEngine engine(Identity);
+    std::stop_source stopping;
+    const std::jthread stopSoon([&stopping] {
+        std::this_thread::sleep_for(100ms);
+        stopping.request_stop();
+    });
+    const FindSummary summary =
+        engine.Run(snapshot, FindRequest{*FindPattern::Make("apple", false), FindScope::Notes},
+                   stopping.get_token(), [](auto&&) {});
+    EXPECT_FALSE(summary.completed);
+    EXPECT_GT(summary.bytesRead, std::uint64_t{1} << 20);
 }
 
 } // namespace

@@ -219,15 +219,36 @@ TEST(FileIo, ReadsOnlyRegularFiles)
     TempFolder folder;
     const fs::path pipe = folder / "pipe.dat";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    for (const fs::path& path : {pipe, folder.path()}) {
+    // A folder is told as one.
+    for (const auto& [path, cause] : {std::pair{pipe, FileErrorCause::AccessDenied},
+                                      std::pair{folder.path(), FileErrorCause::IsFolder}}) {
         try {
             ReadWholeFile(path);
             FAIL() << path << " was read";
         } catch (const FileError& error) {
-            EXPECT_EQ(error.cause(), FileErrorCause::AccessDenied) << path;
+            EXPECT_EQ(error.cause(), cause) << path;
         }
         EXPECT_THROW(ReadFileHead(path, 10), FileError) << path;
     }
+}
+
+TEST(FileIo, TellsWhatStandsAtAPath)
+{
+    TempFolder folder;
+    WriteBytes(folder / "file", "bytes");
+    fs::create_directory(folder / "folder");
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+    fs::create_symlink(folder / "file", folder / "to file");
+    fs::create_symlink(folder / "folder", folder / "to folder");
+    fs::create_symlink(folder / "nowhere", folder / "dangling");
+    const std::pair<const char*, PathKind> cases[] = {
+        {"file", PathKind::File},          {"folder", PathKind::NotAFile},
+        {"pipe", PathKind::NotAFile},      {"to file", PathKind::File},
+        {"to folder", PathKind::NotAFile}, {"dangling", PathKind::File},
+        {"nothing", PathKind::Nothing},    {"file/below", PathKind::Nothing},
+    };
+    for (const auto& [name, kind] : cases)
+        EXPECT_EQ(KindOfPath(folder / name), kind) << name;
 }
 
 TEST(FileIo, CreatesExclusively)

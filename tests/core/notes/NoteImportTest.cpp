@@ -126,6 +126,19 @@ TEST_F(ImportFixture, ImportFailsWithoutSourceAndLeavesTheNote)
     EXPECT_EQ(fs::file_size(OnDisk("AAAAAAAA.dat")), 0u);
 }
 
+TEST_F(ImportFixture, AHugeFileGivesItsFirstPartAsAnyOtherLargeFile)
+{
+    // Reported as two terabytes, holding none: only the part the note takes is read.
+    WriteBytes(m_folder / "source.bin", "head");
+    fs::resize_file(m_folder / "source.bin", std::uintmax_t{2} << 40);
+    m_storage.CreateEmpty(Note("AAAAAAAA.dat"));
+    int messages = 0;
+    EXPECT_TRUE(m_storage.Import(
+        m_folder / "source.bin", Note("AAAAAAAA.dat"), [&] { ++messages; }, FakeCodePageOf));
+    EXPECT_EQ(ReadWholeFile(OnDisk("AAAAAAAA.dat")), "head" + std::string(kNoteLimit - 4, '\0'));
+    EXPECT_EQ(messages, 1);
+}
+
 TEST_F(ImportFixture, ImportIntoANoteThatCannotBeWrittenSaysNothingOfTheSize)
 {
     // The caller reports the failure: a too-large box before it would be a second box.

@@ -41,7 +41,9 @@ public:
         if (!text.empty())
             m_doc.m_bNoteModified = true;
         text.clear();
+        placeholder.clear();
     }
+    void ShowPlaceholder(std::string_view shown) override { placeholder = shown; }
     void InsertAtCaret(std::string_view bytes) override
     {
         if (!bytes.empty())
@@ -50,13 +52,16 @@ public:
     }
     void ApplyNoteFont() override { ++fontsApplied; }
 
+    // The first edit takes the placeholder's place.
     void Type(const std::string& bytes)
     {
+        placeholder.clear();
         text += bytes;
         m_doc.m_bNoteModified = true;
     }
 
     std::string text;
+    std::string placeholder;
     int fontsApplied = 0;
 
 private:
@@ -96,6 +101,7 @@ struct PlaceholderCase {
     bool noteOnDisk;
     std::string_view text;
     bool result;
+    std::string savedInto; // the note file that keeps text typed over it; empty: none
 };
 
 void PrintTo(const PlaceholderCase& row, std::ostream* out)
@@ -115,27 +121,110 @@ TEST_P(Placeholders, ReplaceTheTextAndLeaveNoChange)
     m_editor.Type("typed before");
 
     EXPECT_EQ(Show(), row.result);
-    EXPECT_EQ(m_editor.text, row.text);
+    EXPECT_EQ(m_editor.placeholder, row.text);
+    EXPECT_EQ(m_editor.text, "");
     EXPECT_EQ(m_editor.fontsApplied, 1);
     EXPECT_FALSE(m_doc.m_bNoteModified);
-    // Nothing of a placeholder reaches a file.
     EXPECT_FALSE(m_keeper.SaveCurrentNote());
+}
+
+TEST_P(Placeholders, KeepOnlyWhatIsTypedOverThem)
+{
+    const PlaceholderCase& row = GetParam();
+    if (row.noteOnDisk)
+        WriteNote("note");
+    CTreeNode* current = row.current < 0 ? nullptr : Nodes(m_doc)[row.current];
+    m_doc.m_pCurrent = current;
+    Show();
+    m_editor.Type("my text");
+
+    EXPECT_EQ(m_keeper.SaveCurrentNote(), !row.savedInto.empty());
+    EXPECT_EQ(m_keeper.TextWithoutNode(), current == nullptr);
+    if (!current) {
+        EXPECT_EQ(m_editor.text, "my text");
+        EXPECT_FALSE(m_doc.m_bTreeModified);
+        return;
+    }
+    EXPECT_EQ(current->m_strFile, row.savedInto);
+    EXPECT_EQ(ReadWholeFile(m_folder / row.savedInto), "my text");
+    // A node given a note file is a change of the tree.
+    EXPECT_EQ(m_doc.m_bTreeModified, row.current == 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Placeholders,
-    ::testing::Values(PlaceholderCase{"no current node", -1, true, kNoSelectText, true},
-                      PlaceholderCase{"node without note", 1, true, kNoFileText, true},
-                      PlaceholderCase{"missing note file", 0, false, kFileNotFoundText, false}),
+    ::testing::Values(PlaceholderCase{"no current node", -1, true, kNoSelectText, true, ""},
+                      // The first free name: AAAAAAAA.dat is on disk and in the list.
+                      PlaceholderCase{"node without note", 1, true, kNoFileText, true,
+                                      "NoteDAT/AAAAAAAB.dat"},
+                      PlaceholderCase{"missing note file", 0, false, kFileNotFoundText, false,
+                                      "NoteDAT/AAAAAAAA.dat"}),
     NameByIntent());
 
-TEST_F(NoteKeeperTest, FolderInPlaceOfTheNoteIsNotFound)
+TEST_F(NoteKeeperTest, NoteFileMadeForANodeGoesThroughTheGiver)
+{
+    m_doc.m_pCurrent = Nodes(m_doc)[1];
+    Show();
+    m_editor.Type("my text");
+    std::vector<std::pair<CTreeNode*, std::string>> given;
+    m_keeper.SetNoteFileGiver(
+        [&given](CTreeNode& node, std::string file) { given.emplace_back(&node, file); });
+
+    ASSERT_TRUE(m_keeper.SaveCurrentNote());
+    ASSERT_EQ(given.size(), 1u);
+    EXPECT_EQ(given[0].first, Nodes(m_doc)[1]);
+    EXPECT_EQ(given[0].second, "NoteDAT/AAAAAAAB.dat");
+    EXPECT_EQ(ReadWholeFile(m_folder / "NoteDAT/AAAAAAAB.dat"), "my text");
+    // The giver decides what the node gets.
+    EXPECT_EQ(Nodes(m_doc)[1]->m_strFile, "");
+}
+
+TEST_F(NoteKeeperTest, NoteFileThatCannotBeMadeLeavesTheNodeAndTheTreeAlone)
+{
+    fs::remove(m_folder / "NoteDAT");
+    m_doc.m_pCurrent = Nodes(m_doc)[1];
+    Show();
+    m_editor.Type("my text");
+    try {
+        m_keeper.SaveCurrentNote();
+        ADD_FAILURE() << "saved without a note folder";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.cause(), FileErrorCause::BadPath);
+        EXPECT_EQ(error.path(), m_doc.m_strHome + "NoteDAT/AAAAAAAB.dat");
+    }
+    EXPECT_EQ(Nodes(m_doc)[1]->m_strFile, "");
+    EXPECT_FALSE(m_doc.m_bTreeModified);
+    EXPECT_TRUE(m_doc.m_bNoteModified);
+    EXPECT_EQ(m_editor.text, "my text");
+}
+
+TEST_F(NoteKeeperTest, FolderInPlaceOfTheNoteIsToldAsOne)
 {
     fs::create_directory(m_folder / "NoteDAT/AAAAAAAA.dat");
     m_doc.m_pCurrent = m_doc.m_pHead;
-    EXPECT_FALSE(Show());
-    EXPECT_EQ(m_editor.text, kFileNotFoundText);
+    m_editor.Type("typed before");
+    const auto expectFolder = [this](const FileError& error) {
+        EXPECT_EQ(error.cause(), FileErrorCause::IsFolder);
+        EXPECT_EQ(error.path(), m_doc.m_strHome + "NoteDAT/AAAAAAAA.dat");
+    };
+    try {
+        Show();
+        ADD_FAILURE() << "a folder was shown";
+    } catch (const FileError& error) {
+        expectFolder(error);
+    }
+    EXPECT_EQ(m_editor.text, "");
+    EXPECT_EQ(m_editor.placeholder, "");
     EXPECT_FALSE(m_doc.m_bNoteModified);
+
+    m_editor.Type("my text");
+    try {
+        m_keeper.SaveCurrentNote();
+        ADD_FAILURE() << "a folder was written";
+    } catch (const FileError& error) {
+        expectFolder(error);
+    }
+    EXPECT_TRUE(fs::is_directory(m_folder / "NoteDAT/AAAAAAAA.dat"));
 }
 
 TEST_F(NoteKeeperTest, NoteThatCannotBeOpenedIsNotFoundWhateverTheCause)
@@ -153,7 +242,7 @@ TEST_F(NoteKeeperTest, NoteThatCannotBeOpenedIsNotFoundWhateverTheCause)
     m_doc.m_pCurrent = m_doc.m_pHead;
     m_editor.Type("typed before");
     EXPECT_FALSE(Show());
-    EXPECT_EQ(m_editor.text, kFileNotFoundText);
+    EXPECT_EQ(m_editor.placeholder, kFileNotFoundText);
     EXPECT_FALSE(m_doc.m_bNoteModified);
     ::close(socket);
 }
@@ -322,6 +411,26 @@ TEST_F(NoteKeeperTest, FailedSaveKeepsFileTextAndFlag)
     EXPECT_THROW(m_keeper.SaveCurrentNote(), FileError);
     EXPECT_EQ(NoteOnDisk(), "old");
     EXPECT_EQ(m_editor.text, "old new");
+    EXPECT_TRUE(m_doc.m_bNoteModified);
+}
+
+TEST_F(NoteKeeperTest, ANoteShownInPartWhoseRestMemoryCannotHoldIsNotSaved)
+{
+    // Reported as two terabytes, holding none: its rest cannot be kept by a save.
+    WriteNote("head");
+    fs::resize_file(m_folder / "NoteDAT/AAAAAAAA.dat", std::uintmax_t{2} << 40);
+    m_doc.m_pCurrent = m_doc.m_pHead;
+    Show();
+    EXPECT_EQ(m_tooLarge, 1);
+    m_editor.Type("!");
+    try {
+        m_keeper.SaveCurrentNote();
+        FAIL() << "the note was saved";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.cause(), FileErrorCause::TooLarge);
+    }
+    EXPECT_EQ(fs::file_size(m_folder / "NoteDAT/AAAAAAAA.dat"), std::uintmax_t{2} << 40);
+    EXPECT_EQ(m_editor.text, "head!");
     EXPECT_TRUE(m_doc.m_bNoteModified);
 }
 

@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -346,6 +347,24 @@ TEST_F(NoteFiles, TailIsReadFromTheOffset)
     WriteBytes(OnDisk("AAAAAAAA.dat"), "0123456789");
     EXPECT_EQ(m_storage.ReadTail(Note("AAAAAAAA.dat"), 4), "456789");
     EXPECT_EQ(m_storage.ReadTail(Note("AAAAAAAA.dat"), 20), "");
+}
+
+TEST_F(NoteFiles, ANoteLargerThanMemoryIsAReadErrorNamingIt)
+{
+    // Reported as two terabytes, holding none: shown in part, never read whole.
+    WriteBytes(OnDisk("AAAAAAAA.dat"), "head");
+    fs::resize_file(OnDisk("AAAAAAAA.dat"), std::uintmax_t{2} << 40);
+    EXPECT_EQ(m_storage.ReadHead(Note("AAAAAAAA.dat")).fileSize, std::uint64_t{2} << 40);
+    for (const auto& read : {std::function([&] { m_storage.Read(Note("AAAAAAAA.dat")); }),
+                             std::function([&] { m_storage.ReadTail(Note("AAAAAAAA.dat"), 4); })}) {
+        try {
+            read();
+            FAIL() << "a note larger than memory was read";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.cause(), FileErrorCause::TooLarge);
+            EXPECT_EQ(error.path(), m_doc.m_strHome + "NoteDAT/AAAAAAAA.dat");
+        }
+    }
 }
 
 TEST_F(NoteFiles, MissingNoteNamesHomeAndFile)
