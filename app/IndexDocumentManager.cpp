@@ -120,6 +120,7 @@ IndexDocumentManager::OpenResult IndexDocumentManager::OpenDocumentFile(const QS
         return OpenResult::Failed;
     }
     SetPathName(absolute);
+    emit loaded(absolute);
     emit fileUsed(absolute);
     emit documentReplaced();
     return OpenResult::Opened;

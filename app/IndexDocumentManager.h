@@ -60,6 +60,8 @@ signals:
     void fileUsed(const QString& path);
     // The node list is about to be replaced (the questions about unsaved work are over).
     void replacing();
+    // The index file was read into the document, which the panes do not show yet.
+    void loaded(const QString& path);
     // The node list was replaced: the panes need their initial update, tree pane first.
     void documentReplaced();
 

@@ -59,6 +59,7 @@ public:
     std::optional<QString> openFileName(const FileDialogRequest&) override { return {}; }
     std::optional<QString> saveFileName(const FileDialogRequest&) override { return {}; }
     std::optional<QFont> chooseFont(const QFont&, QWidget*) override { return {}; }
+    int choose(const PromptChoice& choice) override { return choice.escapeButton; }
     int exec(QDialog& dialog) override { return onDialog ? onDialog(dialog) : QDialog::Rejected; }
 
     std::function<int(QDialog&)> onDialog;

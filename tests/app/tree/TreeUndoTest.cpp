@@ -115,6 +115,8 @@ private slots:
     void undoOffersToSaveTheEditedNote_data();
     void undoOffersToSaveTheEditedNote();
     void aNewDocumentForgetsTheChanges();
+    void nodesTakenOutGoWithTheList_data();
+    void nodesTakenOutGoWithTheList();
     void theDialogListsTheHiddenNodes();
     void anAttachedGroupStaysAfterReopening();
     void removingAsksFirst_data();
@@ -220,6 +222,55 @@ void TreeUndoTest::aNewDocumentForgetsTheChanges()
     StoreAndReopen(f);
     QVERIFY(!Enabled(f.pane(), ID_EDIT_UNDO));
     QVERIFY(!Enabled(f.pane(), ID_EDIT_REDO));
+}
+
+void TreeUndoTest::nodesTakenOutGoWithTheList_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<bool>("open");
+    for (const bool open : {false, true}) {
+        const char* replaced = open ? "open" : "new";
+        QTest::addRow("redo of a delete, %s", replaced) << Change::Delete << open;
+        QTest::addRow("undo of a new node, %s", replaced) << Change::NewNode << open;
+        QTest::addRow("removal of hidden nodes, %s", replaced) << Change::Remove << open;
+    }
+}
+
+// Nodes out of the list while the history still names them, then New or Open as the
+// program does them: nothing of the old list is touched again, and the new list's own
+// changes are undone as ever.
+void TreeUndoTest::nodesTakenOutGoWithTheList()
+{
+    QFETCH(Change, change);
+    QFETCH(bool, open);
+    TreePaneFixture f(kRows);
+    f.click("C");
+    Make(f, change);
+    f.pane().runCommand(ID_EDIT_UNDO);
+    if (change != Change::NewNode)
+        f.pane().runCommand(ID_EDIT_REDO);
+    const std::string stored = StoreIndex(f.doc());
+
+    f.pane().ForgetDocument();
+    if (open)
+        LoadIndex(f.doc(), stored);
+    else
+        f.doc().OnNewDocument();
+    f.pane().OnInitialUpdate();
+    f.editor().OnInitialUpdate();
+    f.pane().expandAll();
+    QVERIFY(!Enabled(f.pane(), ID_EDIT_UNDO));
+    QVERIFY(!Enabled(f.pane(), ID_EDIT_REDO));
+    const QString shown = f.shownTree();
+    QCOMPARE(StoreIndex(f.doc()), open ? stored : std::string());
+
+    Make(f, Change::NewNode);
+    QVERIFY(f.shownTree().contains(u'N'));
+    f.pane().runCommand(ID_EDIT_UNDO);
+    QCOMPARE(f.shownTree(), shown);
+    f.pane().runCommand(ID_EDIT_REDO);
+    QVERIFY(f.shownTree().contains(u'N'));
+    QVERIFY(f.prompts().allAnswersUsed());
 }
 
 void TreeUndoTest::theDialogListsTheHiddenNodes()
