@@ -39,6 +39,17 @@ QMap<QString, QByteArray> Files(const QString& folder)
     return files;
 }
 
+// Ends the program when a failed step left it running.
+auto EndedAfterwards(QProcess& program)
+{
+    return qScopeGuard([&program] {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished();
+        }
+    });
+}
+
 bool WaitFor(const std::function<bool()>& done)
 {
     QElapsedTimer clock;
@@ -172,12 +183,7 @@ void UserSessionTest::editSaveAndExitThroughTheMenus()
     const QMap<QString, QByteArray> before = copyDemo(notebook);
 
     QProcess program;
-    const auto stop = qScopeGuard([&program] {
-        if (program.state() != QProcess::NotRunning) {
-            program.kill();
-            program.waitForFinished();
-        }
-    });
+    const auto stop = EndedAfterwards(program);
     const QString window = start(program, notebook + QStringLiteral("/demo.nid"),
                                  QStringLiteral("^demo\\.nid - Plumaro$"));
     QVERIFY2(!window.isEmpty(), "the window never showed");
@@ -245,12 +251,7 @@ void UserSessionTest::killedWhileTypingGivesTheWorkBack()
     };
 
     QProcess program;
-    const auto stop = qScopeGuard([&program] {
-        if (program.state() != QProcess::NotRunning) {
-            program.kill();
-            program.waitForFinished();
-        }
-    });
+    const auto stop = EndedAfterwards(program);
     const QString window = start(program, index, QStringLiteral("^demo\\.nid - Plumaro$"));
     QVERIFY2(!window.isEmpty(), "the window never showed");
     QVERIFY(xdotool({QStringLiteral("windowfocus"), window}));
@@ -275,12 +276,7 @@ void UserSessionTest::killedWhileTypingGivesTheWorkBack()
     QVERIFY(Files(notebook) == before);
 
     QProcess again;
-    const auto stopAgain = qScopeGuard([&again] {
-        if (again.state() != QProcess::NotRunning) {
-            again.kill();
-            again.waitForFinished();
-        }
-    });
+    const auto stopAgain = EndedAfterwards(again);
     const QString question = start(again, index, QStringLiteral("^Plumaro$"));
     QVERIFY2(!question.isEmpty(), "the question never showed");
     // Found by its name as soon as it is made, the box takes the focus once it is mapped.
