@@ -3,6 +3,7 @@
 // result, with the current node outside the subtree or inside it (at its bottom in its
 // first branch, gone to as a find result is). Between rounds the state is put back
 // untimed. Runs offscreen.
+#include "BenchPrompts.h"
 #include "BenchSupport.h"
 #include "CodePage.h"
 #include "PaneBench.h"
@@ -48,22 +49,6 @@ struct SubtreeShape {
 };
 constexpr SubtreeShape kSubtrees[] = {
     {"1k", 9, 110, 10}, {"50k", 10'000, 4, 3}, {"50k-flat", 49'999, 0, 3}};
-
-// Yes to every question; dialogs go to the handler the benchmark sets.
-class BenchPrompts : public Prompts {
-public:
-    PromptAnswer message(const PromptMessage& message) override
-    {
-        return message.buttons == PromptButtons::Ok ? PromptAnswer::Ok : PromptAnswer::Yes;
-    }
-    std::optional<QString> openFileName(const FileDialogRequest&) override { return {}; }
-    std::optional<QString> saveFileName(const FileDialogRequest&) override { return {}; }
-    std::optional<QFont> chooseFont(const QFont&, QWidget*) override { return {}; }
-    int choose(const PromptChoice& choice) override { return choice.escapeButton; }
-    int exec(QDialog& dialog) override { return onDialog ? onDialog(dialog) : QDialog::Rejected; }
-
-    std::function<int(QDialog&)> onDialog;
-};
 
 // The generated notebook with one more top-level branch in its middle: "Subtree" has a
 // sibling before and after it, and the shape's parts and leaves below it.
