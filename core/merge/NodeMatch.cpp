@@ -1,0 +1,149 @@
+// Matching in a few linear passes, each over the nodes the ones before left unmatched.
+#include "merge/NodeMatch.h"
+
+#include <cstddef>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
+
+namespace {
+
+class Matcher {
+public:
+    Matcher(const ListVersion& base, const ListVersion& other) : m_base(base), m_other(other)
+    {
+        m_match.otherOfBase.assign(base.size(), -1);
+        m_match.baseOfOther.assign(other.size(), -1);
+    }
+
+    NodeMatch Run()
+    {
+        ByNoteFile();
+        ByNameUnderParent();
+        BySubtree();
+        ByNameUnderParent();
+        return std::move(m_match);
+    }
+
+private:
+    // A node's place and name: the parent's base node (or kTop) and the name for a shown
+    // node; kHidden, the position and the name for a hidden one.
+    struct Key {
+        int parent;
+        std::string_view position;
+        std::string_view name;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const noexcept
+        {
+            const std::hash<std::string_view> hash;
+            return hash(key.name) * 31 + hash(key.position) * 7 + std::hash<int>()(key.parent);
+        }
+    };
+    struct Waiting {
+        std::vector<int> nodes;
+        std::size_t next = 0;
+    };
+
+    void Pair(int base, int other)
+    {
+        m_match.otherOfBase[base] = other;
+        m_match.baseOfOther[other] = base;
+    }
+
+    // A note file name stands for its node when each version has it once.
+    void ByNoteFile()
+    {
+        std::unordered_map<std::string_view, int> baseFiles;
+        baseFiles.reserve(m_base.size());
+        for (int b = 0; b < m_base.size(); ++b) {
+            const std::string_view file = m_base.node(b).m_strFile;
+            if (!file.empty()) {
+                auto [entry, added] = baseFiles.try_emplace(file, b);
+                if (!added)
+                    entry->second = -1;
+            }
+        }
+        std::unordered_map<std::string_view, int> otherFiles;
+        otherFiles.reserve(m_other.size());
+        for (int x = 0; x < m_other.size(); ++x) {
+            const std::string_view file = m_other.node(x).m_strFile;
+            if (!file.empty()) {
+                auto [entry, added] = otherFiles.try_emplace(file, x);
+                if (!added)
+                    entry->second = -1;
+            }
+        }
+        for (const auto& [file, x] : otherFiles) {
+            const auto found = baseFiles.find(file);
+            if (x >= 0 && found != baseFiles.end() && found->second >= 0)
+                Pair(found->second, x);
+        }
+    }
+
+    // In list order, so that a parent is matched before its children are looked at.
+    void ByNameUnderParent()
+    {
+        std::unordered_map<Key, Waiting, KeyHash> waiting;
+        for (int b = 0; b < m_base.size(); ++b)
+            if (m_match.otherOfBase[b] < 0)
+                waiting[BaseKey(b)].nodes.push_back(b);
+        for (int x = 0; x < m_other.size(); ++x) {
+            if (m_match.baseOfOther[x] >= 0)
+                continue;
+            int parent = m_other.parent(x);
+            if (parent >= 0) {
+                parent = m_match.baseOfOther[parent];
+                if (parent < 0)
+                    continue;
+            }
+            const CTreeNode& node = m_other.node(x);
+            const auto found =
+                waiting.find({parent, parent == ListVersion::kHidden ? node.m_strPath.view() : "",
+                              node.m_strName.view()});
+            if (found == waiting.end())
+                continue;
+            Waiting& candidates = found->second;
+            while (candidates.next < candidates.nodes.size() &&
+                   m_match.otherOfBase[candidates.nodes[candidates.next]] >= 0)
+                ++candidates.next;
+            if (candidates.next < candidates.nodes.size())
+                Pair(candidates.nodes[candidates.next++], x);
+        }
+    }
+
+    Key BaseKey(int b) const
+    {
+        const CTreeNode& node = m_base.node(b);
+        const int parent = m_base.parent(b);
+        return {parent, parent == ListVersion::kHidden ? node.m_strPath.view() : "",
+                node.m_strName.view()};
+    }
+
+    // A node left unmatched whose child was recognised is that child's parent in the
+    // other version (it was renamed): children first, so chains of them are found.
+    void BySubtree()
+    {
+        for (int b = m_base.size() - 1; b >= 0; --b) {
+            const int x = m_match.otherOfBase[b];
+            const int parent = m_base.parent(b);
+            if (x < 0 || parent < 0 || m_match.otherOfBase[parent] >= 0)
+                continue;
+            const int otherParent = m_other.parent(x);
+            if (otherParent >= 0 && m_match.baseOfOther[otherParent] < 0)
+                Pair(parent, otherParent);
+        }
+    }
+
+    const ListVersion& m_base;
+    const ListVersion& m_other;
+    NodeMatch m_match;
+};
+
+} // namespace
+
+NodeMatch MatchNodes(const ListVersion& base, const ListVersion& other)
+{
+    return Matcher(base, other).Run();
+}
