@@ -5,7 +5,7 @@
 
 #include "index/DocumentState.h"
 
-#include <string>
+#include <cstdint>
 #include <vector>
 
 class ListVersion {
@@ -21,10 +21,11 @@ public:
     const CTreeNode& node(int i) const { return *m_nodes[i]; }
     int parent(int i) const { return m_parents[i]; }
     bool hidden(int i) const { return m_parents[i] == kHidden; }
-    const std::string& fullPath(int i) const { return m_fullPaths[i]; }
 
 private:
     std::vector<const CTreeNode*> m_nodes;
     std::vector<int> m_parents;
-    std::vector<std::string> m_fullPaths;
 };
+
+// A 64-bit hash of the bytes of a full path: position, "/", name.
+std::uint64_t FullPathHash(std::string_view position, std::string_view name);

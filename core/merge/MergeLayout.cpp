@@ -2,16 +2,28 @@
 // them apart, and the list written from them.
 #include "merge/MergeLayout.h"
 
+#include "index/PieceHash.h"
+
+#include <deque>
+#include <memory>
+#include <span>
 #include <unordered_set>
 
 namespace {
+
+std::uint64_t HashOf(std::string_view bytes)
+{
+    PieceHash hash;
+    hash.Add(bytes);
+    return hash.Value();
+}
 
 class MergeLayout {
 public:
     MergeLayout(std::vector<MergedNode>& nodes, const MergeVersions& versions,
                 std::string_view mark)
-        : m_nodes(nodes), m_versions(versions), m_mark(mark), m_fullPaths(nodes.size()),
-          m_names(nodes.size()), m_positions(nodes.size())
+        : m_nodes(nodes), m_versions(versions), m_mark(mark), m_names(nodes.size()),
+          m_positions(nodes.size()), m_hashes(nodes.size()), m_fullPaths(nodes.size())
     {}
 
     std::vector<MergeConflict> Run(DocumentState& merged)
@@ -50,13 +62,21 @@ private:
             list(m);
             list(m_nodes[m].copy);
         }
-        m_children.resize(m_nodes.size());
+        // Each node's children side by side in one array, in that order.
+        m_childStart.assign(m_nodes.size() + 1, 0);
+        for (int m : order)
+            if (m_nodes[m].parent >= 0)
+                ++m_childStart[m_nodes[m].parent + 1];
+        for (std::size_t i = 1; i < m_childStart.size(); ++i)
+            m_childStart[i] += m_childStart[i - 1];
+        m_children.resize(m_childStart.back());
+        std::vector<int> filled(m_childStart.begin(), m_childStart.end() - 1);
         for (int m : order) {
             const int parent = m_nodes[m].parent;
-            (parent == kTop      ? m_roots
-             : parent == kHidden ? m_hiddenRoots
-                                 : m_children[parent])
-                .push_back(m);
+            if (parent >= 0)
+                m_children[filled[parent]++] = m;
+            else
+                (parent == kTop ? m_roots : m_hiddenRoots).push_back(m);
         }
     }
 
@@ -67,8 +87,10 @@ private:
         m_settled.assign(m_nodes.size(), 0);
         ForEachBelow(m_roots, [this](int m) {
             const MergedNode& node = m_nodes[m];
-            if (node.ours < 0 || node.theirsCopy ||
-                node.name != m_versions.ours.node(node.ours).m_strName.view())
+            if (node.ours < 0 || node.theirsCopy)
+                return;
+            const CTreeNode& oursNode = m_versions.ours.node(node.ours);
+            if (node.name != oursNode.m_strName.view())
                 return;
             const int oursParent = m_versions.ours.parent(node.ours);
             const bool sameParent = node.parent == kTop
@@ -77,7 +99,10 @@ private:
                                               m_versions.mergedOfOurs[oursParent] == node.parent;
             if (sameParent) {
                 m_settled[m] = 1;
-                m_taken.insert(m_versions.ours.fullPath(node.ours));
+                m_positions[m] = oursNode.m_strPath;
+                m_names[m] = oursNode.m_strName;
+                m_hashes[m] = FullPathHash(m_positions[m], m_names[m]);
+                m_taken.insert(m_hashes[m]);
             }
         });
     }
@@ -85,16 +110,13 @@ private:
     // Hidden nodes keep their bytes; a shown node must not take the place one waits for.
     void NoteHiddenPaths()
     {
-        for (int root : m_hiddenRoots)
-            m_positions[root] = std::string(m_nodes[root].position);
         ForEachBelow(m_hiddenRoots, [this](int m) {
             const MergedNode& node = m_nodes[m];
-            if (node.parent >= 0)
-                m_positions[m] = m_fullPaths[node.parent];
-            m_names[m] = std::string(node.name);
-            m_fullPaths[m] = m_positions[m] + '/' + m_names[m];
-            m_taken.insert(m_positions[m]);
-            m_taken.insert(m_fullPaths[m]);
+            m_positions[m] = node.parent >= 0 ? FullPathText(node.parent) : node.position;
+            m_names[m] = node.name;
+            m_hashes[m] = FullPathHash(m_positions[m], m_names[m]);
+            m_taken.insert(HashOf(m_positions[m]));
+            m_taken.insert(m_hashes[m]);
         });
     }
 
@@ -102,32 +124,28 @@ private:
     {
         ForEachBelow(m_roots, [this](int m) {
             MergedNode& node = m_nodes[m];
-            m_positions[m] = node.parent == kTop ? std::string() : m_fullPaths[node.parent];
-            m_names[m] = std::string(node.name);
             if (m_settled[m]) {
-                m_fullPaths[m] = m_versions.ours.fullPath(node.ours);
-                m_shown.insert(m_fullPaths[m]);
+                m_shown.insert(m_hashes[m]);
                 return;
             }
+            m_positions[m] = node.parent == kTop ? std::string_view() : FullPathText(node.parent);
             for (int n = node.theirsCopy ? 1 : 0;; ++n) {
-                m_names[m] = MarkedName(node.name, n);
-                m_fullPaths[m] = m_positions[m] + '/' + m_names[m];
-                if (!m_taken.contains(m_fullPaths[m]))
+                m_names[m] = n == 0 ? node.name : Keep(MarkedName(node.name, n));
+                m_hashes[m] = FullPathHash(m_positions[m], m_names[m]);
+                if (!m_taken.contains(m_hashes[m]))
                     break;
             }
             if (m_names[m] != node.name && !node.theirsCopy)
                 node.conflicted = true;
-            m_taken.insert(m_fullPaths[m]);
-            m_shown.insert(m_fullPaths[m]);
+            m_taken.insert(m_hashes[m]);
+            m_shown.insert(m_hashes[m]);
         });
     }
 
-    // The name, then "name (mark)", "name (mark 2)", ...
+    // "name (mark)", "name (mark 2)", ...
     std::string MarkedName(std::string_view name, int n) const
     {
         std::string marked(name);
-        if (n == 0)
-            return marked;
         marked += " (";
         marked += m_mark;
         if (n > 1)
@@ -136,17 +154,33 @@ private:
         return marked;
     }
 
+    std::string_view Keep(std::string bytes) { return m_kept.emplace_back(std::move(bytes)); }
+
+    // Made once a node has a child whose position it is.
+    std::string_view FullPathText(int m)
+    {
+        if (!m_fullPaths[m])
+            m_fullPaths[m] =
+                &m_kept.emplace_back(std::string(m_positions[m]) + '/' + std::string(m_names[m]));
+        return *m_fullPaths[m];
+    }
+
+    // The list in a new arena of its own, each field's bytes copied into it once.
     void Write(DocumentState& merged)
     {
-        merged.ClearNodes();
+        auto arena = std::make_shared<NodeArena>();
+        CTreeNode* head = nullptr;
         CTreeNode* last = nullptr;
+        auto field = [&arena](std::string_view bytes) {
+            return NodeText::View(arena->Copy(bytes));
+        };
         auto append = [&](int m) {
-            CTreeNode* node = merged.NewNode();
-            node->m_strPath = m_positions[m];
-            node->m_strName = m_names[m];
-            node->m_strFile = m_nodes[m].file;
+            CTreeNode* node = arena->NewNode();
+            node->m_strPath = field(m_positions[m]);
+            node->m_strName = field(m_names[m]);
+            node->m_strFile = field(m_nodes[m].file);
             node->m_pPrev = last;
-            (last ? last->m_pNext : merged.m_pHead) = node;
+            (last ? last->m_pNext : head) = node;
             last = node;
             m_written.push_back(m);
         };
@@ -155,56 +189,71 @@ private:
         std::vector<int> before;
         std::vector<int> after;
         for (int root : m_hiddenRoots)
-            (m_shown.contains(m_positions[root]) ? before : after).push_back(root);
+            (m_shown.contains(HashOf(m_positions[root])) ? before : after).push_back(root);
         ForEachBelow(before, append);
         ForEachBelow(m_roots, append);
         ForEachBelow(after, append);
+        merged.AdoptList(std::move(arena), head);
         merged.m_bTreeModified = true;
     }
 
-    std::vector<MergeConflict> Conflicts() const
+    std::vector<MergeConflict> Conflicts()
     {
         std::vector<MergeConflict> conflicts;
         for (int m : m_written) {
             const MergedNode& node = m_nodes[m];
             if (node.conflicted)
-                conflicts.push_back({m_fullPaths[m],
-                                     node.copy >= 0 ? m_fullPaths[node.copy] : std::string(),
-                                     node.oursDid, node.theirsDid});
+                conflicts.push_back(
+                    {std::string(FullPathText(m)),
+                     node.copy >= 0 ? std::string(FullPathText(node.copy)) : std::string(),
+                     node.oursDid, node.theirsDid});
         }
         return conflicts;
     }
 
-    // Every node of the subtrees of roots, parents first, siblings in order.
-    template <class Visit> void ForEachBelow(const std::vector<int>& roots, Visit visit)
+    std::span<const int> ChildrenOf(int m) const
     {
-        std::vector<std::pair<const std::vector<int>*, std::size_t>> stack{{&roots, 0}};
+        return {m_children.data() + m_childStart[m],
+                static_cast<std::size_t>(m_childStart[m + 1] - m_childStart[m])};
+    }
+
+    // Every node of the subtrees of roots, parents first, siblings in order.
+    template <class Visit> void ForEachBelow(std::span<const int> roots, Visit visit)
+    {
+        std::vector<std::span<const int>> stack{roots};
         while (!stack.empty()) {
-            auto& [siblings, next] = stack.back();
-            if (next == siblings->size()) {
+            std::span<const int>& siblings = stack.back();
+            if (siblings.empty()) {
                 stack.pop_back();
                 continue;
             }
-            const int m = (*siblings)[next++];
+            const int m = siblings.front();
+            siblings = siblings.subspan(1);
             visit(m);
-            if (!m_children[m].empty())
-                stack.push_back({&m_children[m], 0});
+            if (!ChildrenOf(m).empty())
+                stack.push_back(ChildrenOf(m));
         }
     }
 
     std::vector<MergedNode>& m_nodes;
     const MergeVersions& m_versions;
     std::string_view m_mark;
-    std::vector<std::vector<int>> m_children;
+    std::vector<int> m_childStart;
+    std::vector<int> m_children;
     std::vector<int> m_roots;
     std::vector<int> m_hiddenRoots;
     std::vector<char> m_settled;
-    std::vector<std::string> m_fullPaths;
-    std::vector<std::string> m_names;
-    std::vector<std::string> m_positions;
-    // Full paths no node the merge places may take, and those of the shown nodes.
-    std::unordered_set<std::string> m_taken;
-    std::unordered_set<std::string> m_shown;
+    // Each node's fields as written, and the hash of its full path.
+    std::vector<std::string_view> m_names;
+    std::vector<std::string_view> m_positions;
+    std::vector<std::uint64_t> m_hashes;
+    std::vector<const std::string*> m_fullPaths;
+    // Bytes made here: marked names, full paths that are positions.
+    std::deque<std::string> m_kept;
+    // Hashes of the full paths no node the merge places may take (a hash that only
+    // seems taken costs a needless mark, never a node), and of those of shown nodes.
+    std::unordered_set<std::uint64_t> m_taken;
+    std::unordered_set<std::uint64_t> m_shown;
     std::vector<int> m_written;
 };
 

@@ -41,9 +41,10 @@ private:
             return hash(key.name) * 31 + hash(key.position) * 7 + std::hash<int>()(key.parent);
         }
     };
+    // The base nodes of one key not matched yet, chained through m_nextOfKey.
     struct Waiting {
-        std::vector<int> nodes;
-        std::size_t next = 0;
+        int first = -1;
+        int last = -1;
     };
 
     void Pair(int base, int other)
@@ -86,9 +87,15 @@ private:
     void ByNameUnderParent()
     {
         std::unordered_map<Key, Waiting, KeyHash> waiting;
-        for (int b = 0; b < m_base.size(); ++b)
-            if (m_match.otherOfBase[b] < 0)
-                waiting[BaseKey(b)].nodes.push_back(b);
+        waiting.reserve(m_base.size());
+        m_nextOfKey.assign(m_base.size(), -1);
+        for (int b = 0; b < m_base.size(); ++b) {
+            if (m_match.otherOfBase[b] >= 0)
+                continue;
+            Waiting& chain = waiting[BaseKey(b)];
+            (chain.last < 0 ? chain.first : m_nextOfKey[chain.last]) = b;
+            chain.last = b;
+        }
         for (int x = 0; x < m_other.size(); ++x) {
             if (m_match.baseOfOther[x] >= 0)
                 continue;
@@ -102,14 +109,11 @@ private:
             const auto found =
                 waiting.find({parent, parent == ListVersion::kHidden ? node.m_strPath.view() : "",
                               node.m_strName.view()});
-            if (found == waiting.end())
+            if (found == waiting.end() || found->second.first < 0)
                 continue;
-            Waiting& candidates = found->second;
-            while (candidates.next < candidates.nodes.size() &&
-                   m_match.otherOfBase[candidates.nodes[candidates.next]] >= 0)
-                ++candidates.next;
-            if (candidates.next < candidates.nodes.size())
-                Pair(candidates.nodes[candidates.next++], x);
+            Waiting& chain = found->second;
+            Pair(chain.first, x);
+            chain.first = m_nextOfKey[chain.first];
         }
     }
 
@@ -139,6 +143,7 @@ private:
     const ListVersion& m_base;
     const ListVersion& m_other;
     NodeMatch m_match;
+    std::vector<int> m_nextOfKey;
 };
 
 } // namespace
