@@ -64,7 +64,11 @@ public:
             if (m_nodes[m].kept)
                 KeepAncestors(m);
         BreakCycles();
-        return LayOutMerge(m_nodes, {m_ours, m_theirs, m_mergedOfOurs, m_mergedOfTheirs}, mark,
+        std::vector<int> baseParents(m_base.size());
+        for (int b = 0; b < m_base.size(); ++b)
+            baseParents[b] = m_base.parent(b);
+        return LayOutMerge(m_nodes,
+                           {baseParents, m_ours, m_theirs, m_mergedOfOurs, m_mergedOfTheirs}, mark,
                            merged);
     }
 

@@ -4,6 +4,7 @@
 
 #include "index/PieceHash.h"
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <span>
@@ -28,6 +29,8 @@ public:
 
     std::vector<MergeConflict> Run(DocumentState& merged)
     {
+        m_taken.reserve(m_nodes.size());
+        m_shown.reserve(m_nodes.size());
         OrderChildren();
         FindSettled();
         NoteHiddenPaths();
@@ -40,9 +43,70 @@ private:
     static constexpr int kTop = ListVersion::kTop;
     static constexpr int kHidden = ListVersion::kHidden;
 
-    // Siblings in ours' order, a copy of theirs right after ours' node, then what only
-    // theirs has in theirs' order.
+    // The children of a node (or the top level's nodes) in ours' order where ours
+    // changed them, a copy of theirs right after ours' node and what only theirs has
+    // after them; in theirs' order, with what only ours has after, where ours did not.
     void OrderChildren()
+    {
+        const std::vector<char> oursOrder = OursChangedChildren();
+        const std::vector<int> oursFirst = Listed(true);
+        const std::vector<int> theirsFirst = Listed(false);
+        auto chosen = [&](const std::vector<int>& order, bool ours, auto place) {
+            for (int m : order)
+                if (bool(oursOrder[SlotOf(m_nodes[m].parent)]) == ours)
+                    place(m);
+        };
+        // Each node's children side by side in one array.
+        m_childStart.assign(m_nodes.size() + 1, 0);
+        for (const MergedNode& node : m_nodes)
+            if (node.kept && node.parent >= 0)
+                ++m_childStart[node.parent + 1];
+        for (std::size_t i = 1; i < m_childStart.size(); ++i)
+            m_childStart[i] += m_childStart[i - 1];
+        m_children.resize(m_childStart.back());
+        std::vector<int> filled(m_childStart.begin(), m_childStart.end() - 1);
+        auto place = [&](int m) {
+            const int parent = m_nodes[m].parent;
+            if (parent >= 0)
+                m_children[filled[parent]++] = m;
+            else
+                (parent == kTop ? m_roots : m_hiddenRoots).push_back(m);
+        };
+        chosen(oursFirst, true, place);
+        chosen(theirsFirst, false, place);
+    }
+
+    // The slot of a parent in the flags: the merged node, the top level, hidden nodes.
+    std::size_t SlotOf(int parent) const
+    {
+        return parent >= 0 ? static_cast<std::size_t>(parent)
+                           : m_nodes.size() + (parent == kTop ? 0 : 1);
+    }
+
+    // Where ours added, took away or reordered children against the base.
+    std::vector<char> OursChangedChildren() const
+    {
+        std::vector<char> changed(m_nodes.size() + 2, 0);
+        changed[SlotOf(kHidden)] = 1;
+        std::vector<int> lastBase(m_nodes.size() + 2, -1);
+        const ListVersion& ours = m_versions.ours;
+        for (int o = 0; o < ours.size(); ++o) {
+            const int parent = ours.parent(o);
+            const std::size_t slot = SlotOf(parent >= 0 ? m_versions.mergedOfOurs[parent] : parent);
+            const MergedNode& node = m_nodes[m_versions.mergedOfOurs[o]];
+            if (node.base < 0 || (node.oursDid & kMergeMoved) || node.base < lastBase[slot])
+                changed[slot] = 1;
+            lastBase[slot] = std::max(lastBase[slot], node.base);
+        }
+        for (const MergedNode& node : m_nodes)
+            if (node.base >= 0 && (node.oursDid & (kMergeRemoved | kMergeMoved)))
+                changed[SlotOf(m_versions.baseParents[node.base])] = 1;
+        return changed;
+    }
+
+    // Every kept node once: ours' nodes in ours' order and theirs' in theirs', the one
+    // side first; a copy of theirs right after ours' node where they share a parent.
+    std::vector<int> Listed(bool oursFirst) const
     {
         std::vector<char> listed(m_nodes.size(), 0);
         std::vector<int> order;
@@ -53,31 +117,27 @@ private:
             listed[m] = 1;
             order.push_back(m);
         };
-        for (int m : m_versions.mergedOfOurs) {
-            list(m);
-            if (m_nodes[m].copy >= 0 && m_nodes[m_nodes[m].copy].parent == m_nodes[m].parent)
+        auto listOurs = [&] {
+            for (int m : m_versions.mergedOfOurs) {
+                list(m);
+                if (m_nodes[m].copy >= 0 && m_nodes[m_nodes[m].copy].parent == m_nodes[m].parent)
+                    list(m_nodes[m].copy);
+            }
+        };
+        auto listTheirs = [&] {
+            for (int m : m_versions.mergedOfTheirs) {
+                list(m);
                 list(m_nodes[m].copy);
+            }
+        };
+        if (oursFirst) {
+            listOurs();
+            listTheirs();
+        } else {
+            listTheirs();
+            listOurs();
         }
-        for (int m : m_versions.mergedOfTheirs) {
-            list(m);
-            list(m_nodes[m].copy);
-        }
-        // Each node's children side by side in one array, in that order.
-        m_childStart.assign(m_nodes.size() + 1, 0);
-        for (int m : order)
-            if (m_nodes[m].parent >= 0)
-                ++m_childStart[m_nodes[m].parent + 1];
-        for (std::size_t i = 1; i < m_childStart.size(); ++i)
-            m_childStart[i] += m_childStart[i - 1];
-        m_children.resize(m_childStart.back());
-        std::vector<int> filled(m_childStart.begin(), m_childStart.end() - 1);
-        for (int m : order) {
-            const int parent = m_nodes[m].parent;
-            if (parent >= 0)
-                m_children[filled[parent]++] = m;
-            else
-                (parent == kTop ? m_roots : m_hiddenRoots).push_back(m);
-        }
+        return order;
     }
 
     // A node stays as ours has it where its name and parent are ours and its parent

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 
@@ -19,6 +20,7 @@ public:
     NodeMatch Run()
     {
         ByNoteFile();
+        AlongBothLists();
         ByNameUnderParent();
         BySubtree();
         ByNameUnderParent();
@@ -81,6 +83,42 @@ private:
             if (x >= 0 && found != baseFiles.end() && found->second >= 0)
                 Pair(found->second, x);
         }
+    }
+
+    // Most nodes keep their place in the list: the base node after the one matched last
+    // is tried first, without any table.
+    void AlongBothLists()
+    {
+        int lastBase = -1;
+        for (int x = 0; x < m_other.size(); ++x) {
+            const int matched = m_match.baseOfOther[x];
+            if (matched >= 0) {
+                lastBase = matched;
+                continue;
+            }
+            const int b = lastBase + 1;
+            if (b >= m_base.size() || m_match.otherOfBase[b] >= 0)
+                continue;
+            const auto key = OtherKey(x);
+            if (key && *key == BaseKey(b)) {
+                Pair(b, x);
+                lastBase = b;
+            }
+        }
+    }
+
+    // The key of a node of the other version; none while its parent is not matched.
+    std::optional<Key> OtherKey(int x) const
+    {
+        int parent = m_other.parent(x);
+        if (parent >= 0) {
+            parent = m_match.baseOfOther[parent];
+            if (parent < 0)
+                return std::nullopt;
+        }
+        const CTreeNode& node = m_other.node(x);
+        return Key{parent, parent == ListVersion::kHidden ? node.m_strPath.view() : "",
+                   node.m_strName.view()};
     }
 
     // In list order, so that a parent is matched before its children are looked at.

@@ -352,6 +352,12 @@ TEST(IndexMerge, RandomEditsOnBothSidesLoseNothing)
         const std::set<std::string> mergedFiles = NamesAndFiles(::Fields(mergedList), true);
         for (const std::string& file : files)
             EXPECT_TRUE(mergedFiles.contains(file)) << file;
+
+        // Where one side changed nothing, the merge is the other side, byte for byte.
+        const std::string baseBytes = StoreIndex(baseList);
+        EXPECT_EQ(MergeIndexes(baseBytes, baseBytes, oursList, kMark).index, StoreIndex(oursList));
+        EXPECT_EQ(MergeIndexes(baseBytes, StoreIndex(theirsList), baseList, kMark).index,
+                  StoreIndex(theirsList));
     }
 }
 
