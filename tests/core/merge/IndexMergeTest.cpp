@@ -57,6 +57,11 @@ struct MergeCase {
     std::size_t conflicts;
 };
 
+void PrintTo(const MergeCase& row, std::ostream* out)
+{
+    *out << row.intent;
+}
+
 class IndexMergeRules : public ::testing::TestWithParam<MergeCase> {};
 
 TEST_P(IndexMergeRules, ReopensAsMerged)
@@ -134,6 +139,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"", "Z", "NoteDAT/a.dat"}, {"", "B", ""}},
                   {{"", "B", ""}},
                   "B\nZ\n",
+                  {},
+                  1},
+        MergeCase{"conflict: removed here with a node added under it there keeps the parent",
+                  {{"", "A", ""}, {"/A", "x", ""}, {"", "B", ""}},
+                  {{"", "A", ""}, {"/A", "x", ""}, {"/A", "new", ""}, {"", "B", ""}},
+                  {{"", "B", ""}},
+                  "B\nA\n  new\n",
                   {},
                   1},
         MergeCase{"nominal: both add the same node: it is there once",
