@@ -64,12 +64,8 @@ public:
             if (m_nodes[m].kept)
                 KeepAncestors(m);
         BreakCycles();
-        std::vector<int> baseParents(m_base.size());
-        for (int b = 0; b < m_base.size(); ++b)
-            baseParents[b] = m_base.parent(b);
-        return LayOutMerge(m_nodes,
-                           {baseParents, m_ours, m_theirs, m_mergedOfOurs, m_mergedOfTheirs}, mark,
-                           merged);
+        return LayOutMerge(m_nodes, {m_base, m_ours, m_theirs, m_mergedOfOurs, m_mergedOfTheirs},
+                           mark, merged);
     }
 
 private:
@@ -80,7 +76,9 @@ private:
         m_nodes.reserve(m_base.size() + m_ours.size() / 64 + m_theirs.size() / 64 + 16);
         m_mergedOfOurs.assign(m_ours.size(), -1);
         m_mergedOfTheirs.assign(m_theirs.size(), -1);
+        m_identity.resize(m_base.size());
         for (int b = 0; b < m_base.size(); ++b) {
+            m_identity[b] = b;
             MergedNode node;
             node.base = b;
             node.ours = m_oursMatch.otherOfBase[b];
@@ -123,6 +121,9 @@ private:
         return key;
     }
 
+    // The merged nodes are numbered as the base's nodes first.
+    Side BaseSide(int b) const { return SideOf(m_base, m_identity, b); }
+
     static Side SideOf(const ListVersion& version, const std::vector<int>& merged, int i)
     {
         if (i < 0)
@@ -133,17 +134,6 @@ private:
         if (parent == ListVersion::kHidden)
             return {true, node.m_strName, node.m_strFile, parent, node.m_strPath};
         return {true, node.m_strName, node.m_strFile, parent >= 0 ? merged[parent] : parent, ""};
-    }
-
-    Side BaseSide(int b) const
-    {
-        if (b < 0)
-            return {};
-        const CTreeNode& node = m_base.node(b);
-        const int parent = m_base.parent(b);
-        if (parent == ListVersion::kHidden)
-            return {true, node.m_strName, node.m_strFile, parent, node.m_strPath};
-        return {true, node.m_strName, node.m_strFile, parent, ""};
     }
 
     void Take(int m, const Side& side)
@@ -249,6 +239,7 @@ private:
     std::vector<MergedNode> m_nodes;
     std::vector<int> m_mergedOfOurs;
     std::vector<int> m_mergedOfTheirs;
+    std::vector<int> m_identity;
 };
 
 } // namespace

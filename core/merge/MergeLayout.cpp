@@ -100,7 +100,7 @@ private:
         }
         for (const MergedNode& node : m_nodes)
             if (node.base >= 0 && (node.oursDid & (kMergeRemoved | kMergeMoved)))
-                changed[SlotOf(m_versions.baseParents[node.base])] = 1;
+                changed[SlotOf(m_versions.base.parent(node.base))] = 1;
         return changed;
     }
 

@@ -34,8 +34,8 @@ struct MergedNode {
 };
 
 struct MergeVersions {
-    // The parent of each base node, merged nodes being numbered as the base's nodes.
-    const std::vector<int>& baseParents;
+    // The merged nodes are numbered as the base's nodes first.
+    const ListVersion& base;
     const ListVersion& ours;
     const ListVersion& theirs;
     // The merged node of each node of ours and of theirs.

@@ -58,31 +58,29 @@ private:
     // A note file name stands for its node when each version has it once.
     void ByNoteFile()
     {
-        std::unordered_map<std::string_view, int> baseFiles;
-        baseFiles.reserve(m_base.size());
-        for (int b = 0; b < m_base.size(); ++b) {
-            const std::string_view file = m_base.node(b).m_strFile;
-            if (!file.empty()) {
-                auto [entry, added] = baseFiles.try_emplace(file, b);
-                if (!added)
-                    entry->second = -1;
-            }
-        }
-        std::unordered_map<std::string_view, int> otherFiles;
-        otherFiles.reserve(m_other.size());
-        for (int x = 0; x < m_other.size(); ++x) {
-            const std::string_view file = m_other.node(x).m_strFile;
-            if (!file.empty()) {
-                auto [entry, added] = otherFiles.try_emplace(file, x);
-                if (!added)
-                    entry->second = -1;
-            }
-        }
-        for (const auto& [file, x] : otherFiles) {
+        const FileNodes baseFiles = NodesByFile(m_base);
+        for (const auto& [file, x] : NodesByFile(m_other)) {
             const auto found = baseFiles.find(file);
             if (x >= 0 && found != baseFiles.end() && found->second >= 0)
                 Pair(found->second, x);
         }
+    }
+
+    // Each note file name with its node; -1 for a name that more nodes have.
+    using FileNodes = std::unordered_map<std::string_view, int>;
+    static FileNodes NodesByFile(const ListVersion& version)
+    {
+        FileNodes files;
+        files.reserve(version.size());
+        for (int i = 0; i < version.size(); ++i) {
+            const std::string_view file = version.node(i).m_strFile;
+            if (!file.empty()) {
+                auto [entry, added] = files.try_emplace(file, i);
+                if (!added)
+                    entry->second = -1;
+            }
+        }
+        return files;
     }
 
     // Most nodes keep their place in the list: the base node after the one matched last
