@@ -22,6 +22,7 @@
 #include "files/FileError.h"
 #include "recovery/RecoveryKeeper.h"
 #include "recovery/RecoveryOffer.h"
+#include "sharing/IndexMarkKeeper.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -163,8 +164,12 @@ bool CPlumaroApp::InitInstance(const QStringList& arguments)
             m_recoveryOffer->offerNewestIndex();
         break;
     case CommandLine::Action::OpenFile:
-        if (!OpenOnStart(commandLine.fileName))
+        if (!OpenOnStart(commandLine.fileName)) {
+            // Left to the window that has it open, the start ends as a normal end does.
+            if (m_indexMarks->leftToOtherWindow())
+                return false;
             return Fail();
+        }
         break;
     case CommandLine::Action::Print:
     case CommandLine::Action::PrintTo:
@@ -255,6 +260,13 @@ bool CPlumaroApp::CreateMainFrame(const CommandLine& commandLine)
             &CommandRouter::refreshSoon);
     connect(m_documents.get(), &IndexDocumentManager::fileUsed, this, &CPlumaroApp::AddRecentFile);
     CreateRecovery();
+    m_indexMarks = std::make_unique<IndexMarkKeeper>(*m_documents, m_prompts);
+    m_indexMarks->setOwner(m_frame.get());
+    connect(m_indexMarks.get(), &IndexMarkKeeper::raiseRequested, m_frame.get(), [this] {
+        m_frame->showNormal();
+        m_frame->raise();
+        m_frame->activateWindow();
+    });
     connect(m_document.get(), &CPlumaroDoc::quitRequested, this, &CPlumaroApp::quitRequested);
     connect(m_frame.get(), &CMainFrame::quitRequested, this, &CPlumaroApp::quitRequested);
     return true;

@@ -16,6 +16,7 @@ struct CommandLine;
 class CPlumaroDoc;
 class IndexDocumentManager;
 class NotebookExporter;
+class IndexMarkKeeper;
 class RecoveryKeeper;
 class RecoveryOffer;
 class PrintPrompt;
@@ -80,6 +81,7 @@ public:
     CMainFrame* mainFrame() const { return m_frame.get(); }
     NotebookExporter* exporter() const { return m_exporter.get(); }
     RecoveryKeeper* recoveryKeeper() const { return m_recoveryKeeper.get(); }
+    IndexMarkKeeper* indexMarks() const { return m_indexMarks.get(); }
     RecentFileList& recentFiles() { return m_recentFiles; }
     // Whether Qt's Chinese texts were found and installed.
     bool hasQtTranslations() const { return m_qtTranslationsLoaded; }
@@ -128,4 +130,5 @@ private:
     std::unique_ptr<NotebookExporter> m_exporter;
     std::unique_ptr<RecoveryKeeper> m_recoveryKeeper;
     std::unique_ptr<RecoveryOffer> m_recoveryOffer;
+    std::unique_ptr<IndexMarkKeeper> m_indexMarks;
 };

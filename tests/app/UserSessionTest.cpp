@@ -39,6 +39,14 @@ QMap<QString, QByteArray> Files(const QString& folder)
     return files;
 }
 
+// The same without the mark an open index has beside it, which a killed program leaves.
+QMap<QString, QByteArray> FilesButMark(const QString& folder)
+{
+    QMap<QString, QByteArray> files = Files(folder);
+    files.remove(QStringLiteral(".demo.nid.plumaro-open"));
+    return files;
+}
+
 // Ends the program when a failed step left it running.
 auto EndedAfterwards(QProcess& program)
 {
@@ -273,7 +281,7 @@ void UserSessionTest::killedWhileTypingGivesTheWorkBack()
     const QString first = recoveryFiles().constFirst();
     program.kill();
     QVERIFY(program.waitForFinished(kStepTimeout));
-    QVERIFY(Files(notebook) == before);
+    QVERIFY(FilesButMark(notebook) == before);
 
     QProcess again;
     const auto stopAgain = EndedAfterwards(again);
@@ -285,7 +293,7 @@ void UserSessionTest::killedWhileTypingGivesTheWorkBack()
     // The work is now in the new program's file, and the old one is gone.
     QVERIFY2(WaitFor([&] { return keptText() && !recoveryFiles().contains(first); }),
              qPrintable(recoveryFiles().join(u' ')));
-    QVERIFY(Files(notebook) == before);
+    QVERIFY(FilesButMark(notebook) == before);
 }
 
 QTEST_GUILESS_MAIN(UserSessionTest)

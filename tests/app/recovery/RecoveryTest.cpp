@@ -27,9 +27,9 @@ RecoveryFolder Folder()
 }
 
 // A writer that ran on this computer and has ended.
-WriterProcess EndedProcess()
+RunningProgram EndedProcess()
 {
-    WriterProcess writer = ThisProcess();
+    RunningProgram writer = ThisProgram();
     const pid_t child = ::fork();
     if (child == 0)
         ::_exit(0);
@@ -273,7 +273,9 @@ private slots:
         QCOMPARE(f.listNames(), std::string("A|B|C"));
         QVERIFY(PathExists(left));
 
-        // Its tree gone: the same, at the next open of another run.
+        // Its tree gone: the same, at the next open of another run (this one has closed
+        // the index first, so that the two windows are not asked about).
+        QVERIFY(f.documents().OnFileNew());
         WriteFileAtomically(left, bytes);
         std::filesystem::remove(RecoveryFolder::TreeFile(left));
         ProgramFixture again;

@@ -18,7 +18,7 @@ using namespace std::string_literals;
 RecoveryRecord FullRecord()
 {
     RecoveryRecord record;
-    record.writer = ThisProcess();
+    record.writer = ThisProgram();
     record.writtenAt = 1'790'000'000;
     record.indexPath = "/home/me/\xb1\xca\xbc\xc7/notes.nid";
     record.indexLoaded =
@@ -141,20 +141,20 @@ TEST(RecoveryFolder, WritesListsDropsAndForgets)
 
 TEST(RecoveryFolder, TellsWhetherTheWriterStillRuns)
 {
-    const WriterProcess self = ThisProcess();
+    const RunningProgram self = ThisProgram();
     EXPECT_TRUE(IsRunning(self));
 
-    WriterProcess reused = self; // the same id, given to a later process
+    RunningProgram reused = self; // the same id, given to a later process
     reused.startTicks += 1;
     EXPECT_FALSE(IsRunning(reused));
-    WriterProcess otherBoot = self;
+    RunningProgram otherBoot = self;
     otherBoot.bootId = "another boot";
     EXPECT_FALSE(IsRunning(otherBoot));
 
     const pid_t child = ::fork();
     if (child == 0)
         ::_exit(0);
-    WriterProcess ended = self;
+    RunningProgram ended = self;
     ended.pid = child;
     ::waitpid(child, nullptr, 0);
     EXPECT_FALSE(IsRunning(ended));
