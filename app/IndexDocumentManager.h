@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class CPlumaroDoc;
@@ -30,6 +31,8 @@ public:
 
     // The window the dialogs and boxes are modal to.
     void setOwner(QWidget* owner) { m_owner = owner; }
+    // Asked with the absolute path before an index is opened: false keeps the document.
+    void setOpenCheck(std::function<bool(const QString&)> check) { m_openCheck = std::move(check); }
 
     // The index file's absolute path; empty while the document is untitled.
     const QString& pathName() const { return m_pathName; }
@@ -86,4 +89,5 @@ private:
     Prompts& m_prompts;
     QPointer<QWidget> m_owner;
     QString m_pathName;
+    std::function<bool(const QString&)> m_openCheck;
 };

@@ -23,6 +23,7 @@
 #include "recovery/AutoSaver.h"
 #include "recovery/RecoveryKeeper.h"
 #include "recovery/RecoveryOffer.h"
+#include "sharing/IndexMarkKeeper.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -169,8 +170,12 @@ bool CPlumaroApp::InitInstance(const QStringList& arguments)
             m_recoveryOffer->offerNewestIndex();
         break;
     case CommandLine::Action::OpenFile:
-        if (!OpenOnStart(commandLine.fileName))
+        if (!OpenOnStart(commandLine.fileName)) {
+            // Left to the window that has it open, the start ends as a normal end does.
+            if (m_indexMarks->leftToOtherWindow())
+                return false;
             return Fail();
+        }
         break;
     case CommandLine::Action::Print:
     case CommandLine::Action::PrintTo:
@@ -263,6 +268,13 @@ bool CPlumaroApp::CreateMainFrame(const CommandLine& commandLine)
     // Before the recovery file: what the close saves is no longer kept for the next open.
     CreateAutoSave();
     CreateRecovery();
+    m_indexMarks = std::make_unique<IndexMarkKeeper>(*m_documents, m_prompts);
+    m_indexMarks->setOwner(m_frame.get());
+    connect(m_indexMarks.get(), &IndexMarkKeeper::raiseRequested, m_frame.get(), [this] {
+        m_frame->showNormal();
+        m_frame->raise();
+        m_frame->activateWindow();
+    });
     connect(m_document.get(), &CPlumaroDoc::quitRequested, this, &CPlumaroApp::quitRequested);
     connect(m_frame.get(), &CMainFrame::quitRequested, this, &CPlumaroApp::quitRequested);
     return true;

@@ -17,6 +17,7 @@ struct CommandLine;
 class CPlumaroDoc;
 class IndexDocumentManager;
 class NotebookExporter;
+class IndexMarkKeeper;
 class RecoveryKeeper;
 class RecoveryOffer;
 class PrintPrompt;
@@ -82,6 +83,7 @@ public:
     NotebookExporter* exporter() const { return m_exporter.get(); }
     RecoveryKeeper* recoveryKeeper() const { return m_recoveryKeeper.get(); }
     AutoSaver* autoSaver() const { return m_autoSaver.get(); }
+    IndexMarkKeeper* indexMarks() const { return m_indexMarks.get(); }
     RecentFileList& recentFiles() { return m_recentFiles; }
     // Whether Qt's Chinese texts were found and installed.
     bool hasQtTranslations() const { return m_qtTranslationsLoaded; }
@@ -133,4 +135,5 @@ private:
     std::unique_ptr<AutoSaver> m_autoSaver;
     std::unique_ptr<RecoveryKeeper> m_recoveryKeeper;
     std::unique_ptr<RecoveryOffer> m_recoveryOffer;
+    std::unique_ptr<IndexMarkKeeper> m_indexMarks;
 };

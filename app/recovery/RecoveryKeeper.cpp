@@ -35,7 +35,7 @@ RecoveryKeeper::RecoveryKeeper(CPlumaroDoc& document, IndexDocumentManager& docu
                        },
                        Qt::QueuedConnection);
                }),
-      m_self(ThisProcess())
+      m_self(ThisProgram())
 {
     m_keepSoon.setSingleShot(true);
     m_keepSoon.setInterval(kKeepDelayMs);

@@ -55,7 +55,7 @@ private:
     IndexDocumentManager& m_documents;
     const RecoveryFolder m_folder;
     RecoveryWriter m_writer;
-    const WriterProcess m_self;
+    const RunningProgram m_self;
     QTimer m_keepSoon;
 
     // What the file holds, to tell what changed since.

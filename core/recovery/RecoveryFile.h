@@ -8,22 +8,13 @@
 #pragma once
 
 #include "files/FileStamp.h"
+#include "files/RunningProgram.h"
 
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-
-// The program that wrote the file: enough to tell whether it still runs on this
-// computer, even after its process id was given to another program.
-struct WriterProcess {
-    std::string host;
-    std::string bootId; // the kernel's id of the boot it ran in
-    std::int64_t pid = 0;
-    std::uint64_t startTicks = 0; // the process's start, in clock ticks after boot
-    bool operator==(const WriterProcess&) const = default;
-};
 
 // What the record knows of the tree kept beside it.
 struct TreeDigest {
@@ -36,7 +27,7 @@ struct TreeDigest {
 };
 
 struct RecoveryRecord {
-    WriterProcess writer;
+    RunningProgram writer;
     std::int64_t writtenAt = 0; // seconds since the epoch
 
     std::string indexPath;                // the OS's bytes; empty while untitled

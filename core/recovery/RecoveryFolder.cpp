@@ -7,8 +7,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,34 +16,6 @@ namespace {
 
 constexpr std::string_view kSuffix = ".recovery";
 constexpr std::string_view kTreeSuffix = ".tree";
-
-std::string FirstLine(const fs::path& path)
-{
-    std::ifstream in(path);
-    std::string line;
-    std::getline(in, line);
-    return line;
-}
-
-// Field 22 of /proc/PID/stat, after the command name in brackets (which may hold
-// anything, brackets and spaces included).
-std::uint64_t StartTicksOf(std::int64_t pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string stat = text.str();
-    const auto close = stat.rfind(')');
-    if (close == std::string::npos)
-        return 0;
-    std::istringstream fields(stat.substr(close + 1));
-    std::string field;
-    for (int number = 3; number <= 22 && fields >> field; ++number) {
-        if (number == 22)
-            return std::strtoull(field.c_str(), nullptr, 10);
-    }
-    return 0;
-}
 
 void MakeFolder(const fs::path& folder)
 {
@@ -66,29 +36,9 @@ fs::path DefaultRecoveryFolder()
     return fs::path(home ? home : "") / ".local" / "state" / "Plumaro" / "recovery";
 }
 
-WriterProcess ThisProcess()
-{
-    WriterProcess self;
-    char host[256] = {};
-    if (::gethostname(host, sizeof host - 1) == 0)
-        self.host = host;
-    self.bootId = FirstLine("/proc/sys/kernel/random/boot_id");
-    self.pid = ::getpid();
-    self.startTicks = StartTicksOf(self.pid);
-    return self;
-}
-
-bool IsRunning(const WriterProcess& writer)
-{
-    const auto self = ThisProcess();
-    if (writer.bootId != self.bootId || writer.host != self.host)
-        return false;
-    return writer.pid > 0 && StartTicksOf(writer.pid) == writer.startTicks;
-}
-
 fs::path RecoveryFolder::OwnFile() const
 {
-    const auto self = ThisProcess();
+    const auto self = ThisProgram();
     return m_root / (std::to_string(self.pid) + '-' + std::to_string(self.startTicks) +
                      std::string(kSuffix));
 }

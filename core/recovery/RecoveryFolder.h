@@ -18,12 +18,6 @@
 // ~/.local/state/Plumaro/recovery when the variable is unset or not absolute.
 std::filesystem::path DefaultRecoveryFolder();
 
-// This program, as a recovery file names its writer.
-WriterProcess ThisProcess();
-// Whether the writer still runs on this computer: the same boot, and a process of that
-// id that started at the same moment.
-bool IsRunning(const WriterProcess& writer);
-
 class RecoveryFolder {
 public:
     explicit RecoveryFolder(std::filesystem::path root) : m_root(std::move(root)) {}

@@ -280,6 +280,7 @@ void TreeHistory::Apply(DocumentState& doc, EditableTree& tree, const Entry& ent
     }
 
     std::vector<ItemToMake> toMake;
+    std::vector<HTREEITEM> doomed;
     if (!itemsStay) {
         // Depths in the state put back: a node not placed by the entry sits one below
         // its parent, which is placed, or such a node, or one that stays.
@@ -292,9 +293,10 @@ void TreeHistory::Apply(DocumentState& doc, EditableTree& tree, const Entry& ent
             if (!node->m_hItem || placedNodes.contains(now(placed).parent))
                 continue;
             const std::vector<CTreeNode*> subtree = ShownSubtree(tree, node);
-            // The nodes below it the entry does not place come back where they are.
+            // The nodes below it the entry does not place come back where they are; those
+            // below a node met before are known already.
             for (CTreeNode* below : subtree) {
-                if (placedNodes.contains(below))
+                if (placedNodes.contains(below) || !below->m_hItem)
                     continue;
                 CTreeNode* parent = ShownParent(tree, *below);
                 const auto parentDepth = depthAfter.find(parent);
@@ -302,12 +304,15 @@ void TreeHistory::Apply(DocumentState& doc, EditableTree& tree, const Entry& ent
                 depthAfter[below] = depth;
                 toMake.push_back({below, parent, tree.RowOf(below->m_hItem), depth});
             }
-            tree.RemoveItem(node->m_hItem);
+            doomed.push_back(node->m_hItem);
             for (CTreeNode* gone : subtree) {
                 gone->m_hItem = nullptr;
                 gone->m_hParent = nullptr;
             }
         }
+        // All at once: taken away one by one, a selection among them would move from each
+        // to the next.
+        tree.RemoveItems(doomed);
         for (const Entry::Placed& placed : entry.placed) {
             placed.node->m_hItem = nullptr;
             placed.node->m_hParent = nullptr;

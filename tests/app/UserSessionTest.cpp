@@ -39,6 +39,25 @@ QMap<QString, QByteArray> Files(const QString& folder)
     return files;
 }
 
+// The same without the mark an open index has beside it, which a killed program leaves.
+QMap<QString, QByteArray> FilesButMark(const QString& folder)
+{
+    QMap<QString, QByteArray> files = Files(folder);
+    files.remove(QStringLiteral(".demo.nid.plumaro-open"));
+    return files;
+}
+
+// Ends the program when a failed step left it running.
+auto EndedAfterwards(QProcess& program)
+{
+    return qScopeGuard([&program] {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished();
+        }
+    });
+}
+
 bool WaitFor(const std::function<bool()>& done)
 {
     QElapsedTimer clock;
@@ -172,12 +191,7 @@ void UserSessionTest::editSaveAndExitThroughTheMenus()
     const QMap<QString, QByteArray> before = copyDemo(notebook);
 
     QProcess program;
-    const auto stop = qScopeGuard([&program] {
-        if (program.state() != QProcess::NotRunning) {
-            program.kill();
-            program.waitForFinished();
-        }
-    });
+    const auto stop = EndedAfterwards(program);
     const QString window = start(program, notebook + QStringLiteral("/demo.nid"),
                                  QStringLiteral("^demo\\.nid - Plumaro$"));
     QVERIFY2(!window.isEmpty(), "the window never showed");
@@ -245,12 +259,7 @@ void UserSessionTest::killedWhileTypingGivesTheWorkBack()
     };
 
     QProcess program;
-    const auto stop = qScopeGuard([&program] {
-        if (program.state() != QProcess::NotRunning) {
-            program.kill();
-            program.waitForFinished();
-        }
-    });
+    const auto stop = EndedAfterwards(program);
     const QString window = start(program, index, QStringLiteral("^demo\\.nid - Plumaro$"));
     QVERIFY2(!window.isEmpty(), "the window never showed");
     QVERIFY(xdotool({QStringLiteral("windowfocus"), window}));
@@ -272,15 +281,10 @@ void UserSessionTest::killedWhileTypingGivesTheWorkBack()
     const QString first = recoveryFiles().constFirst();
     program.kill();
     QVERIFY(program.waitForFinished(kStepTimeout));
-    QVERIFY(Files(notebook) == before);
+    QVERIFY(FilesButMark(notebook) == before);
 
     QProcess again;
-    const auto stopAgain = qScopeGuard([&again] {
-        if (again.state() != QProcess::NotRunning) {
-            again.kill();
-            again.waitForFinished();
-        }
-    });
+    const auto stopAgain = EndedAfterwards(again);
     const QString question = start(again, index, QStringLiteral("^Plumaro$"));
     QVERIFY2(!question.isEmpty(), "the question never showed");
     // Found by its name as soon as it is made, the box takes the focus once it is mapped.
@@ -289,7 +293,7 @@ void UserSessionTest::killedWhileTypingGivesTheWorkBack()
     // The work is now in the new program's file, and the old one is gone.
     QVERIFY2(WaitFor([&] { return keptText() && !recoveryFiles().contains(first); }),
              qPrintable(recoveryFiles().join(u' ')));
-    QVERIFY(Files(notebook) == before);
+    QVERIFY(FilesButMark(notebook) == before);
 }
 
 QTEST_GUILESS_MAIN(UserSessionTest)

@@ -122,6 +122,8 @@ private slots:
     void removingAsksFirst_data();
     void removingAsksFirst();
     void anAttachIsRefusedWhereANameIsTaken();
+    void undoingAnAttachWithTheCurrentNodeInTheGroup_data();
+    void undoingAnAttachWithTheCurrentNodeInTheGroup();
 };
 
 void TreeUndoTest::undoAndRedo_data()
@@ -401,6 +403,57 @@ void TreeUndoTest::anAttachIsRefusedWhereANameIsTaken()
     QCOMPARE(box.owner, owner);
     QCOMPARE(StoreIndex(f.doc()), stored);
     QVERIFY(!f.pane().history().CanUndo());
+}
+
+void TreeUndoTest::undoingAnAttachWithTheCurrentNodeInTheGroup_data()
+{
+    QTest::addColumn<std::string>("inside");
+    QTest::newRow("the first node of the group, its siblings all going too") << std::string("o1");
+    QTest::newRow("a node below one of the group") << std::string("p1");
+    QTest::newRow("the last node of the group") << std::string("o3");
+}
+
+// The group's items go at once: the selection goes straight to the node that was current
+// before the attach, not from one of them to the next.
+void TreeUndoTest::undoingAnAttachWithTheCurrentNodeInTheGroup()
+{
+    QFETCH(std::string, inside);
+    TreePaneFixture f({{"", "A"},
+                       {"/A", "B"},
+                       {"/A", "D"},
+                       {"/A/gone", "o1"},
+                       {"/A/gone", "o2"},
+                       {"/A/gone/o2", "p1"},
+                       {"/A/gone", "o3"},
+                       {"", "Z"}});
+    f.click("D");
+    const PaneState before = StateOf(f);
+    AnswerHiddenNodes(f.prompts(), 0, true);
+    f.pane().OnNodeHidden();
+    const PaneState after = StateOf(f);
+    const QString attached = "A\n  B\n  D\n    o1\n    o2\n      p1\n    o3\nZ\n";
+    QCOMPARE(after.shown, attached);
+    f.pane().expandAll();
+    f.click(inside);
+    QCOMPARE(f.currentName(), inside);
+    QSignalSpy selectionChanges(f.pane().selectionModel(), &QItemSelectionModel::currentChanged);
+
+    f.pane().runCommand(ID_EDIT_UNDO);
+
+    QCOMPARE(StateOf(f), before);
+    QCOMPARE(f.shownTree(), QStringLiteral("A\n  B\n  D\nZ\n"));
+    QCOMPARE(f.currentName(), std::string("D"));
+    QCOMPARE(f.selectedName(), std::string("D"));
+    QCOMPARE(f.editor().toPlainText(), QStringLiteral("note of D"));
+    QCOMPARE(selectionChanges.count(), 1);
+
+    f.pane().runCommand(ID_EDIT_REDO);
+
+    QCOMPARE(StateOf(f), after);
+    QCOMPARE(f.currentName(), std::string("D"));
+    StoreAndReopen(f);
+    QCOMPARE(f.shownTree(), attached);
+    QVERIFY(f.prompts().allAnswersUsed());
 }
 
 QTEST_MAIN(TreeUndoTest)

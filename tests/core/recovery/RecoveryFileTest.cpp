@@ -13,19 +13,21 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 RecoveryRecord FullRecord()
 {
     RecoveryRecord record;
-    record.writer = ThisProcess();
+    record.writer = ThisProgram();
     record.writtenAt = 1'790'000'000;
     record.indexPath = "/home/me/\xb1\xca\xbc\xc7/notes.nid";
     record.indexLoaded =
         FileStamp{2049, 123456, 789, 1'790'000'000'123'456'789, 1'790'000'001'000'000'000};
     record.tree = TreeDigest{4'000'000'000, 0xfedcba98};
     record.currentNode = 1;
-    record.note = RecoveryRecord::Note{
-        1, "NoteDAT/AAAAAAAB.dat", FileStamp{2049, 99, 0, -5, 7},
-        std::string("line\r\n\x81\x30\x89\x38 half \xa1\0end\ncrc32 00000000\n", 39)};
+    record.note =
+        RecoveryRecord::Note{1, "NoteDAT/AAAAAAAB.dat", FileStamp{2049, 99, 0, -5, 7},
+                             "line\r\n\x81\x30\x89\x38 half \xa1\0end\ncrc32 00000000\n"s};
     return record;
 }
 
@@ -109,7 +111,7 @@ TEST(RecoveryFolder, WritesListsDropsAndForgets)
     EXPECT_EQ(std::get<RecoveryRecord>(entries[1].content), FullRecord());
 
     // The tree beside a record: bytes no code page has, a line end inside a name.
-    const std::string tree("\tTop\tNoteDAT/AAAAAAAA.dat\r\n/Top\t\x80\xff\n\0x\t\r\n", 41);
+    const std::string tree = "\tTop\tNoteDAT/AAAAAAAA.dat\r\n/Top\t\x80\xff\n\0x\t\r\n"s;
     const TreeDigest digest = folder.WriteTree(own, [&tree](const ByteSink& write) {
         write(std::string_view(tree).substr(0, 7));
         write(std::string_view(tree).substr(7));
@@ -139,20 +141,20 @@ TEST(RecoveryFolder, WritesListsDropsAndForgets)
 
 TEST(RecoveryFolder, TellsWhetherTheWriterStillRuns)
 {
-    const WriterProcess self = ThisProcess();
+    const RunningProgram self = ThisProgram();
     EXPECT_TRUE(IsRunning(self));
 
-    WriterProcess reused = self; // the same id, given to a later process
+    RunningProgram reused = self; // the same id, given to a later process
     reused.startTicks += 1;
     EXPECT_FALSE(IsRunning(reused));
-    WriterProcess otherBoot = self;
+    RunningProgram otherBoot = self;
     otherBoot.bootId = "another boot";
     EXPECT_FALSE(IsRunning(otherBoot));
 
     const pid_t child = ::fork();
     if (child == 0)
         ::_exit(0);
-    WriterProcess ended = self;
+    RunningProgram ended = self;
     ended.pid = child;
     ::waitpid(child, nullptr, 0);
     EXPECT_FALSE(IsRunning(ended));
