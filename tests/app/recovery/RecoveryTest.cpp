@@ -5,6 +5,7 @@
 #include "app/ProgramFixture.h"
 #include "app/recovery/WaitIdle.h"
 #include "index/IndexFile.h"
+#include "recovery/AutoSaver.h"
 #include "recovery/RecoveryKeeper.h"
 
 #include <QSignalSpy>
@@ -160,6 +161,31 @@ private slots:
         QVERIFY(!PathExists(left));
         const RecoveryRecord own = DecodeRecovery(ReadWholeFile(f.app().recoveryKeeper()->file()));
         QCOMPARE(own.note->text, std::string("typed \x80\xff before the crash"));
+        QVERIFY(f.prompts().unexpected().isEmpty());
+    }
+
+    // With autosave on, work put back is written only once the user goes on with it:
+    // not while the user pauses after the question, but at the next keystroke's pause.
+    void autosaveWaitsForTheUserAfterPuttingBack()
+    {
+        ProgramFixture f;
+        m_home = f.folder().home();
+        f.folder().writeNote("NoteDAT/A.dat", "as saved");
+        const QString index = f.writeIndex(QStringLiteral("small.nid"), kSmallIndex);
+        LeaveWork(index);
+        Profile().setAutoSave(true);
+        f.prompts().answerChoice(0);
+        QVERIFY(f.start({index}));
+        WaitIdle(AutoSaver::kIdleDelayMs + 500);
+        QVERIFY(f.doc().m_bTreeModified && f.doc().m_bNoteModified);
+        QCOMPARE(ProgramFixture::readFile(index), kSmallIndex);
+        QCOMPARE(f.folder().readNote("NoteDAT/A.dat"), std::string("as saved"));
+
+        f.editor().setFocus();
+        QTest::keyClicks(&f.editor(), QStringLiteral("!"));
+        QVERIFY(WaitIdle(AutoSaver::kIdleDelayMs * 3, [&] { return !f.doc().m_bNoteModified; }));
+        QCOMPARE(f.folder().readNote("NoteDAT/A.dat"), f.doc().EditedText());
+        QVERIFY(f.doc().m_bTreeModified); // its own next change, or a question's place
         QVERIFY(f.prompts().unexpected().isEmpty());
     }
 
