@@ -3,11 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace {
 
 const QString kRecentSection = QStringLiteral("Recent File List");
 const QString kNoteFontKey = QStringLiteral("Settings/NoteFont");
+const QString kHistoryBudgetKey = QStringLiteral("Settings/HistoryBudgetMB");
+constexpr std::uint64_t kDefaultHistoryMegabytes = 2048;
 
 QString RecentKey(int index)
 {
@@ -52,6 +55,16 @@ std::optional<QFont> Profile::noteFont() const
 void Profile::setNoteFont(const QFont& font)
 {
     m_settings.setValue(kNoteFontKey, font.toString());
+}
+
+std::uint64_t Profile::historyBudget() const
+{
+    bool number = false;
+    const qulonglong megabytes = m_settings.value(kHistoryBudgetKey).toULongLong(&number);
+    if (!number || megabytes == 0)
+        return kDefaultHistoryMegabytes << 20;
+    // So many that the bytes still fit the number: no limit to speak of.
+    return std::min<std::uint64_t>(megabytes, std::uint64_t(1) << 40) << 20;
 }
 
 bool Profile::sync()

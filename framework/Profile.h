@@ -7,6 +7,7 @@
 #include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <optional>
 
 inline constexpr int kMaxRecentFiles = 4;
@@ -27,6 +28,11 @@ public:
     // unreadable.
     std::optional<QFont> noteFont() const;
     void setNoteFont(const QFont& font);
+
+    // "Settings/HistoryBudgetMB": the room the history of versions may take before its
+    // oldest versions go, in bytes (the profile holds megabytes); 2 GiB when not set or
+    // not a positive number.
+    std::uint64_t historyBudget() const;
 
     // Writes what was changed; false when the profile cannot be written.
     bool sync();

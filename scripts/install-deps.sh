@@ -9,6 +9,7 @@ packages=(
   fonts-wqy-microhei fontconfig
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
+  libsqlite3-dev zlib1g-dev libssl-dev
   shared-mime-info desktop-file-utils xdg-utils
   dpkg-dev libxml2-utils groff-base appstream
   xvfb xdotool poppler-utils

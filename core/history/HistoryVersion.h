@@ -1,0 +1,27 @@
+// One kept version of a file, as the history lists it.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+// Microseconds, so that two saves in one second stay in order.
+using HistoryTime = std::chrono::time_point<std::chrono::system_clock, std::chrono::microseconds>;
+
+inline HistoryTime HistoryNow()
+{
+    return std::chrono::time_point_cast<std::chrono::microseconds>(
+        std::chrono::system_clock::now());
+}
+
+using VersionId = std::int64_t;
+
+struct HistoryVersion {
+    VersionId id = 0;
+    HistoryTime time;
+    std::uint64_t size = 0;
+    std::string hash; // SHA-256 of the content, in hexadecimal as sha256sum gives it
+    // Pieces are missing, or a read found that they do not give the hash: the version
+    // cannot be read.
+    bool damaged = false;
+};
