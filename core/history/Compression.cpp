@@ -9,10 +9,11 @@ std::optional<std::string> DeflateIfSmaller(std::string_view bytes)
         return std::nullopt;
     std::string deflated(compressBound(bytes.size()), '\0');
     uLongf length = deflated.size();
-    // Level 6, zlib's default: the pieces of a text are deflated once and read seldom.
-    const int result = compress2(reinterpret_cast<Bytef*>(deflated.data()), &length,
-                                 reinterpret_cast<const Bytef*>(bytes.data()), bytes.size(),
-                                 Z_DEFAULT_COMPRESSION);
+    // The fastest level: on pieces of a few KB the others save a point or two of the
+    // size for a quarter more time.
+    const int result =
+        compress2(reinterpret_cast<Bytef*>(deflated.data()), &length,
+                  reinterpret_cast<const Bytef*>(bytes.data()), bytes.size(), Z_BEST_SPEED);
     if (result == Z_MEM_ERROR)
         throw std::bad_alloc();
     if (result != Z_OK || length > bytes.size() - bytes.size() / 8)
@@ -44,7 +45,7 @@ void AppendNumber(std::string& out, std::uint64_t number)
     out += static_cast<char>(number);
 }
 
-std::uint64_t TakeNumber(std::string_view& bytes)
+std::uint64_t TakeLongNumber(std::string_view& bytes)
 {
     std::uint64_t number = 0;
     for (unsigned shift = 0; shift < 64 && !bytes.empty(); shift += 7) {

@@ -23,4 +23,14 @@ std::string Inflate(std::string_view deflated, std::size_t size);
 // Whole numbers 7 bits a byte, low bits first; a small number takes one byte.
 void AppendNumber(std::string& out, std::uint64_t number);
 // The number at the front of bytes, taken off them; DamagedBytes when there is none.
-std::uint64_t TakeNumber(std::string_view& bytes);
+std::uint64_t TakeLongNumber(std::string_view& bytes);
+inline std::uint64_t TakeNumber(std::string_view& bytes)
+{
+    // Most steps in a list of pieces take one byte.
+    if (!bytes.empty() && static_cast<unsigned char>(bytes.front()) < 0x80) {
+        const auto number = static_cast<unsigned char>(bytes.front());
+        bytes.remove_prefix(1);
+        return number;
+    }
+    return TakeLongNumber(bytes);
+}

@@ -2,20 +2,17 @@
 
 #include "history/PieceSplitter.h"
 
-ContentPieces DescribeContent(std::string_view bytes)
+ContentPieces DescribeContent(std::string_view bytes, const Sha256Digest& hash)
 {
     ContentPieces content;
     content.size = bytes.size();
-    Sha256 whole;
+    content.hash = hash;
     Sha256 piece;
     std::size_t offset = 0;
     for (const std::size_t length : PieceLengths(bytes)) {
-        const std::string_view part = bytes.substr(offset, length);
-        whole.Add(part);
-        piece.Add(part);
+        piece.Add(bytes.substr(offset, length));
         content.pieces.push_back({offset, length, piece.Finish()});
         offset += length;
     }
-    content.hash = whole.Finish();
     return content;
 }

@@ -21,4 +21,6 @@ struct ContentPieces {
     std::vector<ContentPiece> pieces;
 };
 
-ContentPieces DescribeContent(std::string_view bytes);
+// The pieces of bytes, whose hash is known already: a content that turns out to be kept
+// already is hashed once, and never cut.
+ContentPieces DescribeContent(std::string_view bytes, const Sha256Digest& hash);

@@ -2,8 +2,10 @@
 
 #include "history/ContentPieces.h"
 #include "history/HistoryStore.h"
+#include "history/Sha256.h"
 #include "history/SqliteDatabase.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <new>
@@ -149,15 +151,33 @@ std::optional<HistoryError> History::KeepSave(const fs::path& file,
 {
     try {
         const std::string name = HistoryNameOf(file);
-        // Hashed before the database is touched, so that others wait for no hashing.
-        const std::optional<ContentPieces> before =
-            replaced ? std::optional(DescribeContent(*replaced)) : std::nullopt;
-        const ContentPieces after = DescribeContent(written);
+        // Hashed, and cut into pieces, before the database is touched, so that others
+        // wait for none of it; cut only when the file's newest version is not the same.
+        struct Part {
+            std::string_view bytes;
+            Sha256Digest hash;
+            std::optional<ContentPieces> pieces;
+        };
+        std::vector<Part> parts;
+        if (replaced)
+            parts.push_back({*replaced, Sha256Of(*replaced), std::nullopt});
+        parts.push_back({written, Sha256Of(written), std::nullopt});
+        std::optional<std::string> newest = WithStore(false, [&](HistoryStore* store) {
+            return store ? store->NewestHash(name) : std::nullopt;
+        });
+        for (Part& part : parts) {
+            if (newest != BytesOf(part.hash))
+                part.pieces = DescribeContent(part.bytes, part.hash);
+            newest = std::string(BytesOf(part.hash));
+        }
+        if (std::none_of(parts.begin(), parts.end(), [](const Part& part) { return part.pieces; }))
+            return std::nullopt;
         WithStore(true, [&](HistoryStore* store) {
             WriteTransaction transaction(store->database());
-            if (before)
-                store->Keep(name, *before, *replaced, when);
-            store->Keep(name, after, written, when);
+            for (const Part& part : parts) {
+                if (part.pieces)
+                    store->Keep(name, *part.pieces, part.bytes, when);
+            }
             transaction.Commit();
         });
         return std::nullopt;

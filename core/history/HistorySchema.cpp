@@ -62,4 +62,6 @@ void OpenSchema(SqliteDatabase& db)
         Foreign();
     // A crash may lose the last versions kept, never the database: enough for a history.
     db.Execute("PRAGMA synchronous = NORMAL");
+    // A large first version leaves no large journal behind.
+    db.Execute("PRAGMA journal_size_limit = 8388608");
 }

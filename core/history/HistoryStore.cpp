@@ -6,8 +6,6 @@
 #include "history/PieceSplitter.h"
 
 #include <algorithm>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace {
 
@@ -53,10 +51,9 @@ HistoryStore::HistoryStore(SqliteDatabase& db)
       m_hasPiece(db.Prepare("SELECT 1 FROM pieces WHERE id = ?")),
       m_readPiece(db.Prepare("SELECT size, packed, data FROM pieces WHERE id = ?")),
       m_addVersion(db.Prepare("INSERT INTO versions (file, time, content) VALUES (?, ?, ?)")),
-      m_listVersions(db.Prepare(
-          "SELECT v.id, v.time, c.id, c.size, c.hash, c.damaged, c.pieces FROM versions v "
-          "JOIN contents c ON c.id = v.content WHERE v.file = ? "
-          "ORDER BY v.time DESC, v.id DESC")),
+      m_listVersions(db.Prepare("SELECT v.id, v.time, c.size, c.hash, c.damaged FROM versions v "
+                                "JOIN contents c ON c.id = v.content WHERE v.file = ? "
+                                "ORDER BY v.time DESC, v.id DESC")),
       m_findVersion(db.Prepare("SELECT c.id, c.size, c.hash, c.pieces FROM versions v "
                                "JOIN contents c ON c.id = v.content WHERE v.id = ?")),
       m_markDamaged(db.Prepare("UPDATE contents SET damaged = 1 WHERE id = ?"))
@@ -79,17 +76,25 @@ std::int64_t HistoryStore::AddFile(std::string_view file)
     return m_db.LastInsertId();
 }
 
+std::optional<std::string> HistoryStore::NewestHash(std::string_view file)
+{
+    const std::optional<std::int64_t> fileId = FileId(file);
+    if (!fileId)
+        return std::nullopt;
+    StatementUse newest = m_newestHash.Use();
+    newest.Bind(1, *fileId);
+    if (newest.Step())
+        return std::string(newest.Blob(0));
+    return std::nullopt;
+}
+
 bool HistoryStore::Keep(std::string_view file, const ContentPieces& content, std::string_view bytes,
                         HistoryTime time)
 {
-    const std::int64_t fileId = AddFile(file);
     const std::string_view hash = BytesOf(content.hash);
-    {
-        StatementUse newest = m_newestHash.Use();
-        newest.Bind(1, fileId);
-        if (newest.Step() && newest.Blob(0) == hash)
-            return false;
-    }
+    if (NewestHash(file) == hash)
+        return false;
+    const std::int64_t fileId = AddFile(file);
     std::optional<std::int64_t> contentId;
     bool whole = false;
     {
@@ -182,37 +187,15 @@ std::vector<HistoryVersion> HistoryStore::Versions(std::string_view file)
     const std::optional<std::int64_t> fileId = FileId(file);
     if (!fileId)
         return versions;
-    // Many versions share a content, and contents share pieces: each is looked at once.
-    std::unordered_map<std::int64_t, bool> wholeContents;
-    std::unordered_set<PieceId> present;
     StatementUse list = m_listVersions.Use();
     list.Bind(1, *fileId);
     while (list.Step()) {
         HistoryVersion& version = versions.emplace_back();
         version.id = list.Int(0);
         version.time = HistoryTime(std::chrono::microseconds(list.Int(1)));
-        version.size = static_cast<std::uint64_t>(list.Int(3));
-        version.hash = HexOfBlob(list.Blob(4));
-        const std::int64_t contentId = list.Int(2);
-        auto [known, added] = wholeContents.try_emplace(contentId, list.Int(5) == 0);
-        if (added && known->second) {
-            try {
-                for (const PieceId piece : DecodePieceList(list.Blob(6))) {
-                    if (present.contains(piece))
-                        continue;
-                    StatementUse has = m_hasPiece.Use();
-                    has.Bind(1, piece);
-                    if (!has.Step()) {
-                        known->second = false;
-                        break;
-                    }
-                    present.insert(piece);
-                }
-            } catch (const DamagedBytes&) {
-                known->second = false;
-            }
-        }
-        version.damaged = !known->second;
+        version.size = static_cast<std::uint64_t>(list.Int(2));
+        version.hash = HexOfBlob(list.Blob(3));
+        version.damaged = list.Int(4) != 0;
     }
     return versions;
 }

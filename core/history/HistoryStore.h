@@ -19,12 +19,15 @@ public:
 
     SqliteDatabase& database() { return m_db; }
 
+    // The hash of file's newest version; none when it has none.
+    std::optional<std::string> NewestHash(std::string_view file);
+
     // Adds bytes (described by content) as the newest version of file, unless they are
     // its newest already; true when added. Runs inside the caller's write transaction.
     bool Keep(std::string_view file, const ContentPieces& content, std::string_view bytes,
               HistoryTime time);
 
-    // The versions of file, newest first.
+    // The versions of file, newest first: a row each, whatever their size.
     std::vector<HistoryVersion> Versions(std::string_view file);
 
     // The bytes of a version. HistoryError: NoSuchVersion, or DamagedVersion (the

@@ -21,7 +21,8 @@ struct HistoryVersion {
     HistoryTime time;
     std::uint64_t size = 0;
     std::string hash; // SHA-256 of the content, in hexadecimal as sha256sum gives it
-    // Pieces are missing, or a read found that they do not give the hash: the version
-    // cannot be read.
+    // A read, or a thinning, found its pieces missing or not giving its hash: it can
+    // never be read. Looking for that at every listing would mean going through every
+    // version's list of pieces.
     bool damaged = false;
 };

@@ -1,5 +1,7 @@
 #include "history/PieceSplitter.h"
 
+#include "index/PieceHash.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -24,29 +26,63 @@ constexpr std::array<std::uint64_t, 256> MakeGearTable()
 }
 
 constexpr std::array<std::uint64_t, 256> kGear = MakeGearTable();
-
 // The gear hash shifts each byte out after 64 more, so its top bits depend on the last
-// 64 bytes alone; eleven of them give a cut about every 2 KB past the shortest piece.
-constexpr std::uint64_t kCutMask = 0xFFE0000000000000ULL;
-constexpr std::size_t kWindow = 64;
+// 64 bytes alone; eleven of them give a cut every 2 KB or so.
+constexpr std::uint64_t kGearCutMask = 0xFFE0000000000000ULL;
+constexpr std::size_t kGearWindow = 64;
+static_assert(kMeanPieceGrowth == 2048, "the mask gives one cut in 2^11 bytes");
+
+// How much of a line's end decides whether the piece ends with it.
+constexpr std::size_t kLineTail = 32;
+
+// A line ends the piece with a chance of its length in kMeanPieceGrowth, as a cut
+// after each of its bytes would: long lines cut more often than short ones.
+bool EndsPiece(std::string_view line)
+{
+    if (line.size() >= kMeanPieceGrowth)
+        return true;
+    PieceHash hash;
+    hash.Add(line.substr(line.size() - std::min(line.size(), kLineTail)));
+    hash.Add(static_cast<char>(line.size()));
+    const std::uint64_t chance = std::uint64_t(line.size()) * (UINT64_MAX / kMeanPieceGrowth);
+    return hash.Value() < chance;
+}
+
+// Where the gear hash cuts bytes[from, to), a position past from; to when nowhere.
+std::size_t GearCut(std::string_view bytes, std::size_t from, std::size_t to)
+{
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::uint64_t hash = 0;
+    for (std::size_t i = from >= kGearWindow ? from - kGearWindow : 0; i < to; ++i) {
+        hash = (hash << 1) + kGear[data[i]];
+        if (i >= from && (hash & kGearCutMask) == 0)
+            return i + 1;
+    }
+    return to;
+}
 
 // The length of the piece that starts bytes.
 std::size_t NextPieceLength(std::string_view bytes)
 {
     const std::size_t end = std::min(bytes.size(), kMaxPieceSize);
-    if (end <= kMinPieceSize)
-        return end;
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    std::uint64_t hash = 0;
-    // Only the window before the first place a cut may fall matters to the hash there.
-    for (std::size_t i = kMinPieceSize - kWindow; i < end; ++i) {
-        hash = (hash << 1) + kGear[data[i]];
-        if (i + 1 < kMinPieceSize || (hash & kCutMask) != 0)
-            continue;
-        const std::size_t reach = std::min(end - i, kLineEndReach);
-        if (const void* lineEnd = std::memchr(data + i, '\n', reach))
-            return static_cast<std::size_t>(static_cast<const unsigned char*>(lineEnd) - data) + 1;
-        return i + 1; // a line too long to wait for its end
+    std::size_t lineStart = 0;
+    while (lineStart < end) {
+        const void* newline = std::memchr(bytes.data() + lineStart, '\n', end - lineStart);
+        const std::size_t lineEnd =
+            newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - bytes.data()) + 1
+                    : end;
+        if (lineEnd - lineStart > kLongLine) {
+            // Cut inside: past the shortest piece, and before the line's last bytes.
+            const std::size_t from = std::max(lineStart, kMinPieceSize);
+            if (const std::size_t cut = GearCut(bytes, from, lineEnd - kLongLine / 2);
+                cut < lineEnd - kLongLine / 2)
+                return cut;
+        }
+        if (!newline)
+            return end;
+        if (lineEnd >= kMinPieceSize && EndsPiece(bytes.substr(lineStart, lineEnd - lineStart)))
+            return lineEnd;
+        lineStart = lineEnd;
     }
     return end;
 }
@@ -56,7 +92,7 @@ std::size_t NextPieceLength(std::string_view bytes)
 std::vector<std::size_t> PieceLengths(std::string_view bytes)
 {
     std::vector<std::size_t> lengths;
-    lengths.reserve(bytes.size() / (2 * kMinPieceSize) + 1);
+    lengths.reserve(bytes.size() / (kMinPieceSize + kMeanPieceGrowth) + 1);
     while (!bytes.empty()) {
         const std::size_t length = NextPieceLength(bytes);
         lengths.push_back(length);

@@ -73,21 +73,26 @@ TEST_F(HistoryTest, AVersionLackingAPieceIsDamagedUntilItsBytesAreKeptAgain)
 {
     const std::string bytes = NumberedText(60000);
     Keep(Note("note.dat"), bytes, At("2026-06-14 10:00"));
-    Keep(Note("other.dat"), "other", At("2026-06-14 10:00"));
-    Execute("DELETE FROM pieces WHERE id = (SELECT min(id) + 3 FROM pieces)");
+    Keep(Note("other.dat"), NumberedText(20000, 5), At("2026-06-14 10:00"));
+    Keep(Note("whole.dat"), "whole", At("2026-06-14 10:00"));
+    Execute("DELETE FROM pieces WHERE id IN (SELECT min(id) + 3 FROM pieces "
+            "UNION SELECT max(id) - 1 FROM pieces)");
 
-    std::vector<HistoryVersion> versions = m_history->Versions(Note("note.dat"));
-    ASSERT_EQ(versions.size(), 1u);
-    EXPECT_TRUE(versions[0].damaged);
-    ExpectDamaged(*m_history, versions[0].id);
-    EXPECT_FALSE(m_history->Versions(Note("other.dat"))[0].damaged);
-    EXPECT_EQ(m_history->Thin(At("2026-06-15 12:00")).contentsDamaged, 1u);
+    // Found by a read, which gives nothing of it.
+    const VersionId note = m_history->Versions(Note("note.dat")).at(0).id;
+    ExpectDamaged(*m_history, note);
+    EXPECT_TRUE(m_history->Versions(Note("note.dat")).at(0).damaged);
+    // Found by a thinning, which looks at every piece of every version.
+    EXPECT_FALSE(m_history->Versions(Note("other.dat")).at(0).damaged);
+    EXPECT_EQ(m_history->Thin(At("2026-06-15 12:00")).contentsDamaged, 2u);
+    EXPECT_TRUE(m_history->Versions(Note("other.dat")).at(0).damaged);
+    ExpectDamaged(*m_history, m_history->Versions(Note("other.dat")).at(0).id);
+    EXPECT_FALSE(m_history->Versions(Note("whole.dat")).at(0).damaged);
 
     // The same bytes, from this file or another, mend the stored content.
     Keep(Note("copy.dat"), bytes);
-    versions = m_history->Versions(Note("note.dat"));
-    EXPECT_FALSE(versions[0].damaged);
-    EXPECT_EQ(m_history->Read(versions[0].id), bytes);
+    EXPECT_FALSE(m_history->Versions(Note("note.dat")).at(0).damaged);
+    EXPECT_EQ(m_history->Read(note), bytes);
 }
 
 TEST_F(HistoryTest, AVersionWhoseBytesDoNotGiveItsHashIsNeverRead)
@@ -102,7 +107,7 @@ TEST_F(HistoryTest, AVersionWhoseBytesDoNotGiveItsHashIsNeverRead)
     for (const char* note : {"note.dat", "text.dat"}) {
         SCOPED_TRACE(note);
         const HistoryVersion version = m_history->Versions(Note(note)).at(0);
-        EXPECT_FALSE(version.damaged); // not found until it is read
+        EXPECT_FALSE(version.damaged); // not known until it is read
         ExpectDamaged(*m_history, version.id);
         EXPECT_TRUE(m_history->Versions(Note(note)).at(0).damaged);
     }

@@ -25,7 +25,7 @@ TEST(PieceSplitter, CutsTextBetweenLinesWithinBounds)
     const std::string text = NumberedText(200000);
     const std::vector<std::size_t> lengths = PieceLengths(text);
     EXPECT_EQ(std::accumulate(lengths.begin(), lengths.end(), std::size_t(0)), text.size());
-    EXPECT_GT(lengths.size(), 200000 / (kMinPieceSize + kLineEndReach * 2));
+    EXPECT_GT(lengths.size(), 200000 / (kMinPieceSize + 2 * kMeanPieceGrowth));
     std::size_t offset = 0;
     for (std::size_t i = 0; i + 1 < lengths.size(); ++i) {
         EXPECT_GE(lengths[i], kMinPieceSize);
@@ -68,6 +68,23 @@ TEST(PieceSplitter, AnEditLeavesThePiecesAroundItAsTheyWere)
                           [&](const std::string& piece) { return !old.contains(piece); });
         EXPECT_LE(changed, 2) << edit.what;
     }
+}
+
+TEST(PieceSplitter, AnEditInALongLineLeavesTheRestOfItAsItWas)
+{
+    std::string line = RandomBytes(200000, 4);
+    for (char& byte : line)
+        byte = static_cast<char>('a' + static_cast<unsigned char>(byte) % 26);
+    const std::string text = NumberedText(20000) + line + "\r\n" + NumberedText(20000);
+    std::string edited = text;
+    edited[20000 + 100000] = '!';
+    const std::vector<std::string> before = Pieces(text);
+    const std::set<std::string> old(before.begin(), before.end());
+    const std::vector<std::string> after = Pieces(edited);
+    EXPECT_GT(after.size(), 200000 / kMaxPieceSize * 2);
+    EXPECT_LE(std::count_if(after.begin(), after.end(),
+                            [&](const std::string& piece) { return !old.contains(piece); }),
+              2);
 }
 
 TEST(PieceList, EncodesIdsInFewBytesAndRefusesDamage)

@@ -97,7 +97,7 @@ TEST_F(HistoryTest, ThinningRemovesWhatTheRulesLetGoAndThePiecesOnlyThoseUsed)
     EXPECT_EQ(Count("contents"), 3);
     // The other file's old random bytes share nothing; the note's one or two pieces.
     EXPECT_GE(static_cast<std::int64_t>(report.piecesRemoved),
-              30000 / (2 * (kMinPieceSize + kLineEndReach)));
+              30000 / (2 * (kMinPieceSize + kMeanPieceGrowth)));
     EXPECT_EQ(Count("pieces"), pieces - static_cast<std::int64_t>(report.piecesRemoved));
 
     const std::vector<HistoryVersion> note = m_history->Versions(Note("note.dat"));
