@@ -218,10 +218,11 @@ void BM_1000NoteSaves(benchmark::State& state)
 }
 BENCHMARK(BM_1000NoteSaves)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// As a window would list them: the database opened, then the versions listed.
 void ListVersions(benchmark::State& state, const SavedHistory& saved)
 {
-    History history(saved.database);
     for (auto _ : state) {
+        History history(saved.database);
         const std::vector<HistoryVersion> versions = history.Versions(saved.file);
         if (versions.size() != kSaves + 1)
             state.SkipWithError("not every version is listed");

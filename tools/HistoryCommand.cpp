@@ -54,7 +54,7 @@ void SayIfSetAside(History& history)
 {
     if (const std::optional<std::filesystem::path> name = history.TakeSetAside())
         Complain("the history database was damaged: it was set aside as " + name->string() +
-                 " and a new one begun");
+                 "; versions kept from now on go into a new one");
 }
 
 int ListVersions(History& history, const std::string& file, bool json)
