@@ -95,10 +95,12 @@ bool IndexDocumentManager::OnFileOpen()
 
 IndexDocumentManager::OpenResult IndexDocumentManager::OpenDocumentFile(const QString& path)
 {
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (m_openCheck && !m_openCheck(absolute))
+        return OpenResult::Declined;
     if (!SaveModified())
         return OpenResult::Declined;
 
-    const QString absolute = QFileInfo(path).absoluteFilePath();
     const std::filesystem::path osName = OsName(absolute);
     // A file that cannot be opened leaves the document as it was.
     if (const std::optional<FileError> problem = OpenProblem(osName)) {
@@ -120,6 +122,7 @@ IndexDocumentManager::OpenResult IndexDocumentManager::OpenDocumentFile(const QS
         return OpenResult::Failed;
     }
     SetPathName(absolute);
+    emit loaded(absolute);
     emit fileUsed(absolute);
     emit documentReplaced();
     return OpenResult::Opened;

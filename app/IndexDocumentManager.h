@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 class CPlumaroDoc;
 class Prompts;
@@ -29,6 +30,8 @@ public:
 
     // The window the dialogs and boxes are modal to.
     void setOwner(QWidget* owner) { m_owner = owner; }
+    // Asked with the absolute path before an index is opened: false keeps the document.
+    void setOpenCheck(std::function<bool(const QString&)> check) { m_openCheck = std::move(check); }
 
     // The index file's absolute path; empty while the document is untitled.
     const QString& pathName() const { return m_pathName; }
@@ -60,6 +63,8 @@ signals:
     void fileUsed(const QString& path);
     // The node list is about to be replaced (the questions about unsaved work are over).
     void replacing();
+    // The index file was read into the document, which the panes do not show yet.
+    void loaded(const QString& path);
     // The node list was replaced: the panes need their initial update, tree pane first.
     void documentReplaced();
 
@@ -76,4 +81,5 @@ private:
     Prompts& m_prompts;
     QPointer<QWidget> m_owner;
     QString m_pathName;
+    std::function<bool(const QString&)> m_openCheck;
 };

@@ -120,8 +120,8 @@ void CLeftView::FillTree()
 // An item's node is the first in list order holding it, and no other node ever gets
 // that item: items are made one per node and never reused before the tree is rebuilt.
 // A node leaves the list with its item (delete) or having none (hidden nodes removed);
-// it is freed once no undo can bring it back, or when the whole list is replaced, which
-// is followed by this pane's initial update before any selection can happen.
+// it stays in the list's arena until the whole list is replaced, which is followed by
+// this pane's initial update before any selection can happen.
 void CLeftView::RememberNodesOfItems()
 {
     for (CTreeNode* node = m_doc->m_pHead; node; node = node->m_pNext)
@@ -219,7 +219,7 @@ void CLeftView::OnNodeDelete()
         // The edited note is settled, and the successor is shown below: the selection
         // the removal moves has nothing to offer or show.
         QScopedValueRollback quiet(m_bQuietSelection, true);
-        change.Keep(DeleteNode(doc, node, [this](HTREEITEM item) { m_tree->DeleteItem(item); }));
+        DeleteNode(doc, node, [this](HTREEITEM item) { m_tree->DeleteItem(item); });
     }
     m_history.Commit(std::move(change));
     doc.ShowCurrentNote();

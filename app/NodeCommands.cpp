@@ -12,7 +12,6 @@
 #include "tree/TreeBuilder.h"
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -118,20 +117,20 @@ void CLeftView::OnNodeNew()
     CPlumaroDoc& doc = *m_doc;
     const std::string offeredBytes = doc.m_pCurrent ? FullPath(*doc.m_pCurrent) : std::string();
     const QString offered = FromCodePage(offeredBytes);
-    auto node = std::make_unique<CTreeNode>();
-    const auto takeFields = [&](const QString& name, const QString& position) {
-        node->m_strPath = FieldBytes(position, offered, offeredBytes);
-        node->m_strName = ToCodePage(name);
+    const auto takeFields = [&](CTreeNode& node, const QString& name, const QString& position) {
+        node.m_strPath = FieldBytes(position, offered, offeredBytes);
+        node.m_strName = ToCodePage(name);
     };
     CNewNode dialog(m_prompts, offered, window());
     // The first node of a notebook goes anywhere, and a position no node of the tree has
     // is told once the dialog is closed; a node the index would read back elsewhere is
     // refused while the user can still change its name.
     dialog.setPlaceCheck([&](const QString& name, const QString& position) {
-        takeFields(name, position);
+        CTreeNode probe; // the node as it would be made, outside the list
+        takeFields(probe, name, position);
         const CTreeNode* parent =
-            !doc.m_pCurrent && !doc.m_pHead ? nullptr : ParentOfNewNode(doc, *node);
-        return parent ? kNewNodeRefusals.textOf(SurveyNewChild(doc, *parent, node->m_strName))
+            !doc.m_pCurrent && !doc.m_pHead ? nullptr : ParentOfNewNode(doc, probe);
+        return parent ? kNewNodeRefusals.textOf(SurveyNewChild(doc, *parent, probe.m_strName))
                       : std::nullopt;
     });
     if (m_prompts.exec(dialog) != QDialog::Accepted)
@@ -139,7 +138,8 @@ void CLeftView::OnNodeNew()
 
     // From here the tree counts as changed, also when the node is not added after all.
     doc.m_bTreeModified = true;
-    takeFields(dialog.nodeName(), dialog.nodePath());
+    CTreeNode* node = doc.NewNode();
+    takeFields(*node, dialog.nodeName(), dialog.nodePath());
     const QString content = dialog.nodeFile();
     if (!content.isEmpty()) {
         std::optional<QString> source;
@@ -152,11 +152,11 @@ void CLeftView::OnNodeNew()
     }
 
     TreeChange change(doc, m_nodeTree);
-    change.Add(node.get());
+    change.Add(node);
     if (!doc.m_pCurrent && !doc.m_pHead) {
         // The first node starts the tree wherever its position says; it is shown, not
         // selected.
-        doc.m_pHead = doc.m_pCurrent = node.release();
+        doc.m_pHead = doc.m_pCurrent = node;
         FillTree();
         m_history.Commit(std::move(change));
         // Text typed while there was no node can be kept by this one.
@@ -172,15 +172,14 @@ void CLeftView::OnNodeNew()
     }
     node->m_hParent = parent->m_hItem;
 
-    CTreeNode* added = node.release();
-    LinkAfter(NewChildAnchor(parent), added);
-    added->m_hItem = m_tree->InsertItem(added->m_strName, added->m_hParent);
-    if (added->m_hItem) {
+    LinkAfter(NewChildAnchor(parent), node);
+    node->m_hItem = m_tree->InsertItem(node->m_strName, node->m_hParent);
+    if (node->m_hItem) {
         // The item remembers its node, as those of a built tree do. The selection road
         // then offers to save the note the editor holds into the node still current,
         // makes the new node current and shows its note.
-        m_tree->SetItemData(added->m_hItem, reinterpret_cast<std::uintptr_t>(added));
-        m_tree->Select(added->m_hItem);
+        m_tree->SetItemData(node->m_hItem, reinterpret_cast<std::uintptr_t>(node));
+        m_tree->Select(node->m_hItem);
     }
     m_history.Commit(std::move(change));
 }

@@ -6,7 +6,9 @@
 #include "DialogStyle.h"
 #include "DialogUnits.h"
 #include "Fonts.h"
+#include "FrameStatusBar.h"
 #include "IndexDocumentManager.h"
+#include "LeftView.h"
 #include "MainFrm.h"
 #include "NotebookExporter.h"
 #include "PaneCommands.h"
@@ -18,6 +20,9 @@
 #include "StandardError.h"
 #include "StringTable.h"
 #include "files/FileError.h"
+#include "recovery/RecoveryKeeper.h"
+#include "recovery/RecoveryOffer.h"
+#include "sharing/IndexMarkKeeper.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -155,10 +160,16 @@ bool CPlumaroApp::InitInstance(const QStringList& arguments)
     switch (commandLine.action) {
     case CommandLine::Action::NewDocument:
         m_documents->OnFileNew();
+        if (commandLine.fromDesktop)
+            m_recoveryOffer->offerNewestIndex();
         break;
     case CommandLine::Action::OpenFile:
-        if (!OpenOnStart(commandLine.fileName))
+        if (!OpenOnStart(commandLine.fileName)) {
+            // Left to the window that has it open, the start ends as a normal end does.
+            if (m_indexMarks->leftToOtherWindow())
+                return false;
             return Fail();
+        }
         break;
     case CommandLine::Action::Print:
     case CommandLine::Action::PrintTo:
@@ -248,9 +259,39 @@ bool CPlumaroApp::CreateMainFrame(const CommandLine& commandLine)
     connect(m_exporter.get(), &NotebookExporter::finished, &m_frame->router(),
             &CommandRouter::refreshSoon);
     connect(m_documents.get(), &IndexDocumentManager::fileUsed, this, &CPlumaroApp::AddRecentFile);
+    CreateRecovery();
+    m_indexMarks = std::make_unique<IndexMarkKeeper>(*m_documents, m_prompts);
+    m_indexMarks->setOwner(m_frame.get());
+    connect(m_indexMarks.get(), &IndexMarkKeeper::raiseRequested, m_frame.get(), [this] {
+        m_frame->showNormal();
+        m_frame->raise();
+        m_frame->activateWindow();
+    });
     connect(m_document.get(), &CPlumaroDoc::quitRequested, this, &CPlumaroApp::quitRequested);
     connect(m_frame.get(), &CMainFrame::quitRequested, this, &CPlumaroApp::quitRequested);
     return true;
+}
+
+void CPlumaroApp::CreateRecovery()
+{
+    const RecoveryFolder folder(DefaultRecoveryFolder());
+    folder.ForgetDropped(kDroppedWorkKept);
+    m_recoveryKeeper = std::make_unique<RecoveryKeeper>(*m_document, *m_documents, folder);
+    m_recoveryOffer =
+        std::make_unique<RecoveryOffer>(*m_document, *m_documents, *m_recoveryKeeper, m_prompts);
+    m_recoveryOffer->setOwner(m_frame.get());
+    m_recoveryOffer->setGoToItem([this](HTREEITEM item) { m_frame->leftView()->GoToItem(item); });
+    connect(m_recoveryKeeper.get(), &RecoveryKeeper::cannotWrite, m_frame.get(),
+            [this](const QString& problem) {
+                m_frame->frameStatusBar()->setMessage(
+                    QStringLiteral("无法写入恢复文件：%1").arg(problem));
+            });
+    // Exit after its questions lets go of what is still unsaved; the close box keeps it
+    // for the next open.
+    connect(m_document.get(), &CPlumaroDoc::quitRequested, m_recoveryKeeper.get(),
+            &RecoveryKeeper::dropUnsaved);
+    connect(m_frame.get(), &CMainFrame::quitRequested, m_recoveryKeeper.get(),
+            &RecoveryKeeper::keepNow);
 }
 
 bool CPlumaroApp::OpenOnStart(const QString& path)

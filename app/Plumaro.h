@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QTimer>
 #include <QTranslator>
+#include <chrono>
 #include <memory>
 
 class CMainFrame;
@@ -15,6 +16,9 @@ struct CommandLine;
 class CPlumaroDoc;
 class IndexDocumentManager;
 class NotebookExporter;
+class IndexMarkKeeper;
+class RecoveryKeeper;
+class RecoveryOffer;
 class PrintPrompt;
 class Prompts;
 
@@ -46,6 +50,8 @@ class CPlumaroApp : public QObject, public CommandMap {
 public:
     // How long after a change the recent files are written into the profile.
     static constexpr int kKeepRecentFilesDelay = 500;
+    // Work the user let go stays in the recovery folder's dropped/ this long.
+    static constexpr std::chrono::hours kDroppedWorkKept{24 * 30};
 
     // The exit code of every normal end, the event loop's included; scripts rely on it.
     static constexpr int kExitCode = 1;
@@ -74,6 +80,8 @@ public:
     IndexDocumentManager* documents() const { return m_documents.get(); }
     CMainFrame* mainFrame() const { return m_frame.get(); }
     NotebookExporter* exporter() const { return m_exporter.get(); }
+    RecoveryKeeper* recoveryKeeper() const { return m_recoveryKeeper.get(); }
+    IndexMarkKeeper* indexMarks() const { return m_indexMarks.get(); }
     RecentFileList& recentFiles() { return m_recentFiles; }
     // Whether Qt's Chinese texts were found and installed.
     bool hasQtTranslations() const { return m_qtTranslationsLoaded; }
@@ -93,6 +101,8 @@ private:
     // True when it is there to be used.
     bool OfferNotebookHome();
     bool CreateMainFrame(const CommandLine& commandLine);
+    // Unsaved work kept across the ways the program can end, and offered back.
+    void CreateRecovery();
     bool OpenOnStart(const QString& path);
     bool Fail();
     void RegisterWithDesktop();
@@ -118,4 +128,7 @@ private:
     std::unique_ptr<CMainFrame> m_frame;
     // After the window, so that a running export ends before the window goes.
     std::unique_ptr<NotebookExporter> m_exporter;
+    std::unique_ptr<RecoveryKeeper> m_recoveryKeeper;
+    std::unique_ptr<RecoveryOffer> m_recoveryOffer;
+    std::unique_ptr<IndexMarkKeeper> m_indexMarks;
 };

@@ -63,6 +63,7 @@ public:
     void SetNoteFileGiver(NoteFileGiver giver) { m_notes.SetNoteFileGiver(std::move(giver)); }
     // See NoteKeeper::EditedText and UnshownPartFrom.
     std::string EditedText() const { return m_notes.EditedText(); }
+    std::function<std::string()> EditedTextLater() const { return m_notes.EditedTextLater(); }
     std::optional<std::uint64_t> UnshownPartFrom() const { return m_notes.UnshownPartFrom(); }
     // Copies the first part of the user's file into the note file, UTF-8 text converted
     // to the code page; the too-large box is modal to owner. False when either file

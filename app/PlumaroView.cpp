@@ -76,13 +76,28 @@ void CPlumaroView::OnChange()
         m_doc->m_bNoteModified = true;
 }
 
-std::string CPlumaroView::ReadAll(std::string_view lineBreak) const
+namespace {
+
+// The raw text keeps every character as it is, the lone surrogates that hold bytes of no
+// character included; only the block breaks need turning into line breaks.
+std::string NoteBytesFromRawText(QString text, std::string_view lineBreak)
 {
-    // The raw text keeps every character as it is, the lone surrogates that hold bytes
-    // of no character included; only the block breaks need turning into line breaks.
-    QString text = document()->toRawText();
     text.replace(QChar::ParagraphSeparator, u'\n');
     return NoteBytesFromText(text, lineBreak);
+}
+
+} // namespace
+
+std::string CPlumaroView::ReadAll(std::string_view lineBreak) const
+{
+    return NoteBytesFromRawText(document()->toRawText(), lineBreak);
+}
+
+std::function<std::string()> CPlumaroView::ReadAllLater(std::string_view lineBreak) const
+{
+    return [text = document()->toRawText(), lineBreak = std::string(lineBreak)] {
+        return NoteBytesFromRawText(text, lineBreak);
+    };
 }
 
 void CPlumaroView::Empty()

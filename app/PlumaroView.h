@@ -26,6 +26,7 @@ public:
     void OnInitialUpdate();
 
     std::string ReadAll(std::string_view lineBreak) const override;
+    std::function<std::string()> ReadAllLater(std::string_view lineBreak) const override;
     void Empty() override;
     void ShowPlaceholder(std::string_view text) override;
     void InsertAtCaret(std::string_view bytes) override;

@@ -2,6 +2,7 @@
 #include "Plumaro.h"
 #include "PrintPrompt.h"
 #include "QtPrompts.h"
+#include "files/OpenFileLimit.h"
 
 #include <QApplication>
 #include <csignal>
@@ -11,6 +12,8 @@ int main(int argc, char* argv[])
     // A full disk or a file-size limit must fail the write with an error the user is
     // told about, not end the program with a signal.
     std::signal(SIGXFSZ, SIG_IGN);
+    // A search opens many notes while a save may need descriptors of its own.
+    RaiseOpenFileLimit();
 
     QApplication application(argc, argv);
     // Only the Exit command and the close question end the program.

@@ -1,13 +1,18 @@
-// Reshaping the tree of a 100k-node notebook, a subtree of about 1,000 nodes at a time:
-// each command from its start until the tree pane has painted the result, with the
-// command's inverse run untimed between rounds. Runs offscreen.
+// Changing the tree of a 100k-node notebook on a subtree of 1,000 and of 50,000 nodes: each
+// command, its undo and its redo, from the command until the tree pane has painted the
+// result, with the current node outside the subtree or inside it (at its bottom in its
+// first branch, gone to as a find result is). Between rounds the state is put back
+// untimed. Runs offscreen.
+#include "BenchPrompts.h"
 #include "BenchSupport.h"
+#include "CodePage.h"
 #include "PaneBench.h"
 #include "Resource.h"
 #include "dialogs/NewNode.h"
 #include "dialogs/NodeSet.h"
 #include "index/IndexFile.h"
 #include "tree/HiddenNodesDialog.h"
+#include "tree/NodeEdit.h"
 
 #include <QMimeData>
 #include <QPushButton>
@@ -15,6 +20,8 @@
 #include <chrono>
 #include <ctime>
 #include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -29,37 +36,33 @@ double ThreadSeconds()
 }
 
 constexpr std::size_t kNodes = 100'000;
-constexpr int kSubtree = 1000;
 
-// Yes to every question; dialogs go to the handler the benchmark sets.
-class BenchPrompts : public Prompts {
-public:
-    PromptAnswer message(const PromptMessage& message) override
-    {
-        return message.buttons == PromptButtons::Ok ? PromptAnswer::Ok : PromptAnswer::Yes;
-    }
-    std::optional<QString> openFileName(const FileDialogRequest&) override { return {}; }
-    std::optional<QString> saveFileName(const FileDialogRequest&) override { return {}; }
-    std::optional<QFont> chooseFont(const QFont&, QWidget*) override { return {}; }
-    int exec(QDialog& dialog) override { return onDialog ? onDialog(dialog) : QDialog::Rejected; }
-
-    std::function<int(QDialog&)> onDialog;
+// The subtree: its top, parts below the top, leaves below each part; and the rounds timed
+// in each run. The 50,000 nodes come in two shapes: 10,000 parts of four leaves, and 49,999
+// parts side by side (a folder's files imported), where whatever a command does per
+// sibling shows most.
+struct SubtreeShape {
+    const char* label;
+    int parts;
+    int leaves;
+    int rounds;
 };
+constexpr SubtreeShape kSubtrees[] = {
+    {"1k", 9, 110, 10}, {"50k", 10'000, 4, 3}, {"50k-flat", 49'999, 0, 3}};
 
 // The generated notebook with one more top-level branch in its middle: "Subtree" has a
-// sibling before and after it, and kSubtree nodes with itself, as nine parts of 110 leaves.
-std::string BranchedIndex()
+// sibling before and after it, and the shape's parts and leaves below it.
+std::string BranchedIndex(const SubtreeShape& shape)
 {
-    constexpr int kParts = 9;
-    constexpr int kLeaves = (kSubtree - 1) / kParts - 1;
     std::vector<GeneratedNode> branch = {{"", "Branch", ""},
                                          {"/Branch", "Before", ""},
                                          {"/Branch", "Subtree", "NoteDAT/SUBTREE0.dat"}};
-    for (int part = 0; part < kParts; ++part) {
+    for (int part = 0; part < shape.parts; ++part) {
         const std::string name = "Part " + std::to_string(part);
         branch.push_back({"/Branch/Subtree", name, ""});
-        for (int leaf = 0; leaf < kLeaves; ++leaf)
-            branch.push_back({"/Branch/Subtree/" + name, "Leaf " + std::to_string(leaf), ""});
+        for (int leaf = 0; leaf < shape.leaves; ++leaf)
+            branch.push_back({"/Branch/Subtree/" + name,
+                              "Leaf " + std::to_string(part) + '.' + std::to_string(leaf), ""});
     }
     branch.push_back({"/Branch", "After", ""});
 
@@ -71,227 +74,263 @@ std::string BranchedIndex()
     return NotebookIndexBytes(nodes);
 }
 
+struct Timing {
+    double wall = 0;
+    double cpu = 0;
+};
+
 // That notebook in the panes, "Subtree" current.
 class Notebook {
 public:
-    Notebook() : m_bench(m_prompts)
+    explicit Notebook(const SubtreeShape& shape) : m_bench(m_prompts)
     {
-        static const std::string index = BranchedIndex();
-        LoadIndex(m_bench.doc(), index);
+        static std::map<const SubtreeShape*, std::string> indexes;
+        auto [index, added] = indexes.try_emplace(&shape);
+        if (added)
+            index->second = BranchedIndex(shape);
+        LoadIndex(m_bench.doc(), index->second);
         m_bench.Show();
-        m_root = Named("Subtree");
-        tree().Select(m_root->m_hItem);
-        m_bench.Paint();
+        m_top = Named("Subtree");
+        m_before = Named("Before");
+        m_after = Named("After");
+        m_inside = Named(shape.leaves ? "Leaf 0." + std::to_string(shape.leaves - 1) : "Part 0");
+        GoTo(m_top);
     }
 
     CLeftView& pane() { return m_bench.pane(); }
     TreeModel& tree() { return m_bench.pane().GetTreeCtrl(); }
+    CPlumaroDoc& doc() { return m_bench.doc(); }
     BenchPrompts& prompts() { return m_prompts; }
-    CTreeNode* root() const { return m_root; }
+    CTreeNode* top() const { return m_top; }
+    CTreeNode* before() const { return m_before; }
+    CTreeNode* after() const { return m_after; }
+    CTreeNode* inside() const { return m_inside; }
     void Paint() { m_bench.Paint(); }
+    void Run(int id)
+    {
+        pane().runCommand(id);
+        Paint();
+    }
+
+    // Makes node current as going to a find result does: selected, its parents expanded,
+    // scrolled to. A node out of the tree is made current as the node after a deleted one
+    // is.
+    void GoTo(CTreeNode* node)
+    {
+        if (node->m_hItem) {
+            pane().GoToItem(node->m_hItem);
+        } else if (doc().m_pCurrent != node) {
+            tree().Select(nullptr);
+            doc().m_pCurrent = node;
+            doc().ShowCurrentNote();
+        }
+        Paint();
+    }
+
+    // What runs, up to the pane's paint.
+    static Timing Timed(const std::function<void()>& work, QWidget& painted)
+    {
+        const double cpuStart = ThreadSeconds();
+        const Clock::time_point start = Clock::now();
+        work();
+        painted.repaint();
+        return {std::chrono::duration<double>(Clock::now() - start).count(),
+                ThreadSeconds() - cpuStart};
+    }
+    Timing Timed(const std::function<void()>& work) { return Timed(work, *pane().viewport()); }
+
+private:
     CTreeNode* Named(const std::string& name)
     {
-        for (CTreeNode* node = m_bench.doc().m_pHead; node; node = node->m_pNext)
+        for (CTreeNode* node = doc().m_pHead; node; node = node->m_pNext)
             if (node->m_strName == name)
                 return node;
         return nullptr;
     }
 
-    // Times what runs, up to the pane's paint: the wall-clock seconds, and the processor
-    // time added to the total.
-    double Timed(const std::function<void()>& command)
-    {
-        const double cpuStart = ThreadSeconds();
-        const Clock::time_point start = Clock::now();
-        command();
-        pane().viewport()->repaint();
-        m_cpuSeconds += ThreadSeconds() - cpuStart;
-        return std::chrono::duration<double>(Clock::now() - start).count();
-    }
-    // The processor time of the commands timed, per round, in milliseconds.
-    void ReportProcessorTime(benchmark::State& state) const
-    {
-        state.counters["cpu_ms"] =
-            benchmark::Counter(m_cpuSeconds * 1000, benchmark::Counter::kAvgIterations);
-    }
-
-private:
     BenchPrompts m_prompts;
     PaneBench m_bench;
-    CTreeNode* m_root = nullptr;
-    double m_cpuSeconds = 0;
+    CTreeNode* m_top = nullptr;
+    CTreeNode* m_before = nullptr;
+    CTreeNode* m_after = nullptr;
+    CTreeNode* m_inside = nullptr;
 };
 
-// One command timed, its inverse untimed, round after round.
-void Rounds(benchmark::State& state, Notebook& book, const std::function<void()>& command,
-            const std::function<void()>& inverse)
+// A command: what it needs once, and the command itself, which returns the time of the
+// part that is the command (a dialog's own opening is not).
+struct TreeCommand {
+    const char* name;
+    // Where the command needs the current node, which it makes current itself ("top": the
+    // subtree's top it works on, "outside": "Before" to attach under); null: anywhere.
+    const char* ownCurrent;
+    std::function<void(Notebook&)> prepare;
+    std::function<Timing(Notebook&)> run;
+};
+
+Timing RunCommand(Notebook& book, int id)
 {
-    for (auto _ : state) {
-        state.SetIterationTime(book.Timed(command));
-        if (!book.pane().history().CanUndo()) {
-            state.SkipWithError("the command changed nothing");
-            break;
-        }
-        inverse();
-        book.Paint();
-    }
-    book.ReportProcessorTime(state);
+    book.GoTo(book.top());
+    return book.Timed([&] { book.pane().runCommand(id); });
 }
 
-void Command(benchmark::State& state, int id, int inverse)
+Timing Drop(Notebook& book)
 {
-    Notebook book;
-    Rounds(
-        state, book, [&] { book.pane().runCommand(id); }, [&] { book.pane().runCommand(inverse); });
-}
-
-void BM_MoveUp(benchmark::State& state)
-{
-    Command(state, ID_NODE_MOVE_UP, ID_NODE_MOVE_DOWN);
-}
-void BM_MoveDown(benchmark::State& state)
-{
-    Command(state, ID_NODE_MOVE_DOWN, ID_NODE_MOVE_UP);
-}
-void BM_Demote(benchmark::State& state)
-{
-    Command(state, ID_NODE_DEMOTE, ID_NODE_PROMOTE);
-}
-void BM_Promote(benchmark::State& state)
-{
-    Command(state, ID_NODE_PROMOTE, ID_NODE_DEMOTE);
-}
-
-void BM_Drop(benchmark::State& state)
-{
-    Notebook book;
     TreeModel& tree = book.tree();
     const HTREEITEM target = tree.GetChildItem(nullptr, tree.GetChildCount(nullptr) - 1);
-    Rounds(
-        state, book,
-        [&] {
-            const std::unique_ptr<QMimeData> data(
-                tree.mimeData({tree.indexOf(book.root()->m_hItem)}));
-            tree.dropMimeData(data.get(), Qt::MoveAction, -1, 0, tree.indexOf(target));
-        },
-        [&] { book.pane().runCommand(ID_EDIT_UNDO); });
+    return book.Timed([&] {
+        const std::unique_ptr<QMimeData> data(tree.mimeData({tree.indexOf(book.top()->m_hItem)}));
+        tree.dropMimeData(data.get(), Qt::MoveAction, -1, 0, tree.indexOf(target));
+    });
 }
 
-void BM_UndoMove(benchmark::State& state)
+// The nodes below the subtree's top, hidden by deleting the top, are one group; the
+// dialog's button attaches it under "Before" or removes it.
+void HideSubtree(Notebook& book)
 {
-    Notebook book;
-    for (auto _ : state) {
-        book.pane().runCommand(ID_NODE_DEMOTE);
-        book.Paint();
-        state.SetIterationTime(book.Timed([&] { book.pane().runCommand(ID_EDIT_UNDO); }));
-    }
-    book.ReportProcessorTime(state);
+    book.Run(ID_NODE_DELETE);
 }
 
-void BM_RedoMove(benchmark::State& state)
+Timing HiddenGroupButton(Notebook& book, bool attach)
 {
-    Notebook book;
-    book.pane().runCommand(ID_NODE_DEMOTE);
-    book.pane().runCommand(ID_EDIT_UNDO);
-    Rounds(
-        state, book, [&] { book.pane().runCommand(ID_EDIT_REDO); },
-        [&] { book.pane().runCommand(ID_EDIT_UNDO); });
-}
-
-void BM_Delete(benchmark::State& state)
-{
-    Notebook book;
-    Rounds(
-        state, book, [&] { book.pane().runCommand(ID_NODE_DELETE); },
-        [&] { book.pane().runCommand(ID_EDIT_UNDO); });
-}
-
-void BM_UndoDelete(benchmark::State& state)
-{
-    Notebook book;
-    for (auto _ : state) {
-        book.pane().runCommand(ID_NODE_DELETE);
-        book.Paint();
-        state.SetIterationTime(book.Timed([&] { book.pane().runCommand(ID_EDIT_UNDO); }));
-    }
-    book.ReportProcessorTime(state);
-}
-
-void BM_NewNode(benchmark::State& state)
-{
-    Notebook book;
-    book.prompts().onDialog = [](QDialog& dialog) {
-        auto& newNode = dynamic_cast<CNewNode&>(dialog);
-        newNode.setNodeName(QStringLiteral("new"));
-        newNode.OnOK();
-        return newNode.result();
-    };
-    Rounds(
-        state, book, [&] { book.pane().runCommand(ID_NODE_NEW); },
-        [&] { book.pane().runCommand(ID_EDIT_UNDO); });
-}
-
-void BM_RenameNode(benchmark::State& state)
-{
-    Notebook book;
-    book.prompts().onDialog = [](QDialog& dialog) {
-        auto& nodeSet = dynamic_cast<CNodeSet&>(dialog);
-        nodeSet.setNodeName(QStringLiteral("renamed"));
-        nodeSet.OnOK();
-        return nodeSet.result();
-    };
-    Rounds(
-        state, book, [&] { book.pane().runCommand(ID_NODE_SET); },
-        [&] { book.pane().runCommand(ID_EDIT_UNDO); });
-}
-
-// The subtree's nodes below its top, hidden by deleting the top: one group of 999 nodes,
-// attached under "Before" (or removed) by the dialog's button.
-void HiddenGroup(benchmark::State& state, bool attach)
-{
-    Notebook book;
-    book.pane().runCommand(ID_NODE_DELETE);
-    double seconds = 0;
+    if (attach)
+        book.GoTo(book.before());
+    Timing timing;
     book.prompts().onDialog = [&](QDialog& dialog) {
         auto& hidden = dynamic_cast<HiddenNodesDialog&>(dialog);
         hidden.setCurrentGroup(0);
         QPushButton* button = attach ? hidden.attachButton() : hidden.removeButton();
-        seconds = book.Timed([button] { button->click(); });
+        timing = Notebook::Timed([button] { button->click(); }, *book.pane().viewport());
         return QDialog::Rejected;
     };
-    for (auto _ : state) {
-        book.tree().Select(book.Named("Before")->m_hItem);
-        book.pane().runCommand(ID_NODE_HIDDEN);
-        state.SetIterationTime(seconds);
-        book.pane().runCommand(ID_EDIT_UNDO);
-        book.Paint();
+    book.pane().runCommand(ID_NODE_HIDDEN);
+    book.prompts().onDialog = nullptr;
+    book.Paint();
+    return timing;
+}
+
+const std::vector<TreeCommand>& Commands()
+{
+    static const std::vector<TreeCommand> commands = {
+        {"NewNode", nullptr,
+         [](Notebook& book) {
+             const QString path = FromCodePage(FullPath(*book.top()));
+             book.prompts().onDialog = [path](QDialog& dialog) {
+                 auto& newNode = dynamic_cast<CNewNode&>(dialog);
+                 newNode.setNodeName(QStringLiteral("new"));
+                 newNode.setNodePath(path);
+                 newNode.OnOK();
+                 return newNode.result();
+             };
+         },
+         [](Notebook& book) { return book.Timed([&] { book.pane().runCommand(ID_NODE_NEW); }); }},
+        {"RenameTop", "top",
+         [](Notebook& book) {
+             book.prompts().onDialog = [](QDialog& dialog) {
+                 auto& nodeSet = dynamic_cast<CNodeSet&>(dialog);
+                 nodeSet.setNodeName(QStringLiteral("renamed"));
+                 nodeSet.OnOK();
+                 return nodeSet.result();
+             };
+         },
+         [](Notebook& book) { return RunCommand(book, ID_NODE_SET); }},
+        {"Delete", "top", {}, [](Notebook& book) { return RunCommand(book, ID_NODE_DELETE); }},
+        {"MoveUp", "top", {}, [](Notebook& book) { return RunCommand(book, ID_NODE_MOVE_UP); }},
+        {"MoveDown", "top", {}, [](Notebook& book) { return RunCommand(book, ID_NODE_MOVE_DOWN); }},
+        {"Demote", "top", {}, [](Notebook& book) { return RunCommand(book, ID_NODE_DEMOTE); }},
+        {"Promote", "top", {}, [](Notebook& book) { return RunCommand(book, ID_NODE_PROMOTE); }},
+        {"Drop", nullptr, {}, Drop},
+        {"AttachHidden", "outside", HideSubtree,
+         [](Notebook& book) { return HiddenGroupButton(book, true); }},
+        {"RemoveHidden", nullptr, HideSubtree,
+         [](Notebook& book) { return HiddenGroupButton(book, false); }},
+    };
+    return commands;
+}
+
+enum class Step { Command, Undo, Redo };
+enum class Where { Outside, Inside };
+
+// One step timed round after round, the state put back untimed in between; the current
+// node is placed before each timed step.
+void Rounds(benchmark::State& state, const SubtreeShape& shape, const TreeCommand& command,
+            Step step, Where where)
+{
+    Notebook book(shape);
+    if (command.prepare)
+        command.prepare(book);
+    const auto place = [&] {
+        if (step != Step::Command || !command.ownCurrent)
+            book.GoTo(where == Where::Inside ? book.inside() : book.after());
+    };
+    const auto undo = [&] { book.Run(ID_EDIT_UNDO); };
+    if (step == Step::Redo) {
+        command.run(book);
+        undo();
     }
-    book.ReportProcessorTime(state);
+    double cpuSeconds = 0;
+    for (auto _ : state) {
+        Timing timing;
+        switch (step) {
+        case Step::Command:
+            place();
+            timing = command.run(book);
+            break;
+        case Step::Undo:
+            command.run(book);
+            place();
+            timing = book.Timed([&] { book.pane().runCommand(ID_EDIT_UNDO); });
+            break;
+        case Step::Redo:
+            place();
+            timing = book.Timed([&] { book.pane().runCommand(ID_EDIT_REDO); });
+            break;
+        }
+        const TreeHistory& history = book.pane().history();
+        if (step == Step::Undo ? !history.CanRedo() : !history.CanUndo()) {
+            state.SkipWithError("the step changed nothing");
+            break;
+        }
+        state.SetIterationTime(timing.wall);
+        cpuSeconds += timing.cpu;
+        if (step != Step::Undo)
+            undo();
+    }
+    state.counters["cpu_ms"] =
+        benchmark::Counter(cpuSeconds * 1000, benchmark::Counter::kAvgIterations);
 }
 
-void BM_AttachHidden(benchmark::State& state)
-{
-    HiddenGroup(state, true);
-}
-void BM_RemoveHidden(benchmark::State& state)
-{
-    HiddenGroup(state, false);
-}
-
-#define PLUMARO_SHAPE_BENCHMARK(name)                                                              \
-    BENCHMARK(name)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5)
-PLUMARO_SHAPE_BENCHMARK(BM_MoveUp);
-PLUMARO_SHAPE_BENCHMARK(BM_MoveDown);
-PLUMARO_SHAPE_BENCHMARK(BM_Demote);
-PLUMARO_SHAPE_BENCHMARK(BM_Promote);
-PLUMARO_SHAPE_BENCHMARK(BM_Drop);
-PLUMARO_SHAPE_BENCHMARK(BM_UndoMove);
-PLUMARO_SHAPE_BENCHMARK(BM_RedoMove);
-PLUMARO_SHAPE_BENCHMARK(BM_Delete);
-PLUMARO_SHAPE_BENCHMARK(BM_UndoDelete);
-PLUMARO_SHAPE_BENCHMARK(BM_NewNode);
-PLUMARO_SHAPE_BENCHMARK(BM_RenameNode);
-PLUMARO_SHAPE_BENCHMARK(BM_AttachHidden);
-PLUMARO_SHAPE_BENCHMARK(BM_RemoveHidden);
+// Name/step/subtree/current, e.g. "AttachHidden/undo/50k/inside".
+const bool kRegistered = [] {
+    for (const SubtreeShape& shape : kSubtrees) {
+        for (const TreeCommand& command : Commands()) {
+            for (const Step step : {Step::Command, Step::Undo, Step::Redo}) {
+                for (const Where where : {Where::Outside, Where::Inside}) {
+                    const bool fixed = step == Step::Command && command.ownCurrent;
+                    if (fixed && where == Where::Inside)
+                        continue;
+                    const char* stepName = step == Step::Command ? "do"
+                                           : step == Step::Undo  ? "undo"
+                                                                 : "redo";
+                    const char* whereName = fixed                    ? command.ownCurrent
+                                            : where == Where::Inside ? "inside"
+                                                                     : "outside";
+                    const std::string name = std::string(command.name) + '/' + stepName + '/' +
+                                             shape.label + '/' + whereName;
+                    benchmark::RegisterBenchmark(
+                        name.c_str(),
+                        [&shape, &command, step, where](benchmark::State& state) {
+                            Rounds(state, shape, command, step, where);
+                        })
+                        ->UseManualTime()
+                        ->Unit(benchmark::kMillisecond)
+                        ->Iterations(shape.rounds)
+                        ->Repetitions(5)
+                        ->ReportAggregatesOnly(true);
+                }
+            }
+        }
+    }
+    return true;
+}();
 
 } // namespace

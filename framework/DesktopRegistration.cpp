@@ -5,6 +5,7 @@
 #include "Profile.h"
 #include "files/FileError.h"
 #include "files/FileIo.h"
+#include "files/OpenFileLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -136,6 +137,7 @@ void RunQuietly(const QString& tool, const QStringList& arguments)
     QProcess process;
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
+    process.setChildProcessModifier(RestoreOpenFileLimit);
     process.start(program, arguments);
     if (process.waitForStarted() && !process.waitForFinished(10000))
         process.kill();

@@ -23,6 +23,17 @@ struct PromptMessage {
     QWidget* owner = nullptr;
 };
 
+// A box whose buttons are named by the question (恢复 / 丢弃 / 以后再说): the
+// answer is the place of the button chosen; Esc or closing the box gives escapeButton.
+struct PromptChoice {
+    QString text;
+    QString caption;
+    QStringList buttons; // the first is the default one
+    PromptIcon icon = PromptIcon::Question;
+    QWidget* owner = nullptr;
+    int escapeButton = 0;
+};
+
 struct FileDialogRequest {
     QString caption;
     QStringList filters;   // "NoteIndex 文件 (*.nid)", ...
@@ -40,6 +51,7 @@ public:
     // A message box. Esc or closing it counts as Cancel, or Ok for a box with only Ok;
     // a Yes/No box waits for one of its two buttons.
     virtual PromptAnswer message(const PromptMessage& message) = 0;
+    virtual int choose(const PromptChoice& choice) = 0;
     // The system's file dialogs; no value when cancelled.
     virtual std::optional<QString> openFileName(const FileDialogRequest& request) = 0;
     virtual std::optional<QString> saveFileName(const FileDialogRequest& request) = 0;

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 
 namespace {
@@ -132,6 +133,22 @@ PromptAnswer QtPrompts::message(const PromptMessage& message)
     loop.exec();
     QAbstractButton* clicked = box.clickedButton();
     return AnswerOf(clicked ? box.standardButton(clicked) : QMessageBox::Cancel, message.buttons);
+}
+
+int QtPrompts::choose(const PromptChoice& choice)
+{
+    QMessageBox box(IconOf(choice.icon), choice.caption, choice.text, QMessageBox::NoButton,
+                    choice.owner);
+    QList<QAbstractButton*> buttons;
+    for (const QString& text : choice.buttons)
+        buttons << box.addButton(text, QMessageBox::AcceptRole);
+    if (!buttons.isEmpty()) {
+        box.setDefaultButton(qobject_cast<QPushButton*>(buttons.constFirst()));
+        box.setEscapeButton(buttons.value(choice.escapeButton));
+    }
+    box.exec();
+    const qsizetype chosen = buttons.indexOf(box.clickedButton());
+    return chosen < 0 ? choice.escapeButton : static_cast<int>(chosen);
 }
 
 std::optional<QString> QtPrompts::openFileName(const FileDialogRequest& request)

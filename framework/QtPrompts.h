@@ -6,6 +6,7 @@
 class QtPrompts : public Prompts {
 public:
     PromptAnswer message(const PromptMessage& message) override;
+    int choose(const PromptChoice& choice) override;
     std::optional<QString> openFileName(const FileDialogRequest& request) override;
     std::optional<QString> saveFileName(const FileDialogRequest& request) override;
     std::optional<QFont> chooseFont(const QFont& initial, QWidget* owner) override;

@@ -77,17 +77,18 @@ void TreeItems::Insert(TreeItemId parent, std::size_t row, TreeItemId child)
         m_items[children[i]].row = static_cast<std::int32_t>(i);
 }
 
-void TreeItems::Erase(TreeItemId parent, std::size_t row)
+void TreeItems::Erase(TreeItemId parent, std::size_t row, std::size_t count)
 {
     std::uint32_t* list = m_slots + m_items[parent].children;
-    const std::uint32_t count = list[0];
+    const std::uint32_t before = list[0];
+    const auto after = static_cast<std::uint32_t>(before - count);
     TreeItemId* children = list + 1;
-    std::copy(children + row + 1, children + count, children + row);
-    list[0] = count - 1;
-    for (std::size_t i = row; i + 1 < count; ++i)
+    std::copy(children + row + count, children + before, children + row);
+    list[0] = after;
+    for (std::size_t i = row; i < after; ++i)
         m_items[children[i]].row = static_cast<std::int32_t>(i);
-    if (SizeOf(count - 1) != SizeOf(count))
-        Refit(parent, count, count - 1);
+    if (SizeOf(after) != SizeOf(before))
+        Refit(parent, before, after);
 }
 
 void TreeItems::Release(TreeItemId item) noexcept

@@ -60,8 +60,9 @@ public:
     // Puts child at row among parent's children (at most their count) and numbers the
     // rows from there anew.
     void Insert(TreeItemId parent, std::size_t row, TreeItemId child);
-    // Takes the child at row out of parent's list, numbering the rows after it anew.
-    void Erase(TreeItemId parent, std::size_t row);
+    // Takes count children from row on out of parent's list, numbering the rows after
+    // them anew.
+    void Erase(TreeItemId parent, std::size_t row, std::size_t count = 1);
     // Gives up the item's list of children (the item is being removed).
     void Release(TreeItemId item) noexcept;
     // Leaves only the root, without children.

@@ -78,23 +78,56 @@ HTREEITEM TreeModel::InsertKeptItem(std::string_view text, HTREEITEM parent)
     return insertAt(text, parent, std::numeric_limits<int>::max(), false);
 }
 
-void TreeModel::DeleteItem(HTREEITEM handle)
+void TreeModel::DeleteItems(std::span<const HTREEITEM> handles)
 {
-    const Id item = live(handle);
-    if (item == kNoTreeItem)
+    std::unordered_set<Id> doomed;
+    for (const HTREEITEM handle : handles)
+        if (const Id item = live(handle); item != kNoTreeItem)
+            doomed.insert(item);
+    if (doomed.empty())
         return;
+    std::vector<Id> tops;
+    for (const Id item : doomed)
+        if (outermostOf(item, doomed) == item)
+            tops.push_back(item);
+    // Moved step by step, the selection would stop at each sibling about to go, and a
+    // view lays out all its rows again for every stop.
     if (!m_resetOpen)
-        moveSelectionOffSubtree(item);
+        moveSelectionOff(doomed);
 
-    const Id parentItem = m_items[item].parent;
-    const int row = m_items[item].row;
+    // Each parent's runs from the last row to the first, so that the rows of the runs
+    // still to go stay as they are.
+    std::ranges::sort(tops, [this](Id a, Id b) {
+        const TreeItem& first = m_items[a];
+        const TreeItem& second = m_items[b];
+        return first.parent != second.parent ? first.parent < second.parent
+                                             : first.row > second.row;
+    });
     const bool announce = m_fillDepth == 0;
-    if (announce)
-        beginRemoveRows(indexOfItem(parentItem), row, row);
-    else
-        openResetIfFilling();
-    m_items.Erase(parentItem, static_cast<std::size_t>(row));
+    for (std::size_t runEnd = 0; runEnd < tops.size();) {
+        const Id parentItem = m_items[tops[runEnd]].parent;
+        const int lastRow = m_items[tops[runEnd]].row;
+        std::size_t next = runEnd + 1;
+        while (next < tops.size() && m_items[tops[next]].parent == parentItem &&
+               m_items[tops[next]].row == m_items[tops[next - 1]].row - 1)
+            ++next;
+        const int firstRow = m_items[tops[next - 1]].row;
+        if (announce)
+            beginRemoveRows(indexOfItem(parentItem), firstRow, lastRow);
+        else
+            openResetIfFilling();
+        m_items.Erase(parentItem, static_cast<std::size_t>(firstRow),
+                      static_cast<std::size_t>(lastRow - firstRow + 1));
+        for (std::size_t top = runEnd; top < next; ++top)
+            releaseSubtree(tops[top]);
+        if (announce)
+            endRemoveRows();
+        runEnd = next;
+    }
+}
 
+void TreeModel::releaseSubtree(Id item)
+{
     // Without recursion: a chain of nested items may be as deep as the tree is large.
     std::vector<Id> pending{item};
     while (!pending.empty()) {
@@ -105,25 +138,40 @@ void TreeModel::DeleteItem(HTREEITEM handle)
         m_items.Release(dead);
         m_items[dead] = TreeItem();
     }
-    if (announce)
-        endRemoveRows();
 }
 
-void TreeModel::moveSelectionOffSubtree(Id doomed)
+TreeModel::Id TreeModel::outermostOf(Id item, const std::unordered_set<Id>& items) const
+{
+    Id found = kNoTreeItem;
+    for (; item != kTreeRoot; item = m_items[item].parent)
+        if (items.contains(item))
+            found = item;
+    return found;
+}
+
+void TreeModel::moveSelectionOff(const std::unordered_set<Id>& doomed)
 {
     const QModelIndex current = m_selection.currentIndex();
-    if (!current.isValid() || !isWithin(itemOf(current), doomed))
+    if (!current.isValid())
         return;
-    const Id parentItem = m_items[doomed].parent;
+    // Its parent and its siblings not doomed stay.
+    const Id gone = outermostOf(itemOf(current), doomed);
+    if (gone == kNoTreeItem)
+        return;
+    const Id parentItem = m_items[gone].parent;
     const std::span<const Id> siblings = m_items.Children(parentItem);
-    const auto row = static_cast<std::size_t>(m_items[doomed].row);
-    Id next = kTreeRoot;
-    if (row + 1 < siblings.size())
-        next = siblings[row + 1];
-    else if (row > 0)
-        next = siblings[row - 1];
-    else
-        next = parentItem;
+    const auto row = static_cast<std::size_t>(m_items[gone].row);
+    Id next = parentItem;
+    auto after = row + 1;
+    while (after < siblings.size() && doomed.contains(siblings[after]))
+        ++after;
+    auto before = row;
+    while (before > 0 && doomed.contains(siblings[before - 1]))
+        --before;
+    if (after < siblings.size())
+        next = siblings[after];
+    else if (before > 0)
+        next = siblings[before - 1];
     Select(handleOf(next));
 }
 

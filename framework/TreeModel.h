@@ -11,8 +11,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 class TreeModel : public QAbstractItemModel, public TreeControl {
@@ -49,10 +51,13 @@ public:
     // the items' selection and expansion.
     void MoveItem(HTREEITEM item, HTREEITEM parent, int row);
 
-    // Removes the item with everything below it. When the selected item is among
-    // them, the selection first moves to the next sibling, else the previous one,
-    // else the parent (none at the top level), and that change is reported.
-    void DeleteItem(HTREEITEM item);
+    // Removes the items with everything below them, an item below another one with that
+    // one, at once: each run of neighbouring siblings goes in one removal. When the
+    // selected item is among them, the selection first moves once, off the outermost of
+    // them that holds it: to the next sibling that stays, else the previous one, else the
+    // parent (none at the top level), and that change is reported.
+    void DeleteItems(std::span<const HTREEITEM> items);
+    void DeleteItem(HTREEITEM item) { DeleteItems({&item, 1}); }
     void SetItemText(HTREEITEM item, std::string_view text);
     std::string GetItemText(HTREEITEM item) const;
     HTREEITEM GetParentItem(HTREEITEM item) const;
@@ -122,7 +127,11 @@ private:
     static Id itemOf(const QModelIndex& index);
     QModelIndex indexOfItem(Id item) const;
     bool isWithin(Id item, Id ancestor) const;
-    void moveSelectionOffSubtree(Id doomed);
+    // The outermost of items that is item or holds it; none when there is none.
+    Id outermostOf(Id item, const std::unordered_set<Id>& items) const;
+    void moveSelectionOff(const std::unordered_set<Id>& doomed);
+    // Lets the item go with everything below it, once it is out of its parent's list.
+    void releaseSubtree(Id item);
     void openResetIfFilling();
     void storeText(Id item, std::string_view text);
     // The item a drag's data names, when it is this model's current drag; else none.

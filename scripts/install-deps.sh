@@ -7,9 +7,10 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n qt6-gtk-platformtheme
   fonts-wqy-microhei fontconfig
+  zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  libsqlite3-dev zlib1g-dev libssl-dev
+  libsqlite3-dev libssl-dev
   shared-mime-info desktop-file-utils xdg-utils
   dpkg-dev libxml2-utils groff-base appstream
   xvfb xdotool poppler-utils

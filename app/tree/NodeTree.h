@@ -20,7 +20,7 @@ public:
     {
         m_model.MoveItem(item, parent, row);
     }
-    void RemoveItem(HTREEITEM item) override { m_model.DeleteItem(item); }
+    void RemoveItems(std::span<const HTREEITEM> items) override { m_model.DeleteItems(items); }
     void SetItemText(HTREEITEM item, std::string_view text) override
     {
         m_model.SetItemText(item, text);

@@ -267,8 +267,7 @@ bool CLeftView::RemoveGroup(const HiddenGroup& group, QWidget& dialog)
     TreeChange change(doc, m_nodeTree);
     for (CTreeNode* node : group.nodes)
         change.Add(node);
-    for (std::unique_ptr<CTreeNode>& removed : RemoveHiddenGroup(doc, group))
-        change.Keep(std::move(removed));
+    RemoveHiddenGroup(doc, group);
     m_history.Commit(std::move(change));
     if (currentGoes) {
         doc.ShowCurrentNote();

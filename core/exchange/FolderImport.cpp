@@ -178,7 +178,7 @@ private:
 
     CTreeNode* Append(const std::string& position, std::string name)
     {
-        auto* node = new CTreeNode;
+        CTreeNode* node = m_doc.NewNode();
         node->m_strPath = position;
         node->m_strName = std::move(name);
         node->m_pPrev = m_last;
@@ -232,7 +232,8 @@ private:
         return std::nullopt;
     }
 
-    // Takes a node made for a file that was left out out of the list again.
+    // Takes a node made for a file that was left out out of the list again (it stays in
+    // the list's arena, as every node taken out does).
     void Remove(CTreeNode* node)
     {
         (node->m_pPrev ? node->m_pPrev->m_pNext : m_doc.m_pHead) = node->m_pNext;
@@ -240,7 +241,6 @@ private:
             node->m_pNext->m_pPrev = node->m_pPrev;
         else
             m_last = node->m_pPrev;
-        delete node;
     }
 
     void Unreadable(const fs::path& path, FileErrorCause cause)

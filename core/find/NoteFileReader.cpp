@@ -16,22 +16,9 @@ namespace {
 // Files too long to keep are read in pieces of this size.
 constexpr std::size_t kPiece = 1u << 20;
 
-bool IsAscii(std::string_view bytes)
-{
-    return std::all_of(bytes.begin(), bytes.end(),
-                       [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
-}
-
 std::int64_t Nanoseconds(const timespec& time)
 {
     return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
-}
-
-FileStamp StampOf(const struct stat& st)
-{
-    return FileStamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-                     static_cast<std::uint64_t>(st.st_size), Nanoseconds(st.st_mtim),
-                     Nanoseconds(st.st_ctim)};
 }
 
 // Reads up to size bytes; fewer when the file ends first. -errno on failure.
@@ -69,38 +56,12 @@ private:
 NoteFileReader::NoteFileReader(std::string home, const OsPathOf& osPath, NoteTextCache& cache,
                                NoteFolderWatch* watch, std::chrono::nanoseconds trustAfter)
     : m_home(std::move(home)), m_osPath(osPath), m_cache(cache), m_watch(watch),
-      m_trustAfter(trustAfter)
+      m_trustAfter(trustAfter), m_folders(osPath, watch)
 {}
-
-NoteFileReader::~NoteFileReader()
-{
-    for (const auto& [name, folder] : m_folders)
-        if (folder.fd >= 0)
-            ::close(folder.fd);
-}
 
 void NoteFileReader::Fail(std::string_view file, int err) const
 {
     throw FileError::FromErrno(err, m_home + std::string(file));
-}
-
-NoteFileReader::Folder NoteFileReader::OpenFolder(std::string_view folder)
-{
-    if (m_hasLastFolder && folder == m_lastFolder)
-        return m_lastFolderOpen;
-    auto [entry, added] = m_folders.try_emplace(std::string(folder));
-    if (added) {
-        const std::string name = IsAscii(folder) ? std::string(folder) : m_osPath(folder).native();
-        const int fd = ::open(name.empty() ? "/" : name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        entry->second.fd = fd >= 0 ? fd : -errno;
-        // Watched before any note in it is read, so that no change after the read is missed.
-        if (fd >= 0 && m_watch)
-            entry->second.watch = m_watch->Watch(fd, name);
-    }
-    m_lastFolder = entry->first;
-    m_lastFolderOpen = entry->second;
-    m_hasLastFolder = true;
-    return entry->second;
 }
 
 NoteFileReader::Place NoteFileReader::Locate(std::string_view file)
@@ -111,22 +72,39 @@ NoteFileReader::Place NoteFileReader::Locate(std::string_view file)
     const std::string_view leaf = slash == std::string::npos
                                       ? std::string_view(m_path)
                                       : std::string_view(m_path).substr(slash + 1);
-    if (IsAscii(leaf))
-        m_leaf.assign(leaf);
-    else
-        m_leaf = m_osPath(leaf).native();
+    AssignOsName(m_leaf, m_osPath, leaf);
     if (slash == std::string::npos)
-        return Place{Folder{AT_FDCWD, -1}, m_leaf.c_str()};
-    const Folder folder = OpenFolder(std::string_view(m_path).substr(0, slash));
-    if (folder.fd < 0)
-        Fail(file, -folder.fd);
-    return Place{folder, m_leaf.c_str()};
+        return Place{OpenFolders::Folder{}, m_leaf.c_str(), m_leaf.c_str()};
+    const OpenFolders::Folder folder = m_folders.Open(std::string_view(m_path).substr(0, slash));
+    if (folder.error)
+        Fail(file, folder.error);
+    if (folder.fd != AT_FDCWD)
+        return Place{folder, m_leaf.c_str(), m_leaf.c_str()};
+    AssignOsName(m_whole, m_osPath, m_path);
+    return Place{folder, m_leaf.c_str(), m_whole.c_str()};
 }
 
-int NoteFileReader::OpenNote(std::string_view file, const Place& place, FileStamp& stamp)
+FileStamp NoteFileReader::Look(std::string_view file, const Place& place, bool& linked) const
+{
+    struct stat st {};
+    if (::fstatat(place.folder.fd, place.name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        Fail(file, errno);
+    linked = S_ISLNK(st.st_mode);
+    if (linked && ::fstatat(place.folder.fd, place.name, &st, 0) != 0)
+        Fail(file, errno);
+    return StampOf(st);
+}
+
+int NoteFileReader::OpenNote(std::string_view file, const Place& place, FileStamp& stamp,
+                             bool& linked) const
 {
     // Only a regular file is read: a pipe or a device would block or never end.
-    const int fd = ::openat(place.folder.fd, place.leaf, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+    // A link fails the first open, so that telling one costs nothing for the others.
+    int fd = ::openat(place.folder.fd, place.name, kFlags | O_NOFOLLOW);
+    linked = fd < 0 && errno == ELOOP;
+    if (linked)
+        fd = ::openat(place.folder.fd, place.name, kFlags);
     if (fd < 0)
         Fail(file, errno);
     struct stat st {};
@@ -152,13 +130,12 @@ void NoteFileReader::Read(std::string_view file, PieceMatcher& matcher, std::sto
         }
     }
     // A file kept before is looked at first; one never kept is opened at once.
+    bool linked = false;
     if (m_cache.Has(hash.Value())) {
-        struct stat st {};
-        if (::fstatat(place.folder.fd, place.leaf, &st, 0) != 0)
-            Fail(file, errno);
-        if (const std::optional<std::string_view> kept = m_cache.Find(hash.Value(), StampOf(st))) {
+        const FileStamp looked = Look(file, place, linked);
+        if (const std::optional<std::string_view> kept = m_cache.Find(hash.Value(), looked)) {
             ++m_filesKept;
-            Checked(place);
+            Checked(place, linked);
             matcher.Feed(*kept, true);
             return;
         }
@@ -167,9 +144,9 @@ void NoteFileReader::Read(std::string_view file, PieceMatcher& matcher, std::sto
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     FileStamp stamp;
-    const Descriptor fd(OpenNote(file, place, stamp));
+    const Descriptor fd(OpenNote(file, place, stamp, linked));
     ++m_filesRead;
-    Checked(place);
+    Checked(place, linked);
     if (stamp.size > NoteTextCache::kLargestKept) {
         ReadInPieces(fd.get(), file, matcher, stop);
         return;
@@ -186,10 +163,10 @@ void NoteFileReader::Read(std::string_view file, PieceMatcher& matcher, std::sto
     matcher.Feed(m_cache.Keep(hash.Value(), stamp, static_cast<std::size_t>(got), trusted), true);
 }
 
-void NoteFileReader::Checked(const Place& place)
+void NoteFileReader::Checked(const Place& place, bool linked)
 {
     if (m_watch)
-        m_watch->Checked(place.folder.watch, place.leaf);
+        m_watch->Checked(place.folder.watch, place.leaf, linked);
 }
 
 void NoteFileReader::ReadInPieces(int fd, std::string_view file, PieceMatcher& matcher,
@@ -215,7 +192,8 @@ void NoteFileReader::ReadFrom(std::string_view file, std::uint64_t offset, Piece
 {
     const Place place = Locate(file);
     FileStamp stamp;
-    const Descriptor fd(OpenNote(file, place, stamp));
+    bool linked = false;
+    const Descriptor fd(OpenNote(file, place, stamp, linked));
     // Past the end, the first read finds nothing and the matcher is fed its end.
     if (::lseek(fd.get(), static_cast<off_t>(std::min(offset, stamp.size)), SEEK_SET) < 0)
         Fail(file, errno);

@@ -1,6 +1,9 @@
-// Reads note files for one search: each note's folder is opened once, a file the folder
-// watch vouches for is not even looked at, a file whose stamp has not changed since it
-// was kept is not read again, and a file too long to keep is read piece by piece.
+// Reads note files for one search: each note is opened by its name in its folder, which
+// OpenFolders holds open (or by its whole path once the folder was closed to make room
+// for others), a file the folder watch vouches for is not even looked at, a file whose
+// stamp has not changed since it was kept is not read again, and a file too long to keep
+// is read piece by piece. A note that is a symbolic link is judged by its target's stamp:
+// the watch of the note's folder sees no change of the target.
 // Errors are FileError naming the note as the user knows it: home prefix + note file
 // name, in code-page bytes.
 #pragma once
@@ -8,6 +11,7 @@
 #include "find/FindPattern.h"
 #include "find/NoteFolderWatch.h"
 #include "find/NoteTextCache.h"
+#include "find/OpenFolders.h"
 #include "notes/NoteStorage.h"
 
 #include <chrono>
@@ -15,7 +19,6 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 class NoteFileReader {
 public:
@@ -23,7 +26,6 @@ public:
     // unless watch (which may be null) vouches for them.
     NoteFileReader(std::string home, const OsPathOf& osPath, NoteTextCache& cache,
                    NoteFolderWatch* watch, std::chrono::nanoseconds trustAfter);
-    ~NoteFileReader();
     NoteFileReader(const NoteFileReader&) = delete;
     NoteFileReader& operator=(const NoteFileReader&) = delete;
 
@@ -39,20 +41,19 @@ public:
     std::uint64_t BytesRead() const { return m_bytesRead; }
 
 private:
-    // The open folder of the note (or AT_FDCWD) and its name in it, in the OS's bytes.
-    struct Folder {
-        int fd = -1;    // or -errno
-        int watch = -1; // its number in the folder watch
-    };
+    // The note's folder, its name in the folder and the name it is opened by (relative
+    // to the folder's descriptor, or to the current folder), in the OS's bytes.
     struct Place {
-        Folder folder;
+        OpenFolders::Folder folder;
         const char* leaf;
+        const char* name;
     };
     Place Locate(std::string_view file);
-    Folder OpenFolder(std::string_view folder);
     [[noreturn]] void Fail(std::string_view file, int err) const;
-    int OpenNote(std::string_view file, const Place& place, FileStamp& stamp);
-    void Checked(const Place& place);
+    // The note's stamp, its target's when it is a link (linked says which).
+    FileStamp Look(std::string_view file, const Place& place, bool& linked) const;
+    int OpenNote(std::string_view file, const Place& place, FileStamp& stamp, bool& linked) const;
+    void Checked(const Place& place, bool linked);
     void ReadInPieces(int fd, std::string_view file, PieceMatcher& matcher, std::stop_token stop);
 
     std::string m_home;
@@ -60,13 +61,10 @@ private:
     NoteTextCache& m_cache;
     NoteFolderWatch* m_watch;
     std::chrono::nanoseconds m_trustAfter;
-    std::string m_path;                                // home + file, reused
-    std::string m_leaf;                                // the name in the OS's bytes, reused
-    std::unordered_map<std::string, Folder> m_folders; // by code-page path
-    // The folder of the note before, which is most often the folder of the next one.
-    std::string m_lastFolder;
-    Folder m_lastFolderOpen;
-    bool m_hasLastFolder = false;
+    std::string m_path;  // home + file, reused
+    std::string m_leaf;  // the name in the OS's bytes, reused
+    std::string m_whole; // the whole path in the OS's bytes, reused
+    OpenFolders m_folders;
     std::size_t m_filesRead = 0;
     std::size_t m_filesKept = 0;
     std::uint64_t m_bytesRead = 0;

@@ -91,6 +91,13 @@ int NoteFolderWatch::Watch(int fd, const std::string& osName)
     if (number < 0)
         return -1;
     m_folders.try_emplace(number);
+    // The name led to another folder before (a link was changed, a folder put in the
+    // place of another): what was kept of its notes came from there.
+    const auto [named, added] = m_numbers.try_emplace(osName, number);
+    if (!added && named->second != number) {
+        m_folders[number].vouched = false;
+        named->second = number;
+    }
     return number;
 }
 
@@ -99,15 +106,23 @@ bool NoteFolderWatch::Unchanged(int folder, std::string_view leaf) const
     const auto found = m_folders.find(folder);
     if (found == m_folders.end() || !found->second.vouched)
         return false;
-    const std::unordered_set<std::string>& changed = found->second.changed;
-    return changed.empty() || !changed.contains(std::string(leaf));
+    const auto holds = [leaf](const std::unordered_set<std::string>& set) {
+        return !set.empty() && set.contains(std::string(leaf));
+    };
+    return !holds(found->second.changed) && !holds(found->second.linked);
 }
 
-void NoteFolderWatch::Checked(int folder, std::string_view leaf)
+void NoteFolderWatch::Checked(int folder, std::string_view leaf, bool linked)
 {
     const auto found = m_folders.find(folder);
-    if (found != m_folders.end() && !found->second.changed.empty())
+    if (found == m_folders.end())
+        return;
+    if (!found->second.changed.empty())
         found->second.changed.erase(std::string(leaf));
+    if (linked)
+        found->second.linked.emplace(leaf);
+    else if (!found->second.linked.empty())
+        found->second.linked.erase(std::string(leaf));
 }
 
 void NoteFolderWatch::EndSearch(bool everyNoteSeen)

@@ -5,6 +5,8 @@
 // record of 48 bytes a file.
 #pragma once
 
+#include "files/FileStamp.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -12,14 +14,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-struct FileStamp {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::uint64_t size = 0;
-    std::int64_t modifiedNs = 0;
-    std::int64_t changedNs = 0;
-};
 
 class NoteTextCache {
 public:

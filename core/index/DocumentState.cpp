@@ -14,14 +14,7 @@ std::string FullPath(const CTreeNode& node)
 
 void DocumentState::ClearNodes()
 {
-    // Iterative on purpose: a list of a million nodes must not recurse. The arena's
-    // nodes go with it, all at once, unless an undo still holds some of them.
-    while (m_pHead) {
-        CTreeNode* next = m_pHead->m_pNext;
-        if (!m_pHead->InArena())
-            delete m_pHead;
-        m_pHead = next;
-    }
+    m_pHead = nullptr;
     m_pCurrent = nullptr;
     m_arena.reset();
 }
@@ -33,11 +26,11 @@ void DocumentState::AdoptList(std::shared_ptr<NodeArena> arena, CTreeNode* head)
     m_pHead = head;
 }
 
-NodeArena& DocumentState::Arena()
+CTreeNode* DocumentState::NewNode()
 {
     if (!m_arena)
         m_arena = std::make_shared<NodeArena>();
-    return *m_arena;
+    return m_arena->NewNode();
 }
 
 int DocumentState::SelectNodeByItem(HTREEITEM hItem)

@@ -1,6 +1,6 @@
-// Where a loaded list's nodes and bytes live: nodes and their fields' bytes in large
-// blocks, the fields pointing into them. Loading a large notebook is then a few large
-// allocations, and dropping it a few frees.
+// Where a list's nodes live, and the bytes of its loaded fields: in large blocks, the
+// fields pointing into them. Loading a large notebook is then a few large allocations,
+// and dropping it a few frees. Who owns what: DocumentState.h.
 #pragma once
 
 #include "index/LargeBlock.h"
@@ -15,8 +15,8 @@ public:
     NodeArena(const NodeArena&) = delete;
     NodeArena& operator=(const NodeArena&) = delete;
 
-    // A fresh node that lives as long as the arena: delete leaves it as it is.
-    CTreeNode* NewNode();
+    // A fresh node that lives as long as the arena.
+    CTreeNode* NewNode() { return m_nodes.New(); }
     std::string_view Copy(std::string_view bytes) { return m_copies.Copy(bytes); }
     // Whether bytes lie within those the arena keeps (and stay there as long as it lives).
     bool Holds(std::string_view bytes) const noexcept { return m_copies.Holds(bytes); }

@@ -4,7 +4,6 @@
 #include "index/NodeText.h"
 
 #include <cstddef>
-#include <new>
 #include <string>
 
 // An item of the tree pane's control. The core only stores, compares and passes
@@ -18,29 +17,17 @@ public:
     CTreeNode(const CTreeNode&) = delete;
     CTreeNode& operator=(const CTreeNode&) = delete;
 
-    // A node made with new is freed by delete. One from its list's arena (as the loader
-    // makes them) is left as it is by delete; it goes with the arena.
-    static void* operator new(std::size_t size) { return ::operator new(size); }
-    static void operator delete(CTreeNode* node, std::destroying_delete_t);
-    // Only for a constructor that throws.
-    static void operator delete(void* node) noexcept { ::operator delete(node); }
+    // Made and freed only by a list's arena: the rule is in DocumentState.h.
+    static void* operator new(std::size_t) = delete;
+    static void operator delete(void*) = delete;
 
     HTREEITEM m_hItem = nullptr;   // the item showing this node; null for an orphan
     HTREEITEM m_hParent = nullptr; // the parent's item; null at top level and for orphans
     NodeText m_strPath;            // the parent's full path; empty at top level
     NodeText m_strName;            // the text of the node's item
     NodeText m_strFile;            // note file relative to the home prefix; empty: no note
-
-private:
-    friend class NodeArena;
-    // Here, in the byte the packed fields leave before the next pointer.
-    bool m_inArena = false;
-
-public:
     CTreeNode* m_pNext = nullptr;
     CTreeNode* m_pPrev = nullptr;
-
-    bool InArena() const { return m_inArena; }
 };
 
 // A notebook holds up to millions of nodes.

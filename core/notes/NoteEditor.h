@@ -2,6 +2,7 @@
 // saving notes can be driven and checked without a window system.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,9 @@ public:
     // The whole text as a note stores it: code-page bytes, each line break written as
     // lineBreak; a byte the editor held for one of no character is that byte again.
     virtual std::string ReadAll(std::string_view lineBreak) const = 0;
+    // The same for the text as it is now, turned into bytes only when called, on any
+    // thread: so that a copy kept while the user types costs the editor no conversion.
+    virtual std::function<std::string()> ReadAllLater(std::string_view lineBreak) const = 0;
     // Removes all text and any placeholder, leaving nothing to undo.
     virtual void Empty() = 0;
     // Shows text in the emptied editor in place of a note. It is no part of the text

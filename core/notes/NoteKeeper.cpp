@@ -120,6 +120,13 @@ std::string NoteKeeper::EditedText() const
     return m_editor ? m_editor->ReadAll(m_lineBreak) : std::string();
 }
 
+std::function<std::string()> NoteKeeper::EditedTextLater() const
+{
+    if (!m_editor)
+        return [] { return std::string(); };
+    return m_editor->ReadAllLater(m_lineBreak);
+}
+
 std::optional<std::uint64_t> NoteKeeper::UnshownPartFrom() const
 {
     if (!m_doc.m_pCurrent || !TailApplies(*m_doc.m_pCurrent))

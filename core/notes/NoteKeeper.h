@@ -70,6 +70,8 @@ public:
     // The editor's text as a save would write it, before the unshown part; empty
     // without an editor.
     std::string EditedText() const;
+    // The same, turned into bytes when called, on any thread.
+    std::function<std::string()> EditedTextLater() const;
     // For a current note shown in part: where in its file the bytes the editor did not
     // get begin (a save puts them after the text). None for a note shown whole.
     std::optional<std::uint64_t> UnshownPartFrom() const;

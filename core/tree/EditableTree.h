@@ -5,6 +5,7 @@
 
 #include "index/TreeNode.h"
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,8 +19,9 @@ public:
     // Moves the item with everything below it to row among parent's children, row
     // counted without the item itself.
     virtual void MoveItem(HTREEITEM item, HTREEITEM parent, int row) = 0;
-    // Removes the item with everything below it.
-    virtual void RemoveItem(HTREEITEM item) = 0;
+    // Removes the items with everything below them, all at once (an item below another
+    // one goes with that one).
+    virtual void RemoveItems(std::span<const HTREEITEM> items) = 0;
     virtual void SetItemText(HTREEITEM item, std::string_view text) = 0;
 
     virtual HTREEITEM ParentItem(HTREEITEM item) const = 0; // null at the top level

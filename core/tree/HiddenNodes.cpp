@@ -85,16 +85,12 @@ PlaceRefusal AttachHiddenGroup(DocumentState& doc, EditableTree& tree, const Hid
     return PlaceRefusal::None;
 }
 
-std::vector<std::unique_ptr<CTreeNode>> RemoveHiddenGroup(DocumentState& doc,
-                                                          const HiddenGroup& group)
+void RemoveHiddenGroup(DocumentState& doc, const HiddenGroup& group)
 {
-    std::vector<std::unique_ptr<CTreeNode>> removed;
     for (CTreeNode* node : group.nodes) {
         if (node == doc.m_pCurrent)
             doc.m_pCurrent = nullptr;
         UnlinkNode(doc, node);
-        removed.emplace_back(node);
     }
     doc.m_bTreeModified = true;
-    return removed;
 }

@@ -8,7 +8,6 @@
 #include "tree/TreeMove.h"
 
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,7 +36,7 @@ std::vector<HiddenGroup> FindHiddenGroups(const DocumentState& doc);
 PlaceRefusal AttachHiddenGroup(DocumentState& doc, EditableTree& tree, const HiddenGroup& group,
                                CTreeNode* parent);
 
-// Takes the group's nodes out of the list and hands them over. When the current node is
-// one of them, there is none afterwards.
-std::vector<std::unique_ptr<CTreeNode>> RemoveHiddenGroup(DocumentState& doc,
-                                                          const HiddenGroup& group);
+// Takes the group's nodes out of the list; they stay whole in the list's arena, for an
+// undo to link them in again. When the current node is one of them, there is none
+// afterwards.
+void RemoveHiddenGroup(DocumentState& doc, const HiddenGroup& group);

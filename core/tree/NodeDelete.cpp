@@ -4,8 +4,8 @@
 
 #include <unordered_set>
 
-std::unique_ptr<CTreeNode> DeleteNode(DocumentState& doc, CTreeNode* node,
-                                      const std::function<void(HTREEITEM)>& removeItem)
+void DeleteNode(DocumentState& doc, CTreeNode* node,
+                const std::function<void(HTREEITEM)>& removeItem)
 {
     CTreeNode* successor = node->m_pNext;
     UnlinkNode(doc, node);
@@ -20,7 +20,6 @@ std::unique_ptr<CTreeNode> DeleteNode(DocumentState& doc, CTreeNode* node,
 
     doc.m_pCurrent = successor;
     doc.m_bTreeModified = true;
-    return std::unique_ptr<CTreeNode>(node);
 }
 
 void OrphanNodesBelow(DocumentState& doc, HTREEITEM item)

@@ -5,7 +5,6 @@
 #include "index/DocumentState.h"
 
 #include <functional>
-#include <memory>
 
 // Deletes node, which has a tree item and is not the list's first node (the delete
 // command refuses the others before asking). In order: the node's list successor
@@ -13,9 +12,9 @@
 // tree control drops it with its subtree, and its selection report may change the
 // current node meanwhile), every node below the node becomes an orphan, the
 // successor becomes current and the tree is marked changed. The node, out of the list,
-// goes back to the caller (to be freed, or kept for an undo).
-std::unique_ptr<CTreeNode> DeleteNode(DocumentState& doc, CTreeNode* node,
-                                      const std::function<void(HTREEITEM)>& removeItem);
+// stays whole in the list's arena, for an undo to link it in again.
+void DeleteNode(DocumentState& doc, CTreeNode* node,
+                const std::function<void(HTREEITEM)>& removeItem);
 
 // Every node whose parent item is item, and repeatedly every node whose parent item
 // belongs to such a node, loses its item and its parent item. Works whatever the

@@ -84,7 +84,6 @@ struct TreeHistory::Entry {
     std::string newPrefix;
     CTreeNode* currentBefore = nullptr;
     CTreeNode* currentAfter = nullptr;
-    std::vector<CTreeNode*> outside; // out of the list before or after the change
     std::size_t bytes = 0;
 };
 
@@ -107,11 +106,6 @@ void TreeChange::AddShownSubtree(CTreeNode* node)
         Add(shown);
 }
 
-void TreeChange::Keep(std::unique_ptr<CTreeNode> node)
-{
-    m_kept.push_back(std::move(node));
-}
-
 void TreeChange::NotePathPrefix(std::string oldFullPath, std::string newFullPath)
 {
     m_oldPrefix = std::move(oldFullPath);
@@ -120,13 +114,11 @@ void TreeChange::NotePathPrefix(std::string oldFullPath, std::string newFullPath
 
 TreeHistory::TreeHistory() = default;
 
-TreeHistory::~TreeHistory()
-{
-    Clear();
-}
+TreeHistory::~TreeHistory() = default;
 
 void TreeHistory::Commit(TreeChange change)
 {
+    ForgetOtherList(*change.m_doc);
     auto entry = std::make_unique<Entry>();
     entry->oldPrefix = std::move(change.m_oldPrefix);
     entry->newPrefix = std::move(change.m_newPrefix);
@@ -188,34 +180,17 @@ void TreeHistory::Commit(TreeChange change)
         entry->currentBefore == entry->currentAfter)
         return;
 
-    for (std::unique_ptr<CTreeNode>& kept : change.m_kept)
-        m_detached.insert(kept.release());
-    // Nodes of the list's arena that the entry may take out of the list stay there,
-    // whatever becomes of the list, until the history lets them go.
-    if (auto arena = change.m_doc->ShareArena();
-        arena && (m_arenas.empty() || m_arenas.back() != arena))
-        m_arenas.push_back(std::move(arena));
-    for (const Entry::Placed& placed : entry->placed) {
-        if (!placed.before.linked || !placed.after.linked) {
-            entry->outside.push_back(placed.node);
-            ++m_entriesOutside[placed.node];
-        }
-    }
+    m_list = change.m_doc->ShareArena();
     entry->bytes = sizeof(Entry) + entry->placed.size() * sizeof(Entry::Placed) +
                    entry->oldPrefix.size() + entry->newPrefix.size();
     for (const Entry::FieldChange& field : entry->fields)
         entry->bytes += sizeof(Entry::FieldChange) + field.before.size() + field.after.size();
 
-    while (!m_redo.empty()) {
-        Drop(std::move(m_redo.back()));
-        m_redo.pop_back();
-    }
+    m_redo.clear();
     m_undo.push_back(std::move(entry));
     while (m_undo.size() > kMaxLevels ||
-           (m_undo.size() > kMinLevels && RecordedBytes() > kMemoryBudget)) {
-        Drop(std::move(m_undo.front()));
+           (m_undo.size() > kMinLevels && RecordedBytes() > kMemoryBudget))
         m_undo.pop_front();
-    }
 }
 
 bool TreeHistory::WouldChangeNote(bool undo, const CTreeNode* current) const
@@ -232,6 +207,7 @@ bool TreeHistory::WouldChangeNote(bool undo, const CTreeNode* current) const
 
 void TreeHistory::Undo(DocumentState& doc, EditableTree& tree)
 {
+    ForgetOtherList(doc);
     if (m_undo.empty())
         return;
     std::unique_ptr<Entry> entry = std::move(m_undo.back());
@@ -242,6 +218,7 @@ void TreeHistory::Undo(DocumentState& doc, EditableTree& tree)
 
 void TreeHistory::Redo(DocumentState& doc, EditableTree& tree)
 {
+    ForgetOtherList(doc);
     if (m_redo.empty())
         return;
     std::unique_ptr<Entry> entry = std::move(m_redo.back());
@@ -254,24 +231,15 @@ void TreeHistory::Clear()
 {
     m_undo.clear();
     m_redo.clear();
-    m_entriesOutside.clear();
-    for (CTreeNode* node : m_detached)
-        delete node;
-    m_detached.clear();
-    m_arenas.clear();
+    m_list.reset();
 }
 
-void TreeHistory::Drop(std::unique_ptr<Entry> entry)
+void TreeHistory::ForgetOtherList(const DocumentState& doc)
 {
-    for (CTreeNode* node : entry->outside) {
-        const auto count = m_entriesOutside.find(node);
-        if (--count->second > 0)
-            continue;
-        m_entriesOutside.erase(count);
-        // No entry left can bring it back into the list.
-        if (m_detached.erase(node))
-            delete node;
-    }
+    // By owner, not by address: an arena made where a gone one was is another list.
+    const std::shared_ptr<const NodeArena> list = doc.ShareArena();
+    if (m_list.owner_before(list) || list.owner_before(m_list))
+        Clear();
 }
 
 std::size_t TreeHistory::RecordedBytes() const
@@ -312,6 +280,7 @@ void TreeHistory::Apply(DocumentState& doc, EditableTree& tree, const Entry& ent
     }
 
     std::vector<ItemToMake> toMake;
+    std::vector<HTREEITEM> doomed;
     if (!itemsStay) {
         // Depths in the state put back: a node not placed by the entry sits one below
         // its parent, which is placed, or such a node, or one that stays.
@@ -324,9 +293,10 @@ void TreeHistory::Apply(DocumentState& doc, EditableTree& tree, const Entry& ent
             if (!node->m_hItem || placedNodes.contains(now(placed).parent))
                 continue;
             const std::vector<CTreeNode*> subtree = ShownSubtree(tree, node);
-            // The nodes below it the entry does not place come back where they are.
+            // The nodes below it the entry does not place come back where they are; those
+            // below a node met before are known already.
             for (CTreeNode* below : subtree) {
-                if (placedNodes.contains(below))
+                if (placedNodes.contains(below) || !below->m_hItem)
                     continue;
                 CTreeNode* parent = ShownParent(tree, *below);
                 const auto parentDepth = depthAfter.find(parent);
@@ -334,12 +304,15 @@ void TreeHistory::Apply(DocumentState& doc, EditableTree& tree, const Entry& ent
                 depthAfter[below] = depth;
                 toMake.push_back({below, parent, tree.RowOf(below->m_hItem), depth});
             }
-            tree.RemoveItem(node->m_hItem);
+            doomed.push_back(node->m_hItem);
             for (CTreeNode* gone : subtree) {
                 gone->m_hItem = nullptr;
                 gone->m_hParent = nullptr;
             }
         }
+        // All at once: taken away one by one, a selection among them would move from each
+        // to the next.
+        tree.RemoveItems(doomed);
         for (const Entry::Placed& placed : entry.placed) {
             placed.node->m_hItem = nullptr;
             placed.node->m_hParent = nullptr;
@@ -403,12 +376,6 @@ void TreeHistory::Apply(DocumentState& doc, EditableTree& tree, const Entry& ent
         tree.SetNodeOf(item.node->m_hItem, item.node);
     }
 
-    for (const Entry::Placed& placed : entry.placed) {
-        if (target(placed).linked)
-            m_detached.erase(placed.node);
-        else
-            m_detached.insert(placed.node);
-    }
     doc.m_pCurrent = toBefore ? entry.currentBefore : entry.currentAfter;
     doc.m_bTreeModified = true;
 }

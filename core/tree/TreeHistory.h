@@ -2,6 +2,8 @@
 // before it and as they are after it (their place in the list, their fields, their place
 // in the tree) and the current node; undo and redo put those nodes back as recorded and
 // leave the rest of the list and the tree alone, so they cost what the change touched.
+// The history only refers to the nodes, which stay in the list's arena however long it
+// keeps them (DocumentState.h).
 #pragma once
 
 #include "index/DocumentState.h"
@@ -40,8 +42,6 @@ public:
     void Add(CTreeNode* node);
     // The node and every node shown below it.
     void AddShownSubtree(CTreeNode* node);
-    // A node the change took out of the list, kept for an undo.
-    void Keep(std::unique_ptr<CTreeNode> node);
     // The change puts newFullPath in place of oldFullPath at the front of positions:
     // those are recorded by the two paths alone.
     void NotePathPrefix(std::string oldFullPath, std::string newFullPath);
@@ -56,7 +56,6 @@ private:
     std::vector<std::array<std::string, 3>> m_fieldsBefore; // position, name, file
     std::unordered_map<HTREEITEM, int> m_depths;
     CTreeNode* m_currentBefore;
-    std::vector<std::unique_ptr<CTreeNode>> m_kept;
     std::string m_oldPrefix;
     std::string m_newPrefix;
 };
@@ -84,23 +83,23 @@ public:
     // gives current another note file.
     bool WouldChangeNote(bool undo, const CTreeNode* current) const;
     // Puts the nodes of the last change back as they were before it (after it, for a
-    // redo), and the current node; marks the tree changed.
+    // redo), and the current node; marks the tree changed. The changes of a list that
+    // has been replaced since are forgotten instead.
     void Undo(DocumentState& doc, EditableTree& tree);
     void Redo(DocumentState& doc, EditableTree& tree);
 
-    // Forgets everything, and frees the nodes kept out of the list (those of an arena
-    // with it, once nothing else holds it).
+    // Forgets everything; the owner of the list calls it when the list is replaced.
     void Clear();
 
 private:
     struct Entry;
     void Apply(DocumentState& doc, EditableTree& tree, const Entry& entry, bool toBefore);
-    void Drop(std::unique_ptr<Entry> entry);
+    // Clears the history when its changes were made to another list than doc's, whose
+    // nodes may be gone.
+    void ForgetOtherList(const DocumentState& doc);
     std::size_t RecordedBytes() const;
 
     std::deque<std::unique_ptr<Entry>> m_undo;
     std::vector<std::unique_ptr<Entry>> m_redo;
-    std::unordered_set<CTreeNode*> m_detached;              // out of the list now: owned here
-    std::vector<std::shared_ptr<const NodeArena>> m_arenas; // of the nodes recorded
-    std::unordered_map<CTreeNode*, int> m_entriesOutside;   // entries with the node outside
+    std::weak_ptr<const NodeArena> m_list; // the arena of the nodes the changes name
 };

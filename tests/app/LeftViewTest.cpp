@@ -182,7 +182,7 @@ void LeftViewTest::anItemAddedAfterTheBuildFindsItsNode()
     TreePaneFixture f({{"", "A"}, {"/A", "B"}});
     // As the new-node command adds one: linked after its parent, its item appended last.
     CTreeNode* a = f.node("A");
-    auto* added = new CTreeNode;
+    CTreeNode* added = f.doc().NewNode();
     added->m_strPath = "/A";
     added->m_strName = "N";
     added->m_pPrev = a;

@@ -69,7 +69,7 @@ private:
 // Appends a top-level node to the document's list and returns it.
 inline CTreeNode* AddNode(DocumentState& doc, const std::string& name, const std::string& file)
 {
-    auto* node = new CTreeNode;
+    CTreeNode* node = doc.NewNode();
     node->m_strName = name;
     node->m_strFile = file;
     CTreeNode** link = &doc.m_pHead;

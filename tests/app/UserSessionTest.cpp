@@ -39,6 +39,25 @@ QMap<QString, QByteArray> Files(const QString& folder)
     return files;
 }
 
+// The same without the mark an open index has beside it, which a killed program leaves.
+QMap<QString, QByteArray> FilesButMark(const QString& folder)
+{
+    QMap<QString, QByteArray> files = Files(folder);
+    files.remove(QStringLiteral(".demo.nid.plumaro-open"));
+    return files;
+}
+
+// Ends the program when a failed step left it running.
+auto EndedAfterwards(QProcess& program)
+{
+    return qScopeGuard([&program] {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished();
+        }
+    });
+}
+
 bool WaitFor(const std::function<bool()>& done)
 {
     QElapsedTimer clock;
@@ -60,8 +79,14 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void editSaveAndExitThroughTheMenus();
+    void killedWhileTypingGivesTheWorkBack();
 
 private:
+    // A copy of the demo notebook in work; its files as they were.
+    QMap<QString, QByteArray> copyDemo(const QString& notebook);
+    // Starts the program as a launcher does, on the index, and waits for a window
+    // whose title matches; the newest one's id, empty when none came.
+    QString start(QProcess& program, const QString& index, const QString& title);
     // Runs xdotool on the display; false (with a warning saying why) when it failed.
     bool xdotool(const QStringList& arguments, QByteArray* output = nullptr);
 
@@ -125,42 +150,50 @@ bool UserSessionTest::xdotool(const QStringList& arguments, QByteArray* output)
     return false;
 }
 
-void UserSessionTest::editSaveAndExitThroughTheMenus()
+QMap<QString, QByteArray> UserSessionTest::copyDemo(const QString& notebook)
 {
-    const QString source = QStringLiteral(PLUMARO_DEMO_DIR);
-    QTemporaryDir work;
-    const QString notebook = work.path() + QStringLiteral("/demo");
-    QVERIFY(QDir().mkpath(notebook + QStringLiteral("/NoteDAT")));
-    const QMap<QString, QByteArray> before = Files(source);
-    for (auto file = before.begin(); file != before.end(); ++file) {
+    const QMap<QString, QByteArray> files = Files(QStringLiteral(PLUMARO_DEMO_DIR));
+    QDir().mkpath(notebook + QStringLiteral("/NoteDAT"));
+    for (auto file = files.begin(); file != files.end(); ++file) {
         QFile copy(notebook + u'/' + file.key());
-        QVERIFY(copy.open(QIODevice::WriteOnly));
-        QCOMPARE(copy.write(file.value()), file.value().size());
+        if (!copy.open(QIODevice::WriteOnly) || copy.write(file.value()) != file.value().size())
+            qWarning("cannot copy %s", qPrintable(file.key()));
     }
+    return files;
+}
 
+QString UserSessionTest::start(QProcess& program, const QString& index, const QString& title)
+{
     // As a launcher starts it: in the home folder, with the desktop entry's flag.
-    QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), m_displayName);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     program.setProcessEnvironment(environment);
     program.setWorkingDirectory(QDir::homePath());
     program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(QStringLiteral(PLUMARO_BINARY),
-                  {QStringLiteral("--desktop"), notebook + QStringLiteral("/demo.nid")});
-    QVERIFY2(program.waitForStarted(kStepTimeout), qPrintable(program.errorString()));
-    const auto stop = qScopeGuard([&program] {
-        if (program.state() != QProcess::NotRunning) {
-            program.kill();
-            program.waitForFinished();
-        }
-    });
-
+    program.start(QStringLiteral(PLUMARO_BINARY), {QStringLiteral("--desktop"), index});
+    if (!program.waitForStarted(kStepTimeout))
+        return {};
     QByteArray found;
-    QVERIFY(xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"),
-                     QStringLiteral("^demo\\.nid - Plumaro$")},
-                    &found));
-    const QString window = QString::fromLatin1(found.split('\n').constFirst());
+    if (!xdotool(
+            {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"), title},
+            &found))
+        return {};
+    // The newest window of that name: a box comes after the window it is made for.
+    const QList<QByteArray> windows = found.trimmed().split('\n');
+    return QString::fromLatin1(windows.constLast());
+}
+
+void UserSessionTest::editSaveAndExitThroughTheMenus()
+{
+    QTemporaryDir work;
+    const QString notebook = work.path() + QStringLiteral("/demo");
+    const QMap<QString, QByteArray> before = copyDemo(notebook);
+
+    QProcess program;
+    const auto stop = EndedAfterwards(program);
+    const QString window = start(program, notebook + QStringLiteral("/demo.nid"),
+                                 QStringLiteral("^demo\\.nid - Plumaro$"));
     QVERIFY2(!window.isEmpty(), "the window never showed");
     QByteArray geometry; // WIDTH=... and HEIGHT=..., one a line
     QVERIFY(xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window},
@@ -208,6 +241,59 @@ void UserSessionTest::editSaveAndExitThroughTheMenus()
     others.remove(kNote);
     QCOMPARE(after.keys(), others.keys());
     QVERIFY(after == others);
+}
+
+// Text typed and a tree change, then the program is killed outright: the next start on
+// the same index asks, and 恢复 (the default button) takes the work back, into the new
+// program's own recovery file, with nothing written to the notebook.
+void UserSessionTest::killedWhileTypingGivesTheWorkBack()
+{
+    QTemporaryDir work;
+    const QString notebook = work.path() + QStringLiteral("/demo");
+    const QMap<QString, QByteArray> before = copyDemo(notebook);
+    const QString index = notebook + QStringLiteral("/demo.nid");
+    const QString recovery = QDir::homePath() + QStringLiteral("/.local/state/Plumaro/recovery");
+    QDir(recovery).removeRecursively();
+    const auto recoveryFiles = [&recovery] {
+        return QDir(recovery).entryList({QStringLiteral("*.recovery")}, QDir::Files);
+    };
+
+    QProcess program;
+    const auto stop = EndedAfterwards(program);
+    const QString window = start(program, index, QStringLiteral("^demo\\.nid - Plumaro$"));
+    QVERIFY2(!window.isEmpty(), "the window never showed");
+    QVERIFY(xdotool({QStringLiteral("windowfocus"), window}));
+    // The tree pane has the focus at start: the current node goes down one place.
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("alt+Down")}));
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("F6")})); // to the editor
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+Home")}));
+    QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                     QStringLiteral("Kept through a kill. ")}));
+    const auto keptText = [&recovery, &recoveryFiles] {
+        const QStringList files = recoveryFiles();
+        return files.size() == 1 &&
+               ReadAll(recovery + u'/' + files.constFirst()).contains("Kept through a kill. ") &&
+               QFile::exists(recovery + u'/' +
+                             QString(files.constFirst())
+                                 .replace(QStringLiteral(".recovery"), QStringLiteral(".tree")));
+    };
+    QVERIFY2(WaitFor(keptText), "the typed text was not kept within the step's time");
+    const QString first = recoveryFiles().constFirst();
+    program.kill();
+    QVERIFY(program.waitForFinished(kStepTimeout));
+    QVERIFY(FilesButMark(notebook) == before);
+
+    QProcess again;
+    const auto stopAgain = EndedAfterwards(again);
+    const QString question = start(again, index, QStringLiteral("^Plumaro$"));
+    QVERIFY2(!question.isEmpty(), "the question never showed");
+    // Found by its name as soon as it is made, the box takes the focus once it is mapped.
+    QVERIFY(WaitFor([&] { return xdotool({QStringLiteral("windowfocus"), question}); }));
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+    // The work is now in the new program's file, and the old one is gone.
+    QVERIFY2(WaitFor([&] { return keptText() && !recoveryFiles().contains(first); }),
+             qPrintable(recoveryFiles().join(u' ')));
+    QVERIFY(FilesButMark(notebook) == before);
 }
 
 QTEST_GUILESS_MAIN(UserSessionTest)

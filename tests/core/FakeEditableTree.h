@@ -59,7 +59,13 @@ public:
         above->children.insert(above->children.begin() + static_cast<std::ptrdiff_t>(at), item);
         ++m_moves;
     }
-    void RemoveItem(HTREEITEM handle) override
+    void RemoveItems(std::span<const HTREEITEM> items) override
+    {
+        for (const HTREEITEM handle : items)
+            if (reinterpret_cast<const Item*>(handle)->alive) // not below one removed before
+                RemoveItem(handle);
+    }
+    void RemoveItem(HTREEITEM handle)
     {
         Item* item = Live(handle);
         Detach(item);

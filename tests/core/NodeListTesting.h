@@ -28,7 +28,7 @@ inline void ListOf(DocumentState& doc, const std::vector<NodeFields>& nodes)
     doc.ClearNodes();
     CTreeNode* last = nullptr;
     for (const NodeFields& fields : nodes) {
-        auto* node = new CTreeNode;
+        CTreeNode* node = doc.NewNode();
         node->m_strPath = fields.path;
         node->m_strName = fields.name;
         node->m_strFile = fields.file;

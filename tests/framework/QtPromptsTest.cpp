@@ -6,6 +6,7 @@
 #include "MessageBoxDriver.h"
 
 #include <QHash>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 #include <memory>
@@ -47,6 +48,8 @@ private slots:
     void looks();
     void answers_data();
     void answers();
+    void choices_data();
+    void choices();
 };
 
 void QtPromptsTest::looks_data()
@@ -163,6 +166,62 @@ void QtPromptsTest::answers()
 
     QVERIFY(driver.seen().shown);
     QCOMPARE(driver.seen().stayed, stays);
+    QCOMPARE(given, answer);
+}
+
+void QtPromptsTest::choices_data()
+{
+    QTest::addColumn<QString>("way"); // a button's text, "Esc" or "close"
+    QTest::addColumn<int>("answer");
+    QTest::newRow("first") << QStringLiteral("恢复") << 0;
+    QTest::newRow("second") << QStringLiteral("丢弃") << 1;
+    QTest::newRow("third") << QStringLiteral("以后再说") << 2;
+    QTest::newRow("Esc gives the escape button") << QStringLiteral("Esc") << 2;
+    QTest::newRow("closing gives the escape button") << QStringLiteral("close") << 2;
+}
+
+void QtPromptsTest::choices()
+{
+    QFETCH(QString, way);
+    QFETCH(int, answer);
+    QWidget window;
+    window.show();
+    QtPrompts prompts;
+    QStringList shown;
+    QString defaultButton;
+    MessageBoxDriver driver(
+        [&](QMessageBox& box) {
+            for (QAbstractButton* button : box.buttons())
+                shown << button->text();
+            defaultButton = box.defaultButton() ? box.defaultButton()->text() : QString();
+            if (way == u"Esc" || way == u"close") {
+                Act(box, way);
+                return;
+            }
+            for (QAbstractButton* button : box.buttons())
+                if (button->text() == way)
+                    button->click();
+        },
+        QMessageBox::NoButton);
+
+    const int given = prompts.choose(PromptChoice{
+        .text = QStringLiteral("text"),
+        .caption = QStringLiteral("caption"),
+        .buttons = {QStringLiteral("恢复"), QStringLiteral("丢弃"), QStringLiteral("以后再说")},
+        .icon = PromptIcon::Question,
+        .owner = &window,
+        .escapeButton = 2,
+    });
+
+    QVERIFY(driver.seen().shown);
+    QCOMPARE(driver.seen().icon, QMessageBox::Question);
+    QCOMPARE(driver.seen().text, QStringLiteral("text"));
+    QCOMPARE(driver.seen().caption, QStringLiteral("caption"));
+    QCOMPARE(driver.seen().parent, &window);
+    QCOMPARE(shown.size(), 3);
+    QVERIFY(shown.contains(QStringLiteral("以后再说")));
+    QCOMPARE(defaultButton, QStringLiteral("恢复"));
+    QCOMPARE(driver.seen().stayed, false);
     QCOMPARE(given, answer);
 }
 

@@ -133,9 +133,16 @@ void TreeModelChangesTest::changesAgreeWithAPlainTree()
             if (!plain.isWithin(parent, item))
                 plain.move(item, parent, row);
         } else {
-            const HTREEITEM item = live[pick(live.size())];
-            model.DeleteItem(item);
-            plain.remove(item);
+            // One item, or a few at once, some of them maybe below others or neighbours.
+            std::vector<HTREEITEM> doomed{live[pick(live.size())]};
+            for (std::size_t more = what == 9 ? pick(4) : 0; more > 0; --more)
+                doomed.push_back(pick(2) ? live[pick(live.size())]
+                                         : model.GetChildItem(model.GetParentItem(doomed[0]),
+                                                              model.GetItemRow(doomed[0]) + 1));
+            model.DeleteItems(doomed);
+            for (const HTREEITEM item : doomed)
+                if (plain.m_parents.count(item))
+                    plain.remove(item);
             std::erase_if(live, [&plain](HTREEITEM h) { return !plain.m_parents.count(h); });
         }
         if (step % 250 == 0)

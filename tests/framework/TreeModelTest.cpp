@@ -25,6 +25,18 @@ private:
     std::vector<HTREEITEM> m_reports;
 };
 
+// A { A1 { A11 }, A2, A3 }, by name.
+std::map<QString, HTREEITEM> InsertFamily(TreeModel& model)
+{
+    std::map<QString, HTREEITEM> items;
+    items["A"] = model.InsertItem("A", nullptr);
+    items["A1"] = model.InsertItem("A1", items["A"]);
+    items["A11"] = model.InsertItem("A11", items["A1"]);
+    items["A2"] = model.InsertItem("A2", items["A"]);
+    items["A3"] = model.InsertItem("A3", items["A"]);
+    return items;
+}
+
 } // namespace
 
 class TreeModelTest : public QObject {
@@ -41,6 +53,8 @@ private slots:
     void deletingTheSelectedItemReportsTheNewSelection();
     void deleteAllItemsReportsNoSelection();
     void deletingAnUnselectedItemReportsNothing();
+    void deletingSeveralItemsMovesTheSelectionOnce_data();
+    void deletingSeveralItemsMovesTheSelectionOnce();
     void setItemTextDecodesTheCodePage();
     void textsOfEverySizeAreKept();
     void aClickInTheViewIsReportedAsItHappens();
@@ -192,12 +206,7 @@ void TreeModelTest::deletingTheSelectedItemReportsTheNewSelection()
 
     TreeModel model;
     QAbstractItemModelTester tester(&model);
-    std::map<QString, HTREEITEM> items;
-    items["A"] = model.InsertItem("A", nullptr);
-    items["A1"] = model.InsertItem("A1", items["A"]);
-    items["A11"] = model.InsertItem("A11", items["A1"]);
-    items["A2"] = model.InsertItem("A2", items["A"]);
-    items["A3"] = model.InsertItem("A3", items["A"]);
+    std::map<QString, HTREEITEM> items = InsertFamily(model);
     if (deleted == "Z")
         model.DeleteItem(items["A"]);
     items["Z"] = model.InsertItem("Z", nullptr);
@@ -250,6 +259,71 @@ void TreeModelTest::deletingAnUnselectedItemReportsNothing()
 
     QVERIFY(log.reports().empty());
     QCOMPARE(model.GetSelectedItem(), c);
+}
+
+void TreeModelTest::deletingSeveralItemsMovesTheSelectionOnce_data()
+{
+    // Tree: A { A1 { A11 }, A2, A3 }, Z
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QStringList>("deleted");
+    QTest::addColumn<QString>("selectedAfter"); // empty: none
+    QTest::addColumn<QString>("left");          // A's children afterwards
+    QTest::addColumn<int>("removals");
+
+    QTest::newRow("nominal: over the siblings going too to the next that stays")
+        << "A1" << QStringList{"A1", "A2"} << "A3"
+        << "A3" << 1;
+    QTest::newRow("nominal: the previous that stays when none after it does")
+        << "A2" << QStringList{"A3", "A2"} << "A1"
+        << "A1" << 1;
+    QTest::newRow("nominal: the parent when every sibling goes")
+        << "A11" << QStringList{"A1", "A2", "A3"} << "A"
+        << "" << 1;
+    QTest::newRow("nominal: an item below another one goes with it")
+        << "A11" << QStringList{"A11", "A1"} << "A2"
+        << "A2 A3" << 1;
+    QTest::newRow("nominal: a selection elsewhere stays; two runs, two removals")
+        << "A2" << QStringList{"A1", "A3"} << "A2"
+        << "A2" << 2;
+    QTest::newRow("robustness: every top-level item leaves none")
+        << "A2" << QStringList{"Z", "A"} << ""
+        << "" << 1;
+}
+
+void TreeModelTest::deletingSeveralItemsMovesTheSelectionOnce()
+{
+    QFETCH(QString, selected);
+    QFETCH(QStringList, deleted);
+    QFETCH(QString, selectedAfter);
+    QFETCH(QString, left);
+    QFETCH(int, removals);
+
+    TreeModel model;
+    QAbstractItemModelTester tester(&model);
+    std::map<QString, HTREEITEM> items = InsertFamily(model);
+    items["Z"] = model.InsertItem("Z", nullptr);
+    model.Select(items[selected]);
+    SelectionLog log(model);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    std::vector<HTREEITEM> doomed;
+    for (const QString& name : deleted)
+        doomed.push_back(items[name]);
+
+    model.DeleteItems(doomed);
+
+    const HTREEITEM expected = selectedAfter.isEmpty() ? nullptr : items[selectedAfter];
+    if (selectedAfter == selected)
+        QVERIFY(log.reports().empty());
+    else
+        QCOMPARE(log.reports(), std::vector<HTREEITEM>{expected});
+    QCOMPARE(model.GetSelectedItem(), expected);
+    QCOMPARE(removed.count(), removals);
+    QStringList children;
+    for (const HTREEITEM child : model.GetChildItems(items["A"]))
+        children << QString::fromStdString(model.GetItemText(child));
+    QCOMPARE(children.join(u' '), left);
+    for (const HTREEITEM gone : doomed)
+        QCOMPARE(model.indexOf(gone), QModelIndex());
 }
 
 void TreeModelTest::setItemTextDecodesTheCodePage()

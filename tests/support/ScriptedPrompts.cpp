@@ -27,6 +27,18 @@ PromptAnswer ScriptedPrompts::message(const PromptMessage& message)
     return message.buttons == PromptButtons::Ok ? PromptAnswer::Ok : PromptAnswer::Cancel;
 }
 
+int ScriptedPrompts::choose(const PromptChoice& choice)
+{
+    m_choices.push_back(choice);
+    if (m_whileAsking)
+        std::exchange(m_whileAsking, nullptr)();
+    int answer = 0;
+    if (Take(m_choiceAnswers, answer))
+        return answer;
+    m_unexpected << QStringLiteral("choice: ") + choice.text;
+    return choice.escapeButton;
+}
+
 std::optional<QString> ScriptedPrompts::openFileName(const FileDialogRequest& request)
 {
     m_fileRequests.push_back(request);
@@ -70,8 +82,9 @@ int ScriptedPrompts::exec(QDialog& dialog)
 
 bool ScriptedPrompts::allAnswersUsed() const
 {
-    return m_answers.empty() && m_openAnswers.empty() && m_saveAnswers.empty() &&
-           m_fontAnswers.empty() && m_dialogAnswers.empty() && !m_whileAsking;
+    return m_answers.empty() && m_choiceAnswers.empty() && m_openAnswers.empty() &&
+           m_saveAnswers.empty() && m_fontAnswers.empty() && m_dialogAnswers.empty() &&
+           !m_whileAsking;
 }
 
 void ScriptedPrompts::clear()

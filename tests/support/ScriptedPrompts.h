@@ -12,6 +12,8 @@ class ScriptedPrompts : public Prompts {
 public:
     // Queue the answer for the next box, file dialog, font dialog or own dialog.
     void answer(PromptAnswer answer) { m_answers.push_back(answer); }
+    // The place of the button to choose in the next box of named buttons.
+    void answerChoice(int button) { m_choiceAnswers.push_back(button); }
     void answerOpen(std::optional<QString> path) { m_openAnswers.push_back(std::move(path)); }
     void answerSave(std::optional<QString> path) { m_saveAnswers.push_back(std::move(path)); }
     void answerFont(std::optional<QFont> font) { m_fontAnswers.push_back(std::move(font)); }
@@ -25,6 +27,7 @@ public:
     void whileAsking(std::function<void()> action) { m_whileAsking = std::move(action); }
 
     PromptAnswer message(const PromptMessage& message) override;
+    int choose(const PromptChoice& choice) override;
     std::optional<QString> openFileName(const FileDialogRequest& request) override;
     std::optional<QString> saveFileName(const FileDialogRequest& request) override;
     std::optional<QFont> chooseFont(const QFont& initial, QWidget* owner) override;
@@ -32,6 +35,7 @@ public:
 
     // Every box shown, in order.
     const std::vector<PromptMessage>& messages() const { return m_messages; }
+    const std::vector<PromptChoice>& choices() const { return m_choices; }
     const std::vector<FileDialogRequest>& fileRequests() const { return m_fileRequests; }
     std::size_t fontRequests() const { return m_fontRequests; }
     std::size_t dialogsRun() const { return m_dialogsRun; }
@@ -42,6 +46,8 @@ public:
 
 private:
     std::deque<PromptAnswer> m_answers;
+    std::deque<int> m_choiceAnswers;
+    std::vector<PromptChoice> m_choices;
     std::deque<std::optional<QString>> m_openAnswers;
     std::deque<std::optional<QString>> m_saveAnswers;
     std::deque<std::optional<QFont>> m_fontAnswers;

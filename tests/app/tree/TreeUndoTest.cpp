@@ -115,11 +115,15 @@ private slots:
     void undoOffersToSaveTheEditedNote_data();
     void undoOffersToSaveTheEditedNote();
     void aNewDocumentForgetsTheChanges();
+    void nodesTakenOutGoWithTheList_data();
+    void nodesTakenOutGoWithTheList();
     void theDialogListsTheHiddenNodes();
     void anAttachedGroupStaysAfterReopening();
     void removingAsksFirst_data();
     void removingAsksFirst();
     void anAttachIsRefusedWhereANameIsTaken();
+    void undoingAnAttachWithTheCurrentNodeInTheGroup_data();
+    void undoingAnAttachWithTheCurrentNodeInTheGroup();
 };
 
 void TreeUndoTest::undoAndRedo_data()
@@ -218,6 +222,55 @@ void TreeUndoTest::aNewDocumentForgetsTheChanges()
     StoreAndReopen(f);
     QVERIFY(!Enabled(f.pane(), ID_EDIT_UNDO));
     QVERIFY(!Enabled(f.pane(), ID_EDIT_REDO));
+}
+
+void TreeUndoTest::nodesTakenOutGoWithTheList_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<bool>("open");
+    for (const bool open : {false, true}) {
+        const char* replaced = open ? "open" : "new";
+        QTest::addRow("redo of a delete, %s", replaced) << Change::Delete << open;
+        QTest::addRow("undo of a new node, %s", replaced) << Change::NewNode << open;
+        QTest::addRow("removal of hidden nodes, %s", replaced) << Change::Remove << open;
+    }
+}
+
+// Nodes out of the list while the history still names them, then New or Open as the
+// program does them: nothing of the old list is touched again, and the new list's own
+// changes are undone as ever.
+void TreeUndoTest::nodesTakenOutGoWithTheList()
+{
+    QFETCH(Change, change);
+    QFETCH(bool, open);
+    TreePaneFixture f(kRows);
+    f.click("C");
+    Make(f, change);
+    f.pane().runCommand(ID_EDIT_UNDO);
+    if (change != Change::NewNode)
+        f.pane().runCommand(ID_EDIT_REDO);
+    const std::string stored = StoreIndex(f.doc());
+
+    f.pane().ForgetDocument();
+    if (open)
+        LoadIndex(f.doc(), stored);
+    else
+        f.doc().OnNewDocument();
+    f.pane().OnInitialUpdate();
+    f.editor().OnInitialUpdate();
+    f.pane().expandAll();
+    QVERIFY(!Enabled(f.pane(), ID_EDIT_UNDO));
+    QVERIFY(!Enabled(f.pane(), ID_EDIT_REDO));
+    const QString shown = f.shownTree();
+    QCOMPARE(StoreIndex(f.doc()), open ? stored : std::string());
+
+    Make(f, Change::NewNode);
+    QVERIFY(f.shownTree().contains(u'N'));
+    f.pane().runCommand(ID_EDIT_UNDO);
+    QCOMPARE(f.shownTree(), shown);
+    f.pane().runCommand(ID_EDIT_REDO);
+    QVERIFY(f.shownTree().contains(u'N'));
+    QVERIFY(f.prompts().allAnswersUsed());
 }
 
 void TreeUndoTest::theDialogListsTheHiddenNodes()
@@ -350,6 +403,57 @@ void TreeUndoTest::anAttachIsRefusedWhereANameIsTaken()
     QCOMPARE(box.owner, owner);
     QCOMPARE(StoreIndex(f.doc()), stored);
     QVERIFY(!f.pane().history().CanUndo());
+}
+
+void TreeUndoTest::undoingAnAttachWithTheCurrentNodeInTheGroup_data()
+{
+    QTest::addColumn<std::string>("inside");
+    QTest::newRow("the first node of the group, its siblings all going too") << std::string("o1");
+    QTest::newRow("a node below one of the group") << std::string("p1");
+    QTest::newRow("the last node of the group") << std::string("o3");
+}
+
+// The group's items go at once: the selection goes straight to the node that was current
+// before the attach, not from one of them to the next.
+void TreeUndoTest::undoingAnAttachWithTheCurrentNodeInTheGroup()
+{
+    QFETCH(std::string, inside);
+    TreePaneFixture f({{"", "A"},
+                       {"/A", "B"},
+                       {"/A", "D"},
+                       {"/A/gone", "o1"},
+                       {"/A/gone", "o2"},
+                       {"/A/gone/o2", "p1"},
+                       {"/A/gone", "o3"},
+                       {"", "Z"}});
+    f.click("D");
+    const PaneState before = StateOf(f);
+    AnswerHiddenNodes(f.prompts(), 0, true);
+    f.pane().OnNodeHidden();
+    const PaneState after = StateOf(f);
+    const QString attached = "A\n  B\n  D\n    o1\n    o2\n      p1\n    o3\nZ\n";
+    QCOMPARE(after.shown, attached);
+    f.pane().expandAll();
+    f.click(inside);
+    QCOMPARE(f.currentName(), inside);
+    QSignalSpy selectionChanges(f.pane().selectionModel(), &QItemSelectionModel::currentChanged);
+
+    f.pane().runCommand(ID_EDIT_UNDO);
+
+    QCOMPARE(StateOf(f), before);
+    QCOMPARE(f.shownTree(), QStringLiteral("A\n  B\n  D\nZ\n"));
+    QCOMPARE(f.currentName(), std::string("D"));
+    QCOMPARE(f.selectedName(), std::string("D"));
+    QCOMPARE(f.editor().toPlainText(), QStringLiteral("note of D"));
+    QCOMPARE(selectionChanges.count(), 1);
+
+    f.pane().runCommand(ID_EDIT_REDO);
+
+    QCOMPARE(StateOf(f), after);
+    QCOMPARE(f.currentName(), std::string("D"));
+    StoreAndReopen(f);
+    QCOMPARE(f.shownTree(), attached);
+    QVERIFY(f.prompts().allAnswersUsed());
 }
 
 QTEST_MAIN(TreeUndoTest)

@@ -168,12 +168,11 @@ TEST(NodeArena, TheTreeKeepsTheArenaOfTheNamesItShows)
     EXPECT_FALSE(arena.Holds(c->m_strName));
     EXPECT_FALSE(arena.Holds(std::string("A")));
 
-    // A list without an arena hands over nothing and copies every name.
+    // A node made after a load has a name of its own, which is copied.
     DocumentState made;
-    made.m_pHead = new CTreeNode;
+    made.m_pHead = made.NewNode();
     made.m_pHead->m_strName = "N";
     BuildTree(made, control);
-    EXPECT_TRUE(control.m_owners.empty());
     EXPECT_TRUE(control.m_kept.empty());
     EXPECT_EQ(control.Shown(), "N\n");
 }

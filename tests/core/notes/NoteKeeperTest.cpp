@@ -36,6 +36,10 @@ public:
         }
         return stored;
     }
+    std::function<std::string()> ReadAllLater(std::string_view lineBreak) const override
+    {
+        return [stored = ReadAll(lineBreak)] { return stored; };
+    }
     void Empty() override
     {
         if (!text.empty())

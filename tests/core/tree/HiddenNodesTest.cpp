@@ -129,9 +129,7 @@ TEST(HiddenNodes, ARemovedGroupLeavesTheIndex)
     doc.m_pCurrent = Named(doc, "o2");
     const std::string shown = tree.Shown();
 
-    const std::vector<std::unique_ptr<CTreeNode>> removed =
-        RemoveHiddenGroup(doc, FindHiddenGroups(doc)[1]);
-    EXPECT_EQ(removed.size(), 3u);
+    RemoveHiddenGroup(doc, FindHiddenGroups(doc)[1]);
     EXPECT_EQ(Fields(doc), (std::vector<NodeFields>{{"/A", "early", ""},
                                                     {"", "A", ""},
                                                     {"/A", "B", ""},

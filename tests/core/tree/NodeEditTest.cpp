@@ -32,9 +32,10 @@ std::string ShownAfterReopen(const DocumentState& doc)
 
 // Adds a node as the new-node command places it under parent: linked after the
 // anchor, its item appended as the parent's last child.
-CTreeNode* AddChild(FakeTreeControl& control, CTreeNode* parent, const std::string& name)
+CTreeNode* AddChild(DocumentState& doc, FakeTreeControl& control, CTreeNode* parent,
+                    const std::string& name)
 {
-    auto* node = new CTreeNode;
+    CTreeNode* node = doc.NewNode();
     node->m_strPath = FullPath(*parent);
     node->m_strName = name;
     node->m_hParent = parent->m_hItem;
@@ -110,10 +111,10 @@ TEST(LinkAfter, LinksBothWays)
 {
     DocumentState doc;
     ListOf(doc, {{"", "A", ""}, {"", "C", ""}});
-    auto* b = new CTreeNode;
+    CTreeNode* b = doc.NewNode();
     b->m_strName = "B";
     LinkAfter(doc.m_pHead, b);
-    auto* d = new CTreeNode;
+    CTreeNode* d = doc.NewNode();
     d->m_strName = "D";
     LinkAfter(Named(doc, "C"), d);
 
@@ -143,10 +144,10 @@ TEST(NewChild, ThreeChildrenReadBackInTheOrderTheyWereAdded)
     BuildTree(doc, control);
     CTreeNode* a = Named(doc, "A");
 
-    AddChild(control, a, "one");
-    CTreeNode* two = AddChild(control, a, "two");
-    AddChild(control, two, "two.1");
-    AddChild(control, a, "three");
+    AddChild(doc, control, a, "one");
+    CTreeNode* two = AddChild(doc, control, a, "two");
+    AddChild(doc, control, two, "two.1");
+    AddChild(doc, control, a, "three");
 
     const std::string shown = "A\n  old\n    deep\n  one\n  two\n    two.1\n  three\nZ\n";
     EXPECT_EQ(control.Shown(), shown);
@@ -162,8 +163,8 @@ TEST(NewChild, DuplicateParentsReadBackUnderTheFirstOfThem)
     ListOf(doc, {{"", "A", "1"}, {"/A", "X", ""}, {"", "A", "2"}});
     FakeTreeControl control;
     BuildTree(doc, control);
-    AddChild(control, Nodes(doc)[2], "Y");
-    AddChild(control, Nodes(doc)[0], "W");
+    AddChild(doc, control, Nodes(doc)[2], "Y");
+    AddChild(doc, control, Nodes(doc)[0], "W");
 
     EXPECT_EQ(control.Shown(), "A\n  X\n  W\nA\n  Y\n");
     EXPECT_EQ(ShownAfterReopen(doc), "A\n  X\n  Y\n  W\nA\n");
@@ -177,7 +178,7 @@ TEST(NewChild, AnOrphanWaitingForThatPathStaysAnOrphan)
     ListOf(doc, {{"", "A", ""}, {"/A/B", "C", ""}});
     FakeTreeControl control;
     BuildTree(doc, control);
-    AddChild(control, Named(doc, "A"), "B");
+    AddChild(doc, control, Named(doc, "A"), "B");
 
     EXPECT_EQ(control.Shown(), "A\n  B\n");
     EXPECT_EQ(ShownAfterReopen(doc), "A\n  B\n");

@@ -34,7 +34,7 @@ void PrintTo(const RuleCase& row, std::ostream* out)
 
 // The change as the commands make it: a new node linked after the parent's anchor with
 // its item as the parent's last child, or a rename carried into the items below.
-void Apply(FakeEditableTree& tree, CTreeNode* node, const RuleCase& row)
+void Apply(DocumentState& doc, FakeEditableTree& tree, CTreeNode* node, const RuleCase& row)
 {
     if (row.change == Change::Rename) {
         RenameNode(node, row.name);
@@ -42,7 +42,7 @@ void Apply(FakeEditableTree& tree, CTreeNode* node, const RuleCase& row)
             tree.SetItemText(node->m_hItem, row.name);
         return;
     }
-    auto* added = new CTreeNode;
+    CTreeNode* added = doc.NewNode();
     added->m_strPath = FullPath(*node);
     added->m_strName = row.name;
     added->m_hParent = node->m_hItem;
@@ -72,7 +72,7 @@ TEST_P(PlaceRuleTest, LetsThroughOnlyWhatReadsBackAsShown)
     // Asking changes nothing.
     EXPECT_EQ(Fields(doc), before);
     EXPECT_EQ(tree.Shown(), shownBefore);
-    Apply(tree, node, row);
+    Apply(doc, tree, node, row);
     if (row.refusal == PlaceRefusal::None) {
         EXPECT_EQ(tree.Shown(), row.shown);
         EXPECT_EQ(ShownAfterReopen(doc), row.shown);
