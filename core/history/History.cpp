@@ -1,40 +1,24 @@
 #include "history/History.h"
 
+#include "files/UserFolders.h"
 #include "history/ContentPieces.h"
 #include "history/HistoryStore.h"
 #include "history/Sha256.h"
 #include "history/SqliteDatabase.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <ctime>
 #include <new>
-#include <pwd.h>
-#include <unistd.h>
 #include <utility>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path UserHome()
-{
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return home;
-    passwd entry{};
-    passwd* found = nullptr;
-    char buffer[4096];
-    if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found)
-        return found->pw_dir;
-    return "/";
-}
-
 // history.sqlite.damaged-20260102-153012, with -2, -3, ... when that is taken.
 fs::path SetAsideName(const fs::path& database)
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = LocalCalendarTime(HistoryNow());
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     const std::string base = database.native() + ".damaged-" + stamp;
@@ -72,10 +56,7 @@ struct History::Connection {
 
 fs::path DefaultHistoryPath()
 {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    const fs::path base =
-        data && fs::path(data).is_absolute() ? fs::path(data) : UserHome() / ".local/share";
-    return base / "Plumaro" / "history.sqlite";
+    return UserFolder("XDG_DATA_HOME", ".local/share") / "Plumaro" / "history.sqlite";
 }
 
 std::string HistoryNameOf(const fs::path& file)

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 // Microseconds, so that two saves in one second stay in order.
@@ -12,6 +13,16 @@ inline HistoryTime HistoryNow()
 {
     return std::chrono::time_point_cast<std::chrono::microseconds>(
         std::chrono::system_clock::now());
+}
+
+// The calendar in the user's time zone: what days and months are.
+inline std::tm LocalCalendarTime(HistoryTime time)
+{
+    const std::time_t seconds =
+        std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(time));
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    return local;
 }
 
 using VersionId = std::int64_t;

@@ -1,20 +1,10 @@
 #include "history/KeepingRules.h"
 
 #include <algorithm>
-#include <ctime>
 #include <numeric>
 #include <unordered_set>
 
 namespace {
-
-std::tm LocalTime(HistoryTime time)
-{
-    const std::time_t seconds =
-        std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(time));
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    return local;
-}
 
 int DayOf(const std::tm& local)
 {
@@ -59,9 +49,9 @@ std::vector<bool> KeptByRules(const std::vector<DatedVersion>& versions, History
         // The newest takes its day or month too: it is that day's last state.
         bool firstOfPeriod = true;
         if (version.time < dailySince)
-            firstOfPeriod = months.insert(MonthOf(LocalTime(version.time))).second;
+            firstOfPeriod = months.insert(MonthOf(LocalCalendarTime(version.time))).second;
         else if (version.time < everyVersionSince)
-            firstOfPeriod = days.insert(DayOf(LocalTime(version.time))).second;
+            firstOfPeriod = days.insert(DayOf(LocalCalendarTime(version.time))).second;
         kept[order[i]] = newestOfFile || firstOfPeriod;
     }
     return kept;
