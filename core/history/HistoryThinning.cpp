@@ -1,6 +1,7 @@
 #include "history/HistoryThinning.h"
 
 #include "history/Compression.h"
+#include "history/HistoryError.h"
 #include "history/KeepingRules.h"
 #include "history/PieceList.h"
 #include "history/SqliteDatabase.h"
@@ -223,8 +224,14 @@ ThinReport ThinHistory(SqliteDatabase& db, HistoryTime now, std::uint64_t budget
         report = Thinning(db).Run(now, budget);
         transaction.Commit();
     }
-    // The pages set free go back to the file system, and the journal is emptied.
-    db.Execute("PRAGMA incremental_vacuum; PRAGMA wal_checkpoint(TRUNCATE)");
+    // The pages set free go back to the file system; when another program writes just
+    // now, at the next thinning.
+    try {
+        db.Execute("PRAGMA incremental_vacuum");
+    } catch (const SqliteError& error) {
+        if (IsDamagedDatabase(error))
+            throw;
+    }
     report.databaseBytes = DatabaseBytes(db);
     return report;
 }
