@@ -50,10 +50,13 @@ RecoveryOffer::newestLeft(const std::optional<std::string>& indexPath)
             continue;
         }
         const auto& record = std::get<RecoveryRecord>(entry.content);
-        const bool forIndex =
-            indexPath ? record.indexPath == *indexPath
-                      : !record.indexPath.empty() && StampOfPath(record.indexPath).has_value();
-        if (entry.file == m_keeper.file() || !forIndex || IsRunning(record.writer))
+        if (entry.file == m_keeper.file() || IsRunning(record.writer))
+            continue;
+        if (!indexPath && !record.indexPath.empty() && !StampOfPath(record.indexPath)) {
+            tellDamaged(entry.file, "its index " + record.indexPath + " is no longer there");
+            continue;
+        }
+        if (indexPath ? record.indexPath != *indexPath : record.indexPath.empty())
             continue;
         if (!newest || record.writtenAt > std::get<RecoveryRecord>(newest->content).writtenAt)
             newest = std::move(entry);

@@ -80,10 +80,11 @@ class RecoveryTest : public QObject {
 private:
     // Leaves what an ended program kept for index: the tree with B renamed, and text
     // typed into A's note.
-    std::filesystem::path LeaveWork(const QString& index, std::int64_t writtenAt = 1'790'000'000)
+    std::filesystem::path LeaveWork(const QString& index, std::int64_t writtenAt = 1'790'000'000,
+                                    const std::string& name = "1-1")
     {
         const RecoveryFolder folder = Folder();
-        const auto file = folder.Root() / "1-1.recovery";
+        const auto file = folder.Root() / (name + ".recovery");
         RecoveryRecord record;
         record.writer = EndedProcess();
         record.writtenAt = writtenAt;
@@ -232,12 +233,22 @@ private slots:
         f.folder().writeNote("NoteDAT/A.dat", "as saved");
         const QString older = f.writeIndex(QStringLiteral("older.nid"), kSmallIndex);
         const QString index = f.writeIndex(QStringLiteral("small.nid"), kSmallIndex);
-        LeaveWork(older, 1'780'000'000);
-        std::filesystem::rename(Folder().Root() / "1-1.recovery", Folder().Root() / "2-2.recovery");
-        std::filesystem::rename(Folder().Root() / "1-1.tree", Folder().Root() / "2-2.tree");
+        LeaveWork(older, 1'780'000'000, "2-2");
         LeaveWork(index);
+        // Work left for an index that has gone since is named, and stays.
+        const QString gone = f.writeIndex(QStringLiteral("gone.nid"), kSmallIndex);
+        LeaveWork(gone, 1'770'000'000, "4-4");
+        QFile::remove(gone);
+        f.prompts().answer(PromptAnswer::Ok);
         f.prompts().answerChoice(0);
         QVERIFY(f.start({QStringLiteral("--desktop")}));
+        QCOMPARE(f.prompts().messages().size(), std::size_t{1});
+        CompareBox(
+            f.prompts().messages().front(),
+            QStringLiteral("恢复文件 %1 无法使用（its index %2 is no longer there），已保留原样。")
+                .arg(QString::fromStdString((Folder().Root() / "4-4.recovery").string()), gone),
+            kCaption, PromptButtons::Ok, PromptIcon::Warning, &f.frame());
+        QVERIFY(PathExists(Folder().Root() / "4-4.recovery"));
 
         QCOMPARE(f.prompts().choices().size(), std::size_t{1});
         const QString when = QDateTime::fromSecsSinceEpoch(1'790'000'000)
