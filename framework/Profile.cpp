@@ -3,12 +3,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace {
 
 const QString kRecentSection = QStringLiteral("Recent File List");
 const QString kNoteFontKey = QStringLiteral("Settings/NoteFont");
 const QString kAutoSaveKey = QStringLiteral("Settings/AutoSave");
+const QString kHistoryBudgetKey = QStringLiteral("Settings/HistoryBudgetMB");
+constexpr std::uint64_t kDefaultHistoryMegabytes = 2048;
 
 QString RecentKey(int index)
 {
@@ -63,6 +66,16 @@ bool Profile::autoSave() const
 void Profile::setAutoSave(bool on)
 {
     m_settings.setValue(kAutoSaveKey, on);
+}
+
+std::uint64_t Profile::historyBudget() const
+{
+    bool number = false;
+    const qulonglong megabytes = m_settings.value(kHistoryBudgetKey).toULongLong(&number);
+    if (!number || megabytes == 0)
+        return kDefaultHistoryMegabytes << 20;
+    // So many that the bytes still fit the number: no limit to speak of.
+    return std::min<std::uint64_t>(megabytes, std::uint64_t(1) << 40) << 20;
 }
 
 bool Profile::sync()

@@ -7,6 +7,7 @@
 #include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <optional>
 
 inline constexpr int kMaxRecentFiles = 4;
@@ -32,6 +33,11 @@ public:
     // user turns it on.
     bool autoSave() const;
     void setAutoSave(bool on);
+
+    // "Settings/HistoryBudgetMB": the room the history of versions may take before its
+    // oldest versions go, in bytes (the profile holds megabytes); 2 GiB when not set or
+    // not a positive number.
+    std::uint64_t historyBudget() const;
 
     // Writes what was changed; false when the profile cannot be written.
     bool sync();

@@ -8,3 +8,4 @@
 int RunExport(const std::vector<std::string>& args);
 int RunImport(const std::vector<std::string>& args);
 int RunCheck(const std::vector<std::string>& args);
+int RunHistory(const std::vector<std::string>& args);

@@ -20,7 +20,7 @@ namespace {
 
 bool TakesValue(std::string_view option)
 {
-    return option == "--home" || option == "--format" || option == "-o";
+    return option == "--home" || option == "--format" || option == "-o" || option == "--show";
 }
 
 // The folder's name in the code page, ending in "/".
@@ -71,8 +71,12 @@ std::optional<ToolArguments> ParseArguments(const std::vector<std::string>& args
             parsed.format = value;
         else if (arg == "-o")
             parsed.output = value;
+        else if (arg == "--show")
+            parsed.show = value;
         else if (arg == "--json")
             parsed.json = true;
+        else if (arg == "--thin")
+            parsed.thin = true;
     }
     return parsed;
 }

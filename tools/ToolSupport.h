@@ -23,7 +23,9 @@ struct ToolArguments {
     std::optional<std::string> home;   // --home PREFIX
     std::optional<std::string> format; // --format NAME
     std::optional<std::string> output; // -o FILE
+    std::optional<std::string> show;   // --show ID
     bool json = false;                 // --json
+    bool thin = false;                 // --thin
 };
 
 // None, after saying why on standard error, for an option the command does not take

@@ -1,6 +1,7 @@
 // plumaro-index: notebooks for scripts and version control. "canon" writes what the
 // program would store after loading a file, "tree" shows the tree as its pane would;
-// "export", "import" and "check" take notes out, bring a folder in and find damage.
+// "export", "import" and "check" take notes out, bring a folder in and find damage;
+// "history" lists and brings back the versions kept of a file.
 #include "Commands.h"
 #include "ToolSupport.h"
 #include "index/IndexFile.h"
@@ -21,6 +22,9 @@ const char* const kUsage =
     "       plumaro-index export --format markdown|html|text [--home PREFIX] [-o OUT] FILE.nid\n"
     "       plumaro-index import [--home PREFIX] FOLDER OUT.nid\n"
     "       plumaro-index check [--home PREFIX] [--json] FILE.nid\n"
+    "       plumaro-index history [--json] FILE\n"
+    "       plumaro-index history --show ID FILE\n"
+    "       plumaro-index history --thin\n"
     "\n"
     "  canon   write to standard output the index as Plumaro stores it after loading\n"
     "          FILE (byte for byte)\n"
@@ -34,6 +38,10 @@ const char* const kUsage =
     "          that cannot be read, with exit status 1\n"
     "  check   one line per problem found in the notebook, with its index line;\n"
     "          --json gives JSON lines; exit status 1 when anything was found\n"
+    "  history the kept versions of a note or an index file, newest first: id, time,\n"
+    "          size and SHA-256 (--json: JSON lines); --show ID writes one to standard\n"
+    "          output (exit status 1 for a damaged one); --thin applies the keeping\n"
+    "          rules now\n"
     "\n"
     "Note files are found as Plumaro finds them: Plumaro.ini in the current folder,\n"
     "beside the index, or in $XDG_CONFIG_HOME/Plumaro/. --home PREFIX gives the home\n"
@@ -90,6 +98,8 @@ int main(int argc, char** argv)
             return RunImport(args);
         if (command == "check")
             return RunCheck(args);
+        if (command == "history")
+            return RunHistory(args);
     } catch (const std::bad_alloc&) {
         Complain("out of memory");
         return kExitTrouble;

@@ -2,6 +2,7 @@
 
 #include "files/FileError.h"
 #include "files/FileIo.h"
+#include "files/UserFolders.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -29,11 +30,7 @@ void MakeFolder(const fs::path& folder)
 
 fs::path DefaultRecoveryFolder()
 {
-    const char* state = std::getenv("XDG_STATE_HOME");
-    if (state && fs::path(state).is_absolute())
-        return fs::path(state) / "Plumaro" / "recovery";
-    const char* home = std::getenv("HOME");
-    return fs::path(home ? home : "") / ".local" / "state" / "Plumaro" / "recovery";
+    return UserFolder("XDG_STATE_HOME", ".local/state") / "Plumaro" / "recovery";
 }
 
 fs::path RecoveryFolder::OwnFile() const
