@@ -6,6 +6,7 @@
 #include "Resource.h"
 #include "StringTable.h"
 #include "files/FileIo.h"
+#include "files/FileStamp.h"
 #include "index/IndexFile.h"
 
 #include <QFile>
@@ -22,6 +23,8 @@ namespace {
 
 const QString kNoteChangedText = QStringLiteral("节点文件已经改变，是否保存？");
 const QString kNoteChangedCaption = QStringLiteral("保存文件");
+const QString kChangedOutsideText =
+    QStringLiteral("索引文件 %1 已被其他程序修改，自动保存不会覆盖它。");
 
 std::filesystem::path OsName(const QString& path)
 {
@@ -44,6 +47,14 @@ std::optional<FileError> OpenProblem(const std::filesystem::path& path)
     return std::nullopt;
 }
 
+// The file holds what it held then: the same file, of the same size, last written at the
+// same time. (Rights or links changed alone move the inode's time: no change of content.)
+bool SameContent(const std::optional<FileStamp>& now, const std::optional<FileStamp>& then)
+{
+    return now && then && now->device == then->device && now->inode == then->inode &&
+           now->size == then->size && now->modifiedNs == then->modifiedNs;
+}
+
 // The framework's file dialogs offer index files first, then every file.
 QStringList IndexFilters()
 {
@@ -63,6 +74,9 @@ IndexDocumentManager::IndexDocumentManager(CPlumaroDoc& document, Prompts& promp
 {
     onCommand(ID_FILE_SAVE, [this] { OnFileSave(); });
     onCommand(ID_FILE_SAVE_AS, [this] { OnFileSaveAs(); });
+    // First of all who hear of it, so that the file is known as this document's own.
+    connect(this, &IndexDocumentManager::fileUsed, this,
+            [this](const QString& path) { m_fileStamp = StampOfPath(OsName(path).string()); });
 }
 
 QString IndexDocumentManager::title() const
@@ -222,6 +236,9 @@ std::optional<PromptMessage> IndexDocumentManager::SaveInPlace()
 {
     if (!QFileInfo(m_pathName).isFile())
         return FailureBox(FileErrorMessage(FileErrorCause::FileNotFound, m_pathName));
+    // Another window or program wrote it: only the user may decide to write over that.
+    if (!SameContent(StampOfPath(OsName(m_pathName).string()), m_fileStamp))
+        return FailureBox(kChangedOutsideText.arg(m_pathName));
     if (const std::optional<QString> failure = StoreFailure(m_pathName))
         return FailureBox(*failure);
     emit fileUsed(m_pathName);

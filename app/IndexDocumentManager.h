@@ -5,6 +5,7 @@
 
 #include "CommandTarget.h"
 #include "Prompts.h"
+#include "files/FileStamp.h"
 
 #include <QObject>
 #include <QPointer>
@@ -52,8 +53,9 @@ public:
     // The save dialog, then writing the chosen file.
     bool OnFileSaveAs();
     // Writes the document's own file for a save no one was asked about (autosave): never
-    // under another name, and a file that has gone is not made anew. Gives the box that
-    // tells a failure instead of showing it.
+    // under another name; a file that has gone is not made anew, nor one changed by
+    // another program since it was opened or saved here. Gives the box that tells a
+    // failure instead of showing it.
     std::optional<PromptMessage> SaveInPlace();
 
     // Asks about a changed note, then about a changed tree, and saves what the user
@@ -89,5 +91,6 @@ private:
     Prompts& m_prompts;
     QPointer<QWidget> m_owner;
     QString m_pathName;
+    std::optional<FileStamp> m_fileStamp; // the file as last opened or saved here
     std::function<bool(const QString&)> m_openCheck;
 };

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -53,13 +54,15 @@ class AutoSaveTest : public QObject {
     Q_OBJECT
 
 private:
-    // The small notebook opened with autosave on or off, as the profile says; the text
-    // cursor at the end of A's note.
+    // The small notebook (small.nid, unless a test wrote it) opened with autosave on or
+    // off, as the profile says; the text cursor at the end of A's note.
     QString start(ProgramFixture& f, bool autoSave)
     {
         f.folder().writeNote("NoteDAT/A.dat", "a");
         f.folder().writeNote("NoteDAT/B.dat", "b");
-        const QString index = f.writeIndex(QStringLiteral("small.nid"), kSmallIndex);
+        QString index = f.folder().path() + QStringLiteral("/small.nid");
+        if (!QFileInfo::exists(index))
+            index = f.writeIndex(QStringLiteral("small.nid"), kSmallIndex);
         Profile().setAutoSave(autoSave);
         if (!f.start({index}))
             return {};
@@ -404,22 +407,38 @@ private slots:
         QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     }
 
-    // An index that may not be written: its box once, and Exit asks about the tree as
-    // without autosave.
+    // An index that may not be written, or that another program wrote meanwhile: its box
+    // once, the index as it is on disk, and Exit asks about the tree as without autosave.
+    void aFailedTreeSaveLeavesExitsQuestion_data()
+    {
+        QTest::addColumn<bool>("readOnly"); // else written by another program
+        QTest::newRow("robustness: an index that may not be written") << true;
+        QTest::newRow("robustness: an index another program wrote") << false;
+    }
     void aFailedTreeSaveLeavesExitsQuestion()
     {
+        QFETCH(bool, readOnly);
         ProgramFixture f;
-        const QString index = start(f, true);
-        QVERIFY(QFile::setPermissions(index, QFileDevice::ReadOwner));
+        const QString path = f.folder().path() + QStringLiteral("/small.nid");
+        const std::string theirs = kSmallIndex + "\tD\t\r\n";
+        if (readOnly) {
+            f.writeIndex(QStringLiteral("small.nid"), kSmallIndex);
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+        }
+        QCOMPARE(start(f, true), path);
+        if (!readOnly)
+            f.writeIndex(QStringLiteral("small.nid"), theirs);
         f.tree().setFocus();
         f.trigger(ID_NODE_MOVE_DOWN);
         QVERIFY(
             WaitIdle(AutoSaver::kIdleDelayMs * 3, [&] { return !f.prompts().messages().empty(); }));
-        const QString refused = FileErrorMessage(FileErrorCause::AccessDenied, index);
-        CompareBoxes(f.prompts().messages(),
-                     {{refused, QStringLiteral("Plumaro"), PromptButtons::Ok,
-                       PromptIcon::Exclamation, &f.frame()}});
-        QCOMPARE(f.frame().frameStatusBar()->message(), kFailed.arg(refused));
+        const QString why =
+            readOnly
+                ? FileErrorMessage(FileErrorCause::AccessDenied, path)
+                : QStringLiteral("索引文件 %1 已被其他程序修改，自动保存不会覆盖它。").arg(path);
+        CompareBoxes(f.prompts().messages(), {{why, QStringLiteral("Plumaro"), PromptButtons::Ok,
+                                               PromptIcon::Exclamation, &f.frame()}});
+        QCOMPARE(f.frame().frameStatusBar()->message(), kFailed.arg(why));
 
         f.prompts().answer(PromptAnswer::Cancel);
         QSignalSpy quit(&f.app(), &CPlumaroApp::quitRequested);
@@ -429,8 +448,8 @@ private slots:
                    QStringLiteral("树已经被改变了，你要放弃修改吗？"), kSaveCaption,
                    PromptButtons::OkCancel, PromptIcon::None, nullptr);
         QVERIFY(quit.isEmpty());
-        QCOMPARE(ProgramFixture::readFile(index), kSmallIndex);
-        QVERIFY(QFile::setPermissions(index, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QCOMPARE(ProgramFixture::readFile(path), readOnly ? kSmallIndex : theirs);
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     }
 };
 
