@@ -233,12 +233,7 @@ void NewNodeDialogTest::okDecidesOrRefuses()
     }
     QCOMPARE(accepted.count(), 0);
     QCOMPARE(prompts.messages().size(), std::size_t(1));
-    const PromptMessage& box = prompts.messages().front();
-    QCOMPARE(box.text, refusal);
-    QCOMPARE(box.caption, QStringLiteral("Plumaro"));
-    QCOMPARE(box.buttons, PromptButtons::Ok);
-    QCOMPARE(box.icon, PromptIcon::None);
-    QCOMPARE(box.owner, &dialog);
+    expectOkBox(prompts.messages().front(), refusal, QStringLiteral("Plumaro"), &dialog);
     // What was typed stays for the user to mend.
     QCOMPARE(static_cast<QLineEdit*>(dialog.control(CNewNode::IdNodeName))->text(), name);
     QCOMPARE(static_cast<QLineEdit*>(dialog.control(CNewNode::IdNodePath))->text(), path);

@@ -201,12 +201,7 @@ void NodeSetDialogTest::okSetsTheActionOrRefuses()
     }
     QCOMPARE(accepted.count(), 0);
     QCOMPARE(prompts.messages().size(), std::size_t(1));
-    const PromptMessage& box = prompts.messages().front();
-    QCOMPARE(box.text, refusal);
-    QCOMPARE(box.caption, QStringLiteral("Plumaro"));
-    QCOMPARE(box.buttons, PromptButtons::Ok);
-    QCOMPARE(box.icon, PromptIcon::None);
-    QCOMPARE(box.owner, &dialog);
+    expectOkBox(prompts.messages().front(), refusal, QStringLiteral("Plumaro"), &dialog);
 }
 
 void NodeSetDialogTest::aRefusedNameKeepsTheDialogOpenAsItIs_data()
