@@ -71,14 +71,8 @@ void RecoveryOffer::offerNewestIndex()
         return;
     const auto& record = std::get<RecoveryRecord>(newest->content);
     const QString index = QFile::decodeName(QByteArray::fromStdString(record.indexPath));
-    const int answer = m_prompts.choose(PromptChoice{
-        .text = question(record, record.indexPath) + QStringLiteral("\n（索引文件 %1）").arg(index),
-        .caption = LoadString(IDS_APP_TITLE),
-        .buttons = kButtons,
-        .icon = PromptIcon::Question,
-        .owner = m_owner,
-        .escapeButton = Later,
-    });
+    const int answer =
+        ask(question(record, record.indexPath) + QStringLiteral("\n（索引文件 %1）").arg(index));
     if (answer == Drop) {
         drop(newest->file);
     } else if (answer == PutBack) {
@@ -96,16 +90,8 @@ void RecoveryOffer::offer(const QString& path)
     if (!newest)
         return;
     const auto& record = std::get<RecoveryRecord>(newest->content);
-    const int answer = std::exchange(m_answeredAtStart, false)
-                           ? PutBack
-                           : m_prompts.choose(PromptChoice{
-                                 .text = question(record, indexPath),
-                                 .caption = LoadString(IDS_APP_TITLE),
-                                 .buttons = kButtons,
-                                 .icon = PromptIcon::Question,
-                                 .owner = m_owner,
-                                 .escapeButton = Later,
-                             });
+    const int answer =
+        std::exchange(m_answeredAtStart, false) ? PutBack : ask(question(record, indexPath));
     if (answer == Drop)
         drop(newest->file);
     if (answer != PutBack || !takeTree(*newest))
@@ -137,6 +123,18 @@ void RecoveryOffer::drop(const std::filesystem::path& file)
     } catch (const FileError& error) {
         tellDamaged(file, std::string(CauseDescription(error.cause())));
     }
+}
+
+int RecoveryOffer::ask(const QString& text)
+{
+    return m_prompts.choose(PromptChoice{
+        .text = text,
+        .caption = LoadString(IDS_APP_TITLE),
+        .buttons = kButtons,
+        .icon = PromptIcon::Question,
+        .owner = m_owner,
+        .escapeButton = Later,
+    });
 }
 
 QString RecoveryOffer::question(const RecoveryRecord& record, const std::string& indexPath) const

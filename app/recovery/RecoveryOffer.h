@@ -48,6 +48,8 @@ private:
     // The panes show the document: the current node and the note's text come back.
     void putBackNote();
     QString question(const RecoveryRecord& record, const std::string& indexPath) const;
+    // The question's box: 恢复 / 丢弃 / 以后再说, Esc the last.
+    int ask(const QString& text);
     void tellDamaged(const std::filesystem::path& file, const std::string& why);
     CTreeNode* nodeAt(std::int64_t place) const;
     // Makes the node current and shows its note.
