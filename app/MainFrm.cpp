@@ -12,6 +12,7 @@
 #include "StringTable.h"
 #include "find/FindBar.h"
 #include "find/NotebookFinder.h"
+#include "markdown/MarkdownCommands.h"
 #include "tree/HiddenNodes.h"
 
 #include <QAction>
@@ -52,6 +53,7 @@ CMainFrame::CMainFrame(CPlumaroDoc& document, IndexDocumentManager& documents, P
     CreateAccelerators();
     m_statusBar = new FrameStatusBar(this);
     setStatusBar(m_statusBar);
+    m_markdown->setStatusBar(m_statusBar);
 
     m_document.SetMainWindow(this);
     m_documents.setOwner(this);
@@ -95,6 +97,9 @@ void CMainFrame::OnCreateClient()
     m_treeCommands =
         std::make_unique<TreePaneCommands>(*m_leftView, m_leftView->GetTreeCtrl(), m_printer);
     m_editorCommands = std::make_unique<EditorPaneCommands>(*m_editView, m_printer);
+    m_markdown = std::make_unique<MarkdownCommands>(m_document, *m_editView, *m_leftView,
+                                                    *m_splitter, m_prompts);
+    m_editView->setPictureInserter(&m_markdown->pictures());
 
     // The pane with the keyboard focus is the active one, however the focus got there
     // (Tab, F6, a click, a box closing); a press of any mouse button makes a pane active
@@ -245,7 +250,8 @@ CommandRoute CMainFrame::Route()
         route = {m_leftView, m_treeCommands.get()};
     else if (m_activePane == m_editView)
         route = {m_editorCommands.get()};
-    route.insert(route.end(), {&m_document, &m_documents, this, m_finder.get(), m_application});
+    route.insert(route.end(), {&m_document, &m_documents, this, m_finder.get(), m_markdown.get(),
+                               m_application});
     return route;
 }
 

@@ -18,6 +18,7 @@ class FindBar;
 class FrameStatusBar;
 class NotebookFinder;
 class IndexDocumentManager;
+class MarkdownCommands;
 class PrintPrompt;
 class Prompts;
 class QDragEnterEvent;
@@ -48,6 +49,7 @@ public:
     FrameStatusBar* frameStatusBar() const { return m_statusBar; }
     FindBar* findBar() const { return m_findBar; }
     NotebookFinder& finder() { return *m_finder; }
+    MarkdownCommands& markdown() { return *m_markdown; }
     CommandRouter& router() { return m_router; }
     PanePrinter& printer() { return m_printer; }
 
@@ -103,4 +105,5 @@ private:
     std::unique_ptr<TreePaneCommands> m_treeCommands;
     std::unique_ptr<EditorPaneCommands> m_editorCommands;
     std::unique_ptr<NotebookFinder> m_finder;
+    std::unique_ptr<MarkdownCommands> m_markdown;
 };

@@ -160,14 +160,17 @@ void ResourcesTest::mainMenuInOrder()
              (QList<int>{ID_NODE_NEW, ID_NODE_SET, ID_NODE_SAVE, ID_NODE_DELETE, ID_SEPARATOR,
                          ID_NODE_MOVE_UP, ID_NODE_MOVE_DOWN, ID_NODE_DEMOTE, ID_NODE_PROMOTE,
                          ID_SEPARATOR, ID_NODE_HIDDEN}));
-    QCOMPARE(idsOf(menu.at(2)),
-             (QList<int>{ID_EDIT_UNDO, ID_SEPARATOR, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE,
-                         ID_SEPARATOR, ID_EDIT_REDO, ID_SEPARATOR, ID_EDIT_FIND}));
-    QCOMPARE(idsOf(menu.at(3)), (QList<int>{ID_VIEW_FONT, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR,
-                                            ID_SEPARATOR, ID_VIEW_AUTOSAVE}));
-    QCOMPARE(menu.at(3).items.back().text, QStringLiteral("自动保存(&A)"));
+    QCOMPARE(idsOf(menu.at(2)), (QList<int>{ID_EDIT_UNDO, ID_SEPARATOR, ID_EDIT_CUT, ID_EDIT_COPY,
+                                            ID_EDIT_PASTE, ID_SEPARATOR, ID_EDIT_REDO, ID_SEPARATOR,
+                                            ID_EDIT_FIND, ID_SEPARATOR, ID_EDIT_INSERT_PICTURE}));
+    QCOMPARE(idsOf(menu.at(3)),
+             (QList<int>{ID_VIEW_FONT, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_SEPARATOR,
+                         ID_VIEW_AUTOSAVE, ID_SEPARATOR, ID_VIEW_PREVIEW}));
+    QCOMPARE(menu.at(3).items.at(4).text, QStringLiteral("自动保存(&A)"));
+    QCOMPARE(menu.at(3).items.back().text, QStringLiteral("预览(&P)\tCtrl+Shift+P"));
     QCOMPARE(menu.at(2).items.at(6).text, QStringLiteral("重做(&R)\tCtrl+Y"));
-    QCOMPARE(menu.at(2).items.back().text, QStringLiteral("查找(&F)...\tCtrl+F"));
+    QCOMPARE(menu.at(2).items.at(8).text, QStringLiteral("查找(&F)...\tCtrl+F"));
+    QCOMPARE(menu.at(2).items.back().text, QStringLiteral("插入图片(&I)..."));
 }
 
 void ResourcesTest::contextMenu()
@@ -206,7 +209,7 @@ void ResourcesTest::menuKeyHintsMatchTheAccelerators()
             QCOMPARE(item.text.mid(tab + 1), keys.front().toString(QKeySequence::PortableText));
         }
     }
-    QCOMPARE(hints, 13);
+    QCOMPARE(hints, 14);
 }
 
 void ResourcesTest::everyOfferedCommandHasASymbol()
@@ -258,7 +261,7 @@ void ResourcesTest::toolbarSlotsAndPictures()
 
 void ResourcesTest::accelerators()
 {
-    QCOMPARE(Accelerators().size(), 22u);
+    QCOMPARE(Accelerators().size(), 23u);
     QCOMPARE(ShortcutsOf(ID_EDIT_UNDO),
              (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Z")),
                                   QKeySequence(QStringLiteral("Alt+Backspace"))}));
@@ -295,11 +298,13 @@ void ResourcesTest::accelerators()
     QCOMPARE(ShortcutsOf(ID_EDIT_REDO),
              QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Y"))});
     QVERIFY(ShortcutsOf(ID_NODE_HIDDEN).isEmpty());
+    QCOMPARE(ShortcutsOf(ID_VIEW_PREVIEW),
+             QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Shift+P"))});
 
     QSet<QKeySequence> keys;
     for (const Accelerator& accelerator : Accelerators())
         keys.insert(accelerator.key);
-    QCOMPARE(keys.size(), 22); // no key stands for two commands
+    QCOMPARE(keys.size(), 23); // no key stands for two commands
 }
 
 QTEST_MAIN(ResourcesTest)
