@@ -76,6 +76,13 @@ public:
         m_out += fence;
         m_out += "\n\n";
     }
+    void MarkdownNote(std::string_view text) override
+    {
+        AppendNoteText(m_out, text);
+        if (!text.empty() && text.back() != '\n')
+            m_out += '\n';
+        m_out += '\n';
+    }
     void Unread(std::string_view mark) override
     {
         m_out += '*';
@@ -164,6 +171,12 @@ public:
         m_out += "<pre>\n";
         AppendHtmlText(m_out, text, true);
         m_out += "</pre>\n";
+    }
+    void MarkdownNote(std::string_view html) override
+    {
+        m_out += "<div class=\"note\">\n";
+        m_out += html;
+        m_out += "</div>\n";
     }
     void Unread(std::string_view mark) override
     {

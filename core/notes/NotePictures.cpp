@@ -146,3 +146,11 @@ std::string SavePicture(const NoteStorage& storage, std::string_view extension,
     }
     throw FileError(FileErrorCause::Generic, storage.NotePath(folder));
 }
+
+void CopyPicture(const NoteStorage& storage, std::string_view file, const fs::path& destination)
+{
+    const std::string bytes = storage.Read(file);
+    std::error_code error;
+    fs::create_directories(destination.parent_path(), error);
+    WriteFileAtomically(destination, bytes);
+}

@@ -5,6 +5,7 @@
 
 #include "notes/NoteStorage.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,5 +30,10 @@ std::optional<std::string> PictureFileOf(std::string_view destination);
 // file of that folder has, in any letter case and with any extension, making the folder
 // when it is not there. Returns its name relative to the home prefix. FileError when it
 // cannot be written; a file already there is never replaced.
+// Copies a picture (relative to the home prefix) to destination, making the folders on
+// its way and replacing an earlier copy there. FileError when it cannot.
+void CopyPicture(const NoteStorage& storage, std::string_view file,
+                 const std::filesystem::path& destination);
+
 std::string SavePicture(const NoteStorage& storage, std::string_view extension,
                         std::string_view bytes);
