@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QThread>
 #include <unordered_map>
 
 namespace {
@@ -39,21 +40,66 @@ bool OpensInBrowser(const QUrl& url)
 
 } // namespace
 
+// What a rendering thread is given and gives back.
+struct PreviewJob {
+    QString html;
+    std::unique_ptr<QTextDocument> page;
+};
+
+namespace {
+
+// A page whose pictures come from the notebook only: no page, style or network.
+class PreviewPage : public QTextDocument {
+public:
+    PreviewPage(PreviewPictures& pictures, const std::string& home)
+        : m_pictures(pictures), m_home(home)
+    {
+        setDefaultStyleSheet(kPageStyle);
+    }
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override
+    {
+        if (type != QTextDocument::ImageResource)
+            return {};
+        return m_pictures.Picture(m_home, name.toString());
+    }
+
+private:
+    PreviewPictures& m_pictures;
+    std::string m_home;
+};
+
+} // namespace
+
 NotePreview::NotePreview(CPlumaroDoc& doc, QPlainTextEdit& editor, QWidget* parent)
     : QTextBrowser(parent), m_doc(doc), m_editor(editor)
 {
     setOpenLinks(false);
     setOpenExternalLinks(false);
-    document()->setDefaultStyleSheet(kPageStyle);
     m_renderSoon.setSingleShot(true);
-    m_renderSoon.setInterval(kRenderDelayMs);
-    connect(&m_renderSoon, &QTimer::timeout, this, &NotePreview::RenderNow);
+    m_renderSoon.setInterval(0);
+    connect(&m_renderSoon, &QTimer::timeout, this, &NotePreview::RenderInBackground);
     connect(&m_editor, &QPlainTextEdit::textChanged, this, [this] {
-        if (m_following)
+        if (!m_following)
+            return;
+        if (m_thread)
+            m_changedMeanwhile = true;
+        else
             m_renderSoon.start();
     });
     connect(this, &QTextBrowser::anchorClicked, this, &NotePreview::OnAnchorClicked);
     hide();
+}
+
+NotePreview::~NotePreview()
+{
+    if (m_thread) {
+        m_thread->wait();
+        delete m_thread;
+    }
+    // The page is the browser's no more before it goes.
+    setDocument(nullptr);
 }
 
 void NotePreview::setFollowing(bool following)
@@ -61,13 +107,18 @@ void NotePreview::setFollowing(bool following)
     m_following = following;
     setVisible(following);
     m_renderSoon.stop();
+    m_changedMeanwhile = false;
     if (following)
         RenderNow();
 }
 
-void NotePreview::RenderNow()
+std::unique_ptr<QTextDocument> NotePreview::NewPage()
 {
-    m_renderSoon.stop();
+    return std::make_unique<PreviewPage>(m_pictures, m_doc.m_strHome);
+}
+
+QString NotePreview::PageOfEditor()
+{
     QString text = m_editor.document()->toRawText();
     text.replace(QChar::ParagraphSeparator, u'\n');
     // Each path is looked for once a rendering, however often the note links to it.
@@ -84,25 +135,57 @@ void NotePreview::RenderNow()
                QUrl::toPercentEncoding(QString::fromUtf8(path.data(), qsizetype(path.size())), "/")
                    .toStdString();
     };
-    m_pictures.Begin();
     page.pictureSrc = [this](std::string_view destination) {
-        return m_pictures.SourceOf(m_doc.m_strHome, destination);
+        return PreviewPictures::SourceOf(m_doc.m_strHome, destination);
     };
     page.taskLinks = true;
-    m_html = QString::fromStdString(MarkdownToHtml(text.toStdString(), page));
-
-    const int scrolled = verticalScrollBar()->value();
-    setHtml(m_html);
-    verticalScrollBar()->setValue(scrolled);
-    emit rendered();
+    return QString::fromStdString(MarkdownToHtml(text.toStdString(), page));
 }
 
-QVariant NotePreview::loadResource(int type, const QUrl& name)
+void NotePreview::RenderNow()
 {
-    // Nothing but the note's own pictures is ever loaded: no page, no style, no network.
-    if (type != QTextDocument::ImageResource)
-        return {};
-    return m_pictures.Picture(name.toString());
+    m_renderSoon.stop();
+    const QString html = PageOfEditor();
+    std::unique_ptr<QTextDocument> page = NewPage();
+    page->setHtml(html);
+    Show(std::move(page), html);
+}
+
+void NotePreview::RenderInBackground()
+{
+    m_changedMeanwhile = false;
+    auto job = std::make_shared<PreviewJob>();
+    job->html = PageOfEditor();
+    job->page = NewPage();
+    // Made here, laid out there, and handed back to this thread to be shown.
+    job->page->moveToThread(nullptr);
+    QThread* gui = thread();
+    m_job = job;
+    m_thread = QThread::create([job, gui] {
+        job->page->moveToThread(QThread::currentThread());
+        job->page->setHtml(job->html);
+        job->page->moveToThread(gui);
+    });
+    connect(m_thread, &QThread::finished, this, [this, job] {
+        m_thread->deleteLater();
+        m_thread = nullptr;
+        m_job.reset();
+        if (m_following)
+            Show(std::move(job->page), job->html);
+        if (m_following && m_changedMeanwhile)
+            m_renderSoon.start();
+    });
+    m_thread->start();
+}
+
+void NotePreview::Show(std::unique_ptr<QTextDocument> page, const QString& html)
+{
+    const int scrolled = verticalScrollBar()->value();
+    setDocument(page.get());
+    m_page = std::move(page);
+    m_html = html;
+    verticalScrollBar()->setValue(scrolled);
+    emit rendered();
 }
 
 void NotePreview::OnAnchorClicked(const QUrl& url)

@@ -1,13 +1,12 @@
 #include "markdown/PreviewPictures.h"
 
 #include "CodePage.h"
-#include "notes/NoteStorage.h"
+#include "notes/NotePictures.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QImageReader>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QUrl>
 #include <system_error>
 
@@ -16,13 +15,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr QLatin1StringView kScheme("plumaro-picture:");
-
-// A destination naming a scheme ("http:", "file:", "data:") leads out of the notebook.
-bool NamesScheme(const QString& destination)
-{
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
-    return scheme.match(destination).hasMatch();
-}
 
 // Whether file, with every link on its way followed, is inside folder.
 bool StaysInside(const fs::path& file, const fs::path& folder)
@@ -60,33 +52,52 @@ QImage PicturePlaceholder(const QString& text)
     return image;
 }
 
-std::optional<std::string> PreviewPictures::SourceOf(std::string_view home,
-                                                     std::string_view destination)
+namespace {
+
+// The picture's file and the home folder it must stay in, as the OS names them.
+struct PictureFile {
+    fs::path file;
+    fs::path folder;
+};
+
+std::optional<PictureFile> FileOf(std::string_view home, std::string_view destination)
 {
-    const QString decoded =
-        QUrl::fromPercentEncoding(QByteArray(destination.data(), qsizetype(destination.size())));
-    if (decoded.isEmpty() || NamesScheme(decoded))
+    const std::optional<std::string> utf8 = PictureFileOf(destination);
+    if (!utf8)
         return std::nullopt;
-    const std::string file = ToCodePage(decoded);
+    const std::string file = CodePageFromUtf8(*utf8);
     if (NoteLeavesHome(home, file))
         return std::nullopt;
     const std::size_t separator = home.rfind('/');
-    const fs::path folder = separator == std::string_view::npos
-                                ? fs::current_path()
-                                : OsPath(home.substr(0, separator + 1));
-    m_sources.emplace_back(OsPath(std::string(home) + file), folder);
-    return std::string(kScheme.data(), std::size_t(kScheme.size())) +
-           std::to_string(m_sources.size() - 1);
+    return PictureFile{OsPath(std::string(home) + file),
+                       separator == std::string_view::npos ? fs::current_path()
+                                                           : OsPath(home.substr(0, separator + 1))};
 }
 
-QImage PreviewPictures::Picture(const QString& source)
+} // namespace
+
+std::optional<std::string> PreviewPictures::SourceOf(std::string_view home,
+                                                     std::string_view destination)
 {
-    bool number = false;
-    const qsizetype index =
-        source.startsWith(kScheme) ? source.mid(kScheme.size()).toLongLong(&number) : -1;
-    if (!number || index < 0 || index >= qsizetype(m_sources.size()))
+    if (!FileOf(home, destination))
+        return std::nullopt;
+    // The destination itself, so that a page names its pictures whenever it is shown.
+    return std::string(kScheme.data(), std::size_t(kScheme.size())) +
+           QUrl::toPercentEncoding(
+               QString::fromUtf8(destination.data(), qsizetype(destination.size())))
+               .toStdString();
+}
+
+QImage PreviewPictures::Picture(std::string_view home, const QString& source)
+{
+    const std::optional<PictureFile> named =
+        source.startsWith(kScheme)
+            ? FileOf(home,
+                     QUrl::fromPercentEncoding(source.mid(kScheme.size()).toLatin1()).toStdString())
+            : std::nullopt;
+    if (!named)
         return PicturePlaceholder(QStringLiteral("图片不在笔记本的文件夹中"));
-    const auto& [file, folder] = m_sources[std::size_t(index)];
+    const auto& [file, folder] = *named;
     if (!StaysInside(file, folder))
         return PicturePlaceholder(QStringLiteral("图片不在笔记本的文件夹中：") + LeafOf(file));
     const QFileInfo info(QFile::decodeName(file.c_str()));

@@ -11,7 +11,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 class PreviewPictures {
 public:
@@ -23,18 +22,17 @@ public:
     static constexpr qsizetype kKeptBytes = 64 * 1024 * 1024;
 
     // The source a page is to name a picture by (destination as the note writes it,
-    // UTF-8), relative to the home prefix (code-page bytes); none for a picture outside
-    // the home folder or from elsewhere. Each call of Begin forgets the sources given.
-    std::optional<std::string> SourceOf(std::string_view home, std::string_view destination);
-    void Begin() { m_sources.clear(); }
+    // UTF-8) relative to the home prefix (code-page bytes); none for a picture outside
+    // the home folder or from elsewhere.
+    static std::optional<std::string> SourceOf(std::string_view home, std::string_view destination);
 
-    // The picture a source names: read, scaled, or a placeholder that says why not.
-    QImage Picture(const QString& source);
+    // The picture a source names below the home prefix: read, scaled, or a placeholder
+    // that says why not.
+    QImage Picture(std::string_view home, const QString& source);
 
 private:
     QImage Read(const std::filesystem::path& file);
 
-    std::vector<std::pair<std::filesystem::path, std::filesystem::path>> m_sources; // file, home
     QHash<QString, QImage> m_kept;
     qsizetype m_keptBytes = 0;
 };

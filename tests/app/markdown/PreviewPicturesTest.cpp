@@ -60,10 +60,10 @@ void PreviewPicturesTest::onlyPicturesInsideTheHomeFolderAreShown()
     QFETCH(bool, named);
     QFETCH(bool, shown);
     PreviewPictures pictures;
-    pictures.Begin();
-    const std::optional<std::string> source = pictures.SourceOf(home(), destination.toStdString());
+    const std::optional<std::string> source =
+        PreviewPictures::SourceOf(home(), destination.toStdString());
     QCOMPARE(source.has_value(), named);
-    const QImage image = pictures.Picture(QString::fromStdString(source.value_or("other")));
+    const QImage image = pictures.Picture(home(), QString::fromStdString(source.value_or("other")));
     QVERIFY(!image.isNull());
     QCOMPARE(image.size() == QSize(3, 2), shown);
 }
@@ -74,9 +74,10 @@ void PreviewPicturesTest::hugePictureIsReadScaled()
     huge.fill(Qt::white);
     QVERIFY(huge.save(homePath("NoteDAT/images/huge.png")));
     PreviewPictures pictures;
-    const std::optional<std::string> source = pictures.SourceOf(home(), "NoteDAT/images/huge.png");
+    const std::optional<std::string> source =
+        PreviewPictures::SourceOf(home(), "NoteDAT/images/huge.png");
     QVERIFY(source);
-    const QImage image = pictures.Picture(QString::fromStdString(*source));
+    const QImage image = pictures.Picture(home(), QString::fromStdString(*source));
     QCOMPARE(image.size(), QSize(PreviewPictures::kLargestSide, PreviewPictures::kLargestSide / 2));
 }
 
@@ -87,9 +88,10 @@ void PreviewPicturesTest::placeholderSaysWhy()
     text.write("not a picture");
     text.close();
     PreviewPictures pictures;
-    const std::optional<std::string> source = pictures.SourceOf(home(), "NoteDAT/images/text.png");
+    const std::optional<std::string> source =
+        PreviewPictures::SourceOf(home(), "NoteDAT/images/text.png");
     QVERIFY(source);
-    QCOMPARE(pictures.Picture(QString::fromStdString(*source)),
+    QCOMPARE(pictures.Picture(home(), QString::fromStdString(*source)),
              PicturePlaceholder(QStringLiteral("不是图片：text.png")));
 }
 
