@@ -88,9 +88,6 @@ private:
     void BuildContextMenu();
     // Empties the tree and fills it from the node list.
     void FillTree();
-    // Each item remembers the node shown by it, so that a selection finds its node
-    // without walking the list.
-    void RememberNodesOfItems();
     // SelectNodeByItem, answered from the item's memory when it has one.
     void SelectNodeOfItem(HTREEITEM item);
     // Selects the current node's item (none when it has none) without taking the road.
