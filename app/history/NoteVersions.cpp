@@ -97,13 +97,11 @@ void NoteVersions::Show(const std::filesystem::path& database, QWidget* owner)
     const NoteStorage notes(m_doc, [](std::string_view path) { return OsPath(path); });
     const std::filesystem::path file = notes.OsName(m_doc.m_pCurrent->m_strFile);
     History history(database);
-    std::vector<HistoryVersion> versions;
-    try {
-        versions = history.Versions(file);
-    } catch (const HistoryError&) {
-        m_prompts.message(HistoryUnreadableBox(database, owner));
+    const std::optional<std::vector<HistoryVersion>> listed =
+        ListVersions(history, file, m_prompts, owner);
+    if (!listed)
         return;
-    }
+    const std::vector<HistoryVersion>& versions = *listed;
 
     VersionsDialog dialog(
         kTitle, {QStringLiteral("大小"), QStringLiteral("与前一版本相比第一处不同的行")}, owner);

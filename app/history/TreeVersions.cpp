@@ -62,13 +62,11 @@ void TreeVersions::Show(const std::filesystem::path& database, QWidget* owner)
     if (!CanShow())
         return;
     History history(database);
-    std::vector<HistoryVersion> versions;
-    try {
-        versions = history.Versions(OsFileName(m_documents.pathName()));
-    } catch (const HistoryError&) {
-        m_prompts.message(HistoryUnreadableBox(database, owner));
+    const std::optional<std::vector<HistoryVersion>> listed =
+        ListVersions(history, OsFileName(m_documents.pathName()), m_prompts, owner);
+    if (!listed)
         return;
-    }
+    const std::vector<HistoryVersion>& versions = *listed;
 
     VersionsDialog dialog(kTitle,
                           {QStringLiteral("节点数"), QStringLiteral("新增"), QStringLiteral("删除"),

@@ -5,13 +5,18 @@
 #include "app/DialogTestHelpers.h"
 #include "app/ProgramFixture.h"
 #include "history/History.h"
+#include "history/HistoryCommands.h"
 #include "history/SqliteDatabase.h"
 #include "history/VersionsDialog.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTreeWidget>
 
 namespace {
@@ -104,6 +109,8 @@ private slots:
     void aNoteVersionGoesIntoTheEditorAndItsUndoTakesItBack();
     void aGoneNoteFileStillHasItsVersions();
     void aDamagedNoteVersionIsNeitherRestoredNorCopied();
+    void aDamagedDatabaseIsSetAsideAndSaidOnce();
+    void aDatabaseThatCannotBeReadIsSaid();
     void aTreeVersionIsRestoredAsOneChangeThatUndoTakesBack();
     void aTreeVersionIsSavedAsANewIndex();
     void aDamagedTreeVersionIsRefused();
@@ -161,9 +168,10 @@ void HistoryDialogsTest::aNoteVersionGoesIntoTheEditorAndItsUndoTakesItBack()
     QVERIFY(f.doc().m_bNoteModified);
     QCOMPARE(f.folder().readNote("NoteDAT/A.dat"), kNoteNow); // the user saves
 
-    f.editor().undo();
+    f.frame().SetActivePane(&f.editor());
+    f.trigger(ID_EDIT_UNDO);
     QCOMPARE(f.editor().toPlainText(), QStringLiteral("first\nkept\nnew line\n"));
-    f.editor().redo();
+    f.trigger(ID_EDIT_REDO);
     f.trigger(ID_NODE_SAVE);
     QCOMPARE(f.folder().readNote("NoteDAT/A.dat"), kNoteBefore);
     QVERIFY(f.prompts().messages().empty());
@@ -232,6 +240,60 @@ void HistoryDialogsTest::aDamagedNoteVersionIsNeitherRestoredNorCopied()
     QVERIFY(olderUsable);
     QVERIFY(!f.doc().m_bNoteModified);
     QVERIFY(f.prompts().messages().empty());
+}
+
+void HistoryDialogsTest::aDamagedDatabaseIsSetAsideAndSaidOnce()
+{
+    ProgramFixture f;
+    f.writeIndex(QStringLiteral("notes.nid"), kIndex);
+    const QString database = QFile::decodeName(DefaultHistoryPath().c_str());
+    QDir().mkpath(QFileInfo(database).path());
+    NotebookFolder::write(database, std::string(8192, 'x'));
+    QVERIFY(f.start({QStringLiteral("notes.nid")}));
+
+    QString summary;
+    f.prompts().answer(PromptAnswer::Ok);
+    f.prompts().answerDialog([&](QDialog& dialog) {
+        summary = dynamic_cast<VersionsDialog&>(dialog).summary()->text();
+        return static_cast<int>(QDialog::Rejected);
+    });
+    f.trigger(ID_FILE_HISTORY);
+    QCOMPARE(summary, QStringLiteral("没有保存过的版本。"));
+    QCOMPARE(f.prompts().messages().size(), 1u);
+    const PromptMessage& box = f.prompts().messages().front();
+    QVERIFY2(
+        QRegularExpression(QStringLiteral("^历史数据库已损坏，已改名为 .*/history\\.sqlite\\."
+                                          "damaged-\\d{8}-\\d{6} 留存；以后的版本记在新的数据库"
+                                          "中。$"))
+            .match(box.text)
+            .hasMatch(),
+        qPrintable(box.text));
+    QCOMPARE(box.caption, QStringLiteral("历史版本"));
+    QCOMPARE(box.buttons, PromptButtons::Ok);
+    QCOMPARE(box.icon, PromptIcon::Exclamation);
+    QCOMPARE(box.owner, &f.frame());
+    QVERIFY(f.prompts().unexpected().isEmpty());
+}
+
+void HistoryDialogsTest::aDatabaseThatCannotBeReadIsSaid()
+{
+    ProgramFixture f;
+    f.writeIndex(QStringLiteral("notes.nid"), kIndex);
+    QVERIFY(f.start({QStringLiteral("notes.nid")}));
+    // A folder where the database should be.
+    const QString folder = f.folder().path() + QStringLiteral("/history.sqlite");
+    QVERIFY(QDir().mkpath(folder));
+    f.frame().historyCommands().setDatabase(OsFileName(folder));
+    f.prompts().answer(PromptAnswer::Ok);
+    f.trigger(ID_FILE_HISTORY);
+    QCOMPARE(f.prompts().dialogsRun(), 0u);
+    QCOMPARE(f.prompts().messages().size(), 1u);
+    const PromptMessage& box = f.prompts().messages().front();
+    QCOMPARE(
+        box.text,
+        QStringLiteral("无法读取历史版本：历史数据库 %1 打不开，或正被别的程序占用。").arg(folder));
+    QCOMPARE(box.caption, QStringLiteral("历史版本"));
+    QCOMPARE(box.icon, PromptIcon::Exclamation);
 }
 
 void HistoryDialogsTest::aTreeVersionIsRestoredAsOneChangeThatUndoTakesBack()
