@@ -37,6 +37,19 @@ void Keep(const QString& file, const std::string& bytes, int minutesAgo)
     QVERIFY(!history.Keep(OsFileName(file), bytes, MinutesAgo(minutesAgo)));
 }
 
+// The notebook with A's note as kNoteNow, and these versions of it kept, oldest first,
+// ten minutes apart.
+void WriteNoteWithVersions(ProgramFixture& f, const std::vector<std::string>& oldestFirst)
+{
+    f.writeIndex(QStringLiteral("notes.nid"), kIndex);
+    f.folder().writeNote("NoteDAT/A.dat", kNoteNow);
+    int minutesAgo = 10 * static_cast<int>(oldestFirst.size());
+    for (const std::string& version : oldestFirst) {
+        Keep(f.folder().notePath("NoteDAT/A.dat"), version, minutesAgo);
+        minutesAgo -= 10;
+    }
+}
+
 // Every piece of the version kept last is overwritten with zeros: its bytes no longer
 // give its hash.
 void DamageNewestPieces()
@@ -80,25 +93,6 @@ QString Detail(const QDialog& dialog)
     return dialog.findChild<QPlainTextEdit*>(QStringLiteral("versionText"))->toPlainText();
 }
 
-QString ShownTree(ProgramFixture& f)
-{
-    QString shown;
-    TreeModel& tree = f.tree().GetTreeCtrl();
-    for (HTREEITEM top : tree.GetChildItems(nullptr)) {
-        shown += FromCodePage(tree.GetItemText(top)) + u'\n';
-        for (HTREEITEM child : tree.GetChildItems(top))
-            shown += QStringLiteral("  ") + FromCodePage(tree.GetItemText(child)) + u'\n';
-    }
-    return shown;
-}
-
-void Select(ProgramFixture& f, const std::string& name)
-{
-    for (CTreeNode* node = f.doc().m_pHead; node; node = node->m_pNext)
-        if (node->m_strName == name)
-            f.tree().GetTreeCtrl().Select(node->m_hItem);
-}
-
 } // namespace
 
 class HistoryDialogsTest : public QObject {
@@ -136,12 +130,7 @@ void HistoryDialogsTest::theCommandsNeedANoteFileAndANamedIndex()
 void HistoryDialogsTest::aNoteVersionGoesIntoTheEditorAndItsUndoTakesItBack()
 {
     ProgramFixture f;
-    f.writeIndex(QStringLiteral("notes.nid"), kIndex);
-    f.folder().writeNote("NoteDAT/A.dat", kNoteNow);
-    const QString note = f.folder().notePath("NoteDAT/A.dat");
-    Keep(note, kNoteOldest, 30);
-    Keep(note, kNoteBefore, 20);
-    Keep(note, kNoteNow, 10);
+    WriteNoteWithVersions(f, {kNoteOldest, kNoteBefore, kNoteNow});
     QVERIFY(f.start({QStringLiteral("notes.nid")}));
     QCOMPARE(f.doc().m_pCurrent->m_strName, std::string("A"));
 
@@ -207,11 +196,7 @@ void HistoryDialogsTest::aGoneNoteFileStillHasItsVersions()
 void HistoryDialogsTest::aDamagedNoteVersionIsNeitherRestoredNorCopied()
 {
     ProgramFixture f;
-    f.writeIndex(QStringLiteral("notes.nid"), kIndex);
-    f.folder().writeNote("NoteDAT/A.dat", kNoteNow);
-    const QString note = f.folder().notePath("NoteDAT/A.dat");
-    Keep(note, kNoteNow, 20);
-    Keep(note, "a version of its own\r\n", 10);
+    WriteNoteWithVersions(f, {kNoteNow, "a version of its own\r\n"});
     DamageNewestPieces();
     QVERIFY(f.start({QStringLiteral("notes.nid")}));
 
