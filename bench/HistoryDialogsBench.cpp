@@ -1,7 +1,8 @@
 // The history dialogs as the window runs them: listing 1,000 versions of a note (the
 // database read by a History object of the dialog's own, the rows filled, the list
 // painted), and restoring a version of a 100k-node index (the version read, put in place
-// of the tree, the tree pane painted) with the undo that takes it back. Runs offscreen.
+// of the tree, the tree pane painted) with the undo that takes it back; and comparing a
+// version with the tree, as the tree dialog's scan does for each. Runs offscreen.
 #include "BenchPrompts.h"
 #include "NotebookGenerator.h"
 #include "PaneBench.h"
@@ -10,6 +11,7 @@
 #include "history/History.h"
 #include "history/VersionsDialog.h"
 #include "index/IndexFile.h"
+#include "merge/ListComparison.h"
 
 #include <QApplication>
 #include <QTreeWidget>
@@ -109,5 +111,25 @@ void BM_RestoreTreeVersion(benchmark::State& state)
     state.counters["undo_ms"] = undoSeconds * 1000 / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RestoreTreeVersion)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// What the tree dialog's scan does for each version, off the window's thread: the version
+// loaded and compared with the tree now (reading it is timed in bench_history).
+void BM_CompareTreeVersion(benchmark::State& state)
+{
+    const std::vector<GeneratedNode> nodes = GenerateNotebook({.nodes = kNodes});
+    DocumentState now;
+    LoadIndex(now, NotebookIndexBytes(nodes));
+    const std::string bytes = IndexVersion(nodes, 3);
+    ListDifference difference;
+    for (auto _ : state) {
+        DocumentState version;
+        LoadIndex(version, bytes);
+        difference = CompareLists(version, now);
+    }
+    state.counters["added"] = static_cast<double>(difference.added);
+    state.counters["removed"] = static_cast<double>(difference.removed);
+    state.counters["renamed"] = static_cast<double>(difference.renamed);
+}
+BENCHMARK(BM_CompareTreeVersion)->Unit(benchmark::kMillisecond);
 
 } // namespace
