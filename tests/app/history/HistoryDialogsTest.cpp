@@ -2,6 +2,7 @@
 // history database: a note's version put into the editor and taken back by its undo,
 // copied, found for a note file that is gone, and refused when damaged; a tree version
 // restored and undone, saved as a new index, and refused when damaged.
+#include "FileErrorText.h"
 #include "app/DialogTestHelpers.h"
 #include "app/ProgramFixture.h"
 #include "history/History.h"
@@ -103,6 +104,7 @@ private slots:
     void aNoteVersionGoesIntoTheEditorAndItsUndoTakesItBack();
     void aGoneNoteFileStillHasItsVersions();
     void aDamagedNoteVersionIsNeitherRestoredNorCopied();
+    void aNoteShownInPartIsNotRestoredIntoTheEditor();
     void aDamagedDatabaseIsSetAsideAndSaidOnce();
     void aDatabaseThatCannotBeReadIsSaid();
     void aTreeVersionIsRestoredAsOneChangeThatUndoTakesBack();
@@ -227,6 +229,34 @@ void HistoryDialogsTest::aDamagedNoteVersionIsNeitherRestoredNorCopied()
     QVERIFY(f.prompts().messages().empty());
 }
 
+void HistoryDialogsTest::aNoteShownInPartIsNotRestoredIntoTheEditor()
+{
+    ProgramFixture f;
+    const std::string large(0xF000 + 100, 'x');
+    WriteNoteWithVersions(f, {"short\r\n"});
+    f.folder().writeNote("NoteDAT/A.dat", large);
+    f.prompts().answer(PromptAnswer::Ok); // the note is too large to be shown whole
+    QVERIFY(f.start({QStringLiteral("notes.nid")}));
+    QCOMPARE(f.prompts().messages().size(), 1u);
+
+    QWidget* owner = nullptr;
+    f.prompts().answer(PromptAnswer::Ok);
+    f.prompts().answerDialog([&](QDialog& dialog) {
+        owner = &dialog;
+        Button(dialog, QStringLiteral("恢复此版本(&R)"))->click();
+        return dialog.result();
+    });
+    f.trigger(ID_NODE_HISTORY);
+    QCOMPARE(f.prompts().messages().size(), 2u);
+    expectOkBox(
+        f.prompts().messages().back(),
+        QStringLiteral("这个节点文件太大，编辑器只显示了它的一部分，不能在编辑器中恢复版本。"
+                       "可以用“复制”取出版本的文字。"),
+        QStringLiteral("历史版本"), owner);
+    QVERIFY(!f.doc().m_bNoteModified);
+    QCOMPARE(f.folder().readNote("NoteDAT/A.dat"), large);
+}
+
 void HistoryDialogsTest::aDamagedDatabaseIsSetAsideAndSaidOnce()
 {
     ProgramFixture f;
@@ -340,14 +370,17 @@ void HistoryDialogsTest::aTreeVersionIsSavedAsANewIndex()
     QVERIFY(f.start({QStringLiteral("notes.nid")}));
 
     const QString copy = f.folder().path() + QStringLiteral("/copy.nid");
+    const QString nowhere = f.folder().path() + QStringLiteral("/no such folder/copy.nid");
     f.prompts().answerSave(index); // the open index itself: refused
+    f.prompts().answer(PromptAnswer::Ok);
+    f.prompts().answerSave(nowhere);
     f.prompts().answer(PromptAnswer::Ok);
     f.prompts().answerSave(copy);
     QWidget* owner = nullptr;
     f.prompts().answerDialog([&](QDialog& dialog) {
         owner = &dialog;
-        Button(dialog, QStringLiteral("另存为(&A)..."))->click();
-        Button(dialog, QStringLiteral("另存为(&A)..."))->click();
+        for (int save = 0; save < 3; ++save)
+            Button(dialog, QStringLiteral("另存为(&A)..."))->click();
         return static_cast<int>(QDialog::Rejected);
     });
     f.trigger(ID_FILE_HISTORY);
@@ -355,7 +388,7 @@ void HistoryDialogsTest::aTreeVersionIsSavedAsANewIndex()
     QCOMPARE(ProgramFixture::readFile(index), kIndex);
     QVERIFY(!f.doc().m_bTreeModified);
 
-    QCOMPARE(f.prompts().fileRequests().size(), 2u);
+    QCOMPARE(f.prompts().fileRequests().size(), 3u);
     const FileDialogRequest& request = f.prompts().fileRequests().front();
     QCOMPARE(request.caption, QStringLiteral("保存为"));
     QCOMPARE(request.filters, (QStringList{QStringLiteral("NoteIndex 文件 (*.nid)"),
@@ -363,11 +396,14 @@ void HistoryDialogsTest::aTreeVersionIsSavedAsANewIndex()
     QCOMPARE(request.defaultSuffix, QStringLiteral("nid"));
     QVERIFY(request.proposedPath.startsWith(f.folder().path() + QStringLiteral("/notes-")));
     QVERIFY(request.proposedPath.endsWith(QStringLiteral(".nid")));
-    QCOMPARE(f.prompts().messages().size(), 1u);
+    QCOMPARE(f.prompts().messages().size(), 2u);
     expectOkBox(
         f.prompts().messages().front(),
         QStringLiteral("不能把版本另存为打开着的索引文件。要让树回到这个版本，请用“恢复”。"),
         QStringLiteral("历史版本"), owner);
+    CompareBox(f.prompts().messages().back(), FileErrorMessage(FileErrorCause::BadPath, nowhere),
+               QStringLiteral("Plumaro"), PromptButtons::Ok, PromptIcon::Exclamation, owner);
+    QVERIFY(!QFile::exists(nowhere));
 }
 
 void HistoryDialogsTest::aDamagedTreeVersionIsRefused()
