@@ -12,6 +12,7 @@
 #include "StringTable.h"
 #include "find/FindBar.h"
 #include "find/NotebookFinder.h"
+#include "history/HistoryCommands.h"
 #include "markdown/MarkdownCommands.h"
 #include "tree/HiddenNodes.h"
 
@@ -97,6 +98,8 @@ void CMainFrame::OnCreateClient()
     m_treeCommands =
         std::make_unique<TreePaneCommands>(*m_leftView, m_leftView->GetTreeCtrl(), m_printer);
     m_editorCommands = std::make_unique<EditorPaneCommands>(*m_editView, m_printer);
+    m_historyCommands = std::make_unique<HistoryCommands>(m_document, m_documents, *m_leftView,
+                                                          *m_editView, m_prompts, this);
     m_markdown = std::make_unique<MarkdownCommands>(m_document, *m_editView, *m_leftView,
                                                     *m_splitter, m_prompts);
     m_editView->setPictureInserter(&m_markdown->pictures());
@@ -250,8 +253,8 @@ CommandRoute CMainFrame::Route()
         route = {m_leftView, m_treeCommands.get()};
     else if (m_activePane == m_editView)
         route = {m_editorCommands.get()};
-    route.insert(route.end(), {&m_document, &m_documents, this, m_finder.get(), m_markdown.get(),
-                               m_application});
+    route.insert(route.end(), {&m_document, &m_documents, this, m_finder.get(),
+                               m_historyCommands.get(), m_markdown.get(), m_application});
     return route;
 }
 
