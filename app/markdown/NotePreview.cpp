@@ -40,13 +40,13 @@ bool OpensInBrowser(const QUrl& url)
 
 } // namespace
 
+namespace {
+
 // What a rendering thread is given and gives back.
 struct PreviewJob {
     QString html;
     std::unique_ptr<QTextDocument> page;
 };
-
-namespace {
 
 // A page whose pictures come from the notebook only: no page, style or network.
 class PreviewPage : public QTextDocument {
@@ -145,6 +145,9 @@ QString NotePreview::PageOfEditor()
 void NotePreview::RenderNow()
 {
     m_renderSoon.stop();
+    // The page being made in the background is older than this one: it is made again.
+    if (m_thread)
+        m_changedMeanwhile = true;
     const QString html = PageOfEditor();
     std::unique_ptr<QTextDocument> page = NewPage();
     page->setHtml(html);
@@ -157,10 +160,9 @@ void NotePreview::RenderInBackground()
     auto job = std::make_shared<PreviewJob>();
     job->html = PageOfEditor();
     job->page = NewPage();
-    // Made here, laid out there, and handed back to this thread to be shown.
+    // Made here, filled from the HTML there, and handed back to this thread to be shown.
     job->page->moveToThread(nullptr);
     QThread* gui = thread();
-    m_job = job;
     m_thread = QThread::create([job, gui] {
         job->page->moveToThread(QThread::currentThread());
         job->page->setHtml(job->html);
@@ -169,7 +171,6 @@ void NotePreview::RenderInBackground()
     connect(m_thread, &QThread::finished, this, [this, job] {
         m_thread->deleteLater();
         m_thread = nullptr;
-        m_job.reset();
         if (m_following)
             Show(std::move(job->page), job->html);
         if (m_following && m_changedMeanwhile)

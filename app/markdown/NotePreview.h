@@ -13,7 +13,6 @@
 class CPlumaroDoc;
 class QPlainTextEdit;
 class QThread;
-struct PreviewJob;
 
 class NotePreview : public QTextBrowser {
     Q_OBJECT
@@ -42,7 +41,7 @@ signals:
 private:
     // The note's HTML; node links are looked up here, in the document's list.
     QString PageOfEditor();
-    // The page is laid out into a document on a thread of its own: the longest part.
+    // The page's document is made from its HTML on a thread of its own: the longest part.
     void RenderInBackground();
     void Show(std::unique_ptr<QTextDocument> page, const QString& html);
     std::unique_ptr<QTextDocument> NewPage();
@@ -55,7 +54,6 @@ private:
     // Changes of one pass of the event loop make one rendering.
     QTimer m_renderSoon;
     QThread* m_thread = nullptr;
-    std::shared_ptr<PreviewJob> m_job;
     // The text changed while a rendering ran: it is rendered again when that one ends.
     bool m_changedMeanwhile = false;
     std::unique_ptr<QTextDocument> m_page;
