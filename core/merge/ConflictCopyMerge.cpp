@@ -1,6 +1,7 @@
 #include "merge/ConflictCopyMerge.h"
 
 #include "history/History.h"
+#include "index/IndexFile.h"
 
 #include <unordered_map>
 
@@ -21,6 +22,43 @@ template <typename Take> void ForEachLine(std::string_view bytes, Take take)
     }
 }
 
+// The lines of a text, each with how often it occurs.
+class LineCounts {
+public:
+    explicit LineCounts(std::string_view text)
+    {
+        ForEachLine(text, [this](std::string_view line) {
+            ++m_counts[line];
+            ++m_lines;
+        });
+    }
+
+    struct Distance {
+        long shared = 0; // lines both have, as often as both have them
+        long apart = 0;  // lines one of them has more often than the other
+    };
+    Distance DistanceTo(std::string_view other) const
+    {
+        std::unordered_map<std::string_view, long> left = m_counts;
+        Distance distance;
+        long otherLines = 0;
+        ForEachLine(other, [&](std::string_view line) {
+            ++otherLines;
+            const auto found = left.find(line);
+            if (found != left.end() && found->second > 0) {
+                --found->second;
+                ++distance.shared;
+            }
+        });
+        distance.apart = m_lines + otherLines - 2 * distance.shared;
+        return distance;
+    }
+
+private:
+    std::unordered_map<std::string_view, long> m_counts;
+    long m_lines = 0;
+};
+
 } // namespace
 
 bool LooksLikeIndex(std::string_view bytes)
@@ -36,32 +74,19 @@ bool LooksLikeIndex(std::string_view bytes)
     return looks;
 }
 
-std::optional<std::size_t> CommonVersion(std::string_view copy,
+std::optional<std::size_t> CommonVersion(std::string_view copy, std::string_view ours,
                                          const std::vector<std::string>& versions)
 {
-    std::unordered_map<std::string_view, long> copyLines;
-    long copyCount = 0;
-    ForEachLine(copy, [&](std::string_view line) {
-        ++copyLines[line];
-        ++copyCount;
-    });
+    const LineCounts copyLines(copy);
+    const LineCounts oursLines(ours);
     std::optional<std::size_t> best;
     long bestApart = 0;
     for (std::size_t i = 0; i < versions.size(); ++i) {
-        std::unordered_map<std::string_view, long> counts = copyLines;
-        long shared = 0;
-        long versionCount = 0;
-        ForEachLine(versions[i], [&](std::string_view line) {
-            ++versionCount;
-            const auto found = counts.find(line);
-            if (found != counts.end() && found->second > 0) {
-                --found->second;
-                ++shared;
-            }
-        });
-        const long apart = copyCount + versionCount - 2 * shared;
+        const LineCounts::Distance fromCopy = copyLines.DistanceTo(versions[i]);
+        const LineCounts::Distance fromOurs = oursLines.DistanceTo(versions[i]);
+        const long apart = fromCopy.apart + fromOurs.apart;
         // Newest first: a later one as near is older.
-        if (shared > 0 && (!best || apart <= bestApart)) {
+        if (fromCopy.shared + fromOurs.shared > 0 && (!best || apart <= bestApart)) {
             best = i;
             bestApart = apart;
         }
@@ -72,7 +97,7 @@ std::optional<std::size_t> CommonVersion(std::string_view copy,
 MergeResult MergeConflictCopy(std::string_view copy, const std::vector<std::string>& kept,
                               const DocumentState& ours, std::string_view mark)
 {
-    const std::optional<std::size_t> common = CommonVersion(copy, kept);
+    const std::optional<std::size_t> common = CommonVersion(copy, StoreIndex(ours), kept);
     return MergeIndexes(common ? std::string_view(kept[*common]) : std::string_view(), copy, ours,
                         mark);
 }

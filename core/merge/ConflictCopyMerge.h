@@ -19,11 +19,14 @@ class History;
 // file, the position empty or a full path. A copy of something else is left alone.
 bool LooksLikeIndex(std::string_view bytes);
 
-// Of the kept versions (newest first, as the history lists them), the one the copy most
-// likely branched off: the one with the fewest lines that only it or only the copy has;
-// of two as near, the older, as a version newer than the branch would turn nodes added
-// here since into nodes the copy removed. None when no version shares a line with it.
-std::optional<std::size_t> CommonVersion(std::string_view copy,
+// Of the kept versions (newest first, as the history lists them), the one the copy and
+// ours most likely branched off: the one with the fewest lines that it or the copy has
+// alone, and it or ours has alone, together. Every version between the branch and
+// either side is as near; of those the oldest, the branch itself: a newer one would turn
+// what the other side added since into what this one removed. The copy may be ours as
+// written here and ours the other computer's (the tool kept that one under the name).
+// None when no version shares a line with either.
+std::optional<std::size_t> CommonVersion(std::string_view copy, std::string_view ours,
                                          const std::vector<std::string>& versions);
 
 // The copy merged into ours three ways from its common version among kept, or, without

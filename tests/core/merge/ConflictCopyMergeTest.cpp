@@ -52,28 +52,20 @@ const NodeFields kGone{"/Top", "Gone", "CCCCCCCC.dat"};
 const NodeFields kAddedHere{"/Top", "Here", "DDDDDDDD.dat"};
 const NodeFields kAddedThere{"/Top", "There", "EEEEEEEE.dat"};
 
-TEST(CommonVersion, IsTheVersionTheCopyBranchedOffNotTheNewest)
+TEST(CommonVersion, IsTheVersionBothBranchedOffNotTheNewest)
 {
-    const std::string branch = Index({kTop, kKept, kGone});
-    const std::vector<std::string> kept{Index({kTop, kKept, kGone, kAddedHere}), branch,
-                                        Index({kTop, kGone})};
-    EXPECT_EQ(CommonVersion(Index({kTop, kKept, kAddedThere}), kept), 1u);
-}
-
-TEST(CommonVersion, OfTwoAsNearTakesTheOlder)
-{
-    const std::vector<std::string> kept{Index({kTop, kKept, kAddedHere}), Index({kTop, kKept})};
-    // Each is one line from the copy.
-    EXPECT_EQ(CommonVersion(Index({kTop, kKept, kGone}),
-                            {kept[0], Index({kTop, kKept, kGone, kAddedThere})}),
-              1u);
-    EXPECT_EQ(CommonVersion(Index({kTop, kKept, kAddedHere, kAddedThere}), kept), 0u);
+    const std::string ours = Index({kTop, kKept, kGone, kAddedHere});
+    const std::string copy = Index({kTop, kKept, kAddedThere});
+    const std::vector<std::string> kept{ours, Index({kTop, kKept, kGone}), Index({kTop, kGone})};
+    EXPECT_EQ(CommonVersion(copy, ours, kept), 1u);
+    // The other computer's save won the name, and the copy is what was saved here.
+    EXPECT_EQ(CommonVersion(ours, copy, kept), 1u);
 }
 
 TEST(CommonVersion, NoneWhenNothingIsShared)
 {
-    EXPECT_EQ(CommonVersion(Index({kTop}), {Index({kKept})}), std::nullopt);
-    EXPECT_EQ(CommonVersion(Index({kTop}), {}), std::nullopt);
+    EXPECT_EQ(CommonVersion(Index({kTop}), Index({kTop, kGone}), {Index({kKept})}), std::nullopt);
+    EXPECT_EQ(CommonVersion(Index({kTop}), Index({kTop}), {}), std::nullopt);
 }
 
 std::vector<NodeFields> Merged(const std::vector<NodeFields>& copy,
@@ -89,10 +81,13 @@ std::vector<NodeFields> Merged(const std::vector<NodeFields>& copy,
 
 TEST(MergeConflictCopy, FromTheCommonVersionKeepsBothSidesAdditionsAndTheCopysRemoval)
 {
-    const std::vector<std::string> kept{Index({kTop, kKept, kGone, kAddedHere}),
-                                        Index({kTop, kKept, kGone})};
-    EXPECT_EQ(Merged({kTop, kKept, kAddedThere}, kept, {kTop, kKept, kGone, kAddedHere}),
+    const std::vector<NodeFields> here{kTop, kKept, kGone, kAddedHere};
+    const std::vector<NodeFields> there{kTop, kKept, kAddedThere};
+    const std::vector<std::string> kept{Index(here), Index({kTop, kKept, kGone})};
+    EXPECT_EQ(Merged(there, kept, here),
               (std::vector<NodeFields>{kTop, kKept, kAddedHere, kAddedThere}));
+    EXPECT_EQ(Merged(here, kept, there),
+              (std::vector<NodeFields>{kTop, kKept, kAddedThere, kAddedHere}));
 }
 
 TEST(MergeConflictCopy, WithoutAVersionAddsWhatOnlyTheCopyHas)
