@@ -41,6 +41,11 @@ public:
     // current already, and scrolls it into view. False when the item is gone.
     bool GoToItem(HTREEITEM item);
 
+    // Makes the list merged's (a merge's result) as one change of the tree, which undo
+    // takes back; an edited note whose node the merge drops is asked about first. False
+    // when that question's save failed: nothing changed.
+    bool TakeMergedList(const DocumentState& merged);
+
     // The tree's changes, as undo and redo see them.
     const TreeHistory& history() const { return m_history; }
     // Before the list is replaced: the nodes the changes hold go with the old list, and

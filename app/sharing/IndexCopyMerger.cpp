@@ -1,0 +1,112 @@
+#include "IndexCopyMerger.h"
+
+#include "CodePage.h"
+#include "FileErrorText.h"
+#include "FrameStatusBar.h"
+#include "IndexDocumentManager.h"
+#include "LeftView.h"
+#include "PlumaroDoc.h"
+#include "files/FileIo.h"
+#include "history/History.h"
+#include "index/IndexFile.h"
+#include "merge/ConflictCopyMerge.h"
+
+#include <QFile>
+#include <QStringList>
+
+namespace {
+
+const QString kCaption = QStringLiteral("合并冲突副本");
+const QString kFoundText = QStringLiteral("发现 %1 个冲突副本。");
+const QString kNotIndexText = QStringLiteral("%1 不是索引文件，没有合并，仍留在原处。");
+const QString kMergedText = QStringLiteral("已把 %1 合并到树中。");
+const QString kBothKeptText = QStringLiteral("下列节点两边都改过，两边的都保留了：");
+const QString kTrashQuestion = QStringLiteral("要把这个冲突副本移到回收站吗？");
+const QString kTrashFailedText = QStringLiteral("不能把 %1 移到回收站，它仍留在原处。");
+
+QString Shown(const std::filesystem::path& path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path.string()));
+}
+
+} // namespace
+
+IndexCopyMerger::IndexCopyMerger(CPlumaroDoc& document, IndexDocumentManager& documents,
+                                 CLeftView& tree, FrameStatusBar& statusBar, Prompts& prompts,
+                                 QObject* parent)
+    : QObject(parent), m_document(document), m_documents(documents), m_tree(tree),
+      m_prompts(prompts)
+{
+    const auto index = [this] {
+        return m_documents.pathName().isEmpty() ? std::filesystem::path()
+                                                : OsFileName(m_documents.pathName());
+    };
+    // After the panes' own update, whose idle message this one replaces.
+    connect(&m_documents, &IndexDocumentManager::documentReplaced, this,
+            [this, index] { m_watcher.watch(index()); });
+    // Saved under another name; a save in place finds the copies known already.
+    connect(&m_documents, &IndexDocumentManager::fileUsed, this, [this, index] {
+        if (index() != m_watcher.file())
+            m_watcher.watch(index());
+    });
+    connect(&m_watcher, &ConflictCopyWatcher::copiesFound, &statusBar,
+            [&statusBar](int count) { statusBar.setMessage(kFoundText.arg(count)); });
+    connect(&m_watcher, &ConflictCopyWatcher::copiesChanged, this, &IndexCopyMerger::copiesChanged);
+}
+
+void IndexCopyMerger::OnMergeCopies()
+{
+    m_watcher.recheck();
+    // A copy merged is moved away or not: either way the list is taken as it is now.
+    const std::vector<std::filesystem::path> copies = m_watcher.copies();
+    for (const std::filesystem::path& copy : copies)
+        if (!MergeCopy(copy))
+            break;
+    m_watcher.recheck();
+}
+
+bool IndexCopyMerger::MergeCopy(const std::filesystem::path& copy)
+{
+    std::string bytes;
+    try {
+        bytes = ReadWholeFile(copy);
+    } catch (const FileError& error) {
+        Tell(FileErrorMessage(error.cause(), Shown(copy)), PromptButtons::Ok, PromptIcon::Warning);
+        return true;
+    }
+    if (!LooksLikeIndex(bytes)) {
+        Tell(kNotIndexText.arg(Shown(copy.filename())), PromptButtons::Ok, PromptIcon::Warning);
+        return true;
+    }
+    History history(DefaultHistoryPath());
+    const MergeResult result = MergeConflictCopy(
+        bytes, KeptVersions(history, OsFileName(m_documents.pathName()), kVersionsLookedAt),
+        m_document, ToCodePage(u"冲突"));
+    DocumentState merged;
+    LoadIndex(merged, result.index);
+    if (!m_tree.TakeMergedList(merged))
+        return false;
+    QString text = kMergedText.arg(Shown(copy.filename()));
+    if (!result.conflicts.empty()) {
+        QStringList nodes;
+        for (const MergeConflict& conflict : result.conflicts)
+            nodes << FromCodePage(conflict.fullPath);
+        text += u'\n' + kBothKeptText + u'\n' + nodes.join(u'\n');
+    }
+    OfferTrash(copy, text);
+    return true;
+}
+
+void IndexCopyMerger::OfferTrash(const std::filesystem::path& copy, const QString& merged)
+{
+    if (Tell(merged + u'\n' + kTrashQuestion, PromptButtons::YesNo, PromptIcon::Question) !=
+        PromptAnswer::Yes)
+        return;
+    if (!QFile::moveToTrash(Shown(copy)))
+        Tell(kTrashFailedText.arg(Shown(copy.filename())), PromptButtons::Ok, PromptIcon::Warning);
+}
+
+PromptAnswer IndexCopyMerger::Tell(const QString& text, PromptButtons buttons, PromptIcon icon)
+{
+    return m_prompts.message(PromptMessage{text, kCaption, buttons, icon, m_owner});
+}
