@@ -16,39 +16,51 @@ ConflictCopyWatcher::ConflictCopyWatcher(QObject* parent) : QObject(parent)
             qOverload<>(&QTimer::start));
 }
 
-void ConflictCopyWatcher::watch(const std::filesystem::path& file)
+void ConflictCopyWatcher::watch(const std::filesystem::path& folder)
 {
+    if (folder == m_folder)
+        return recheck();
     if (!m_watcher.directories().isEmpty())
         m_watcher.removePaths(m_watcher.directories());
-    m_file = file;
-    m_copies.clear();
-    if (!file.empty())
-        m_watcher.addPath(QFile::decodeName(QByteArray::fromStdString(file.parent_path())));
+    m_folder = folder;
+    if (!folder.empty())
+        m_watcher.addPath(QFile::decodeName(QByteArray::fromStdString(folder)));
     recheck();
+}
+
+std::vector<std::filesystem::path> ConflictCopyWatcher::copiesOf(std::string_view name) const
+{
+    std::vector<std::filesystem::path> copies;
+    if (const auto found = m_copies.find(name); found != m_copies.end())
+        for (const std::string& copy : found->second)
+            copies.push_back(m_folder / copy);
+    return copies;
 }
 
 void ConflictCopyWatcher::recheck()
 {
     m_settle.stop();
-    std::vector<std::filesystem::path> found;
-    if (!m_file.empty()) {
-        const std::string name = m_file.filename();
+    std::map<std::string, std::vector<std::string>, std::less<>> found;
+    if (!m_folder.empty()) {
         try {
-            for (const FolderEntry& entry : ListFolder(m_file.parent_path()))
-                if (entry.kind == EntryKind::File && IsConflictCopyOf(entry.name, name))
-                    found.push_back(m_file.parent_path() / entry.name);
+            for (const FolderEntry& entry : ListFolder(m_folder)) {
+                if (entry.kind != EntryKind::File)
+                    continue;
+                std::optional<std::string> original = ConflictCopyOriginal(entry.name);
+                if (!original)
+                    continue;
+                while (std::optional<std::string> earlier = ConflictCopyOriginal(*original))
+                    original = std::move(earlier);
+                found[*original].push_back(entry.name);
+            }
         } catch (const FileError&) {
             // A folder that cannot be listed holds no copies we could merge.
         }
-        std::ranges::sort(found);
+        for (auto& [original, copies] : found)
+            std::ranges::sort(copies);
     }
     if (found == m_copies)
         return;
-    const bool came = std::ranges::any_of(found, [this](const std::filesystem::path& copy) {
-        return std::ranges::find(m_copies, copy) == m_copies.end();
-    });
     m_copies = std::move(found);
     emit copiesChanged();
-    if (came)
-        emit copiesFound(static_cast<int>(m_copies.size()));
 }

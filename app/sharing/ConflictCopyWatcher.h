@@ -1,11 +1,15 @@
-// Watches the folder of one file for the conflict copies sync tools make of it: they are
-// looked for when the file is named, and again whenever the folder changes.
+// Watches one folder for the conflict copies sync tools make of the files in it: the
+// folder is looked through when it is named, and again whenever it changes, so that
+// finding a file's copies costs nothing more.
 #pragma once
 
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QTimer>
 #include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
 #include <vector>
 
 class ConflictCopyWatcher : public QObject {
@@ -19,24 +23,23 @@ public:
 
     explicit ConflictCopyWatcher(QObject* parent = nullptr);
 
-    // Watches file's folder from now on (an empty path: none) and looks for its copies:
-    // all it finds are new.
-    void watch(const std::filesystem::path& file);
-    const std::filesystem::path& file() const { return m_file; }
-    // The copies found, sorted by name.
-    const std::vector<std::filesystem::path>& copies() const { return m_copies; }
-    // Looks for the copies now.
+    // Watches this folder from now on (an empty path: none) and looks through it now.
+    void watch(const std::filesystem::path& folder);
+    const std::filesystem::path& folder() const { return m_folder; }
+    // The copies of the file named name in the folder (copies of copies among them),
+    // sorted by name.
+    std::vector<std::filesystem::path> copiesOf(std::string_view name) const;
+    // Looks through the folder now.
     void recheck();
 
 signals:
-    // Copies came that were not there before; count is how many there are now.
-    void copiesFound(int count);
-    // The copies are others than before (some came or went).
+    // The copies in the folder are others than before (some came or went).
     void copiesChanged();
 
 private:
     QFileSystemWatcher m_watcher;
     QTimer m_settle;
-    std::filesystem::path m_file;
-    std::vector<std::filesystem::path> m_copies;
+    std::filesystem::path m_folder;
+    // Copies' names by the name of the file they were made of.
+    std::map<std::string, std::vector<std::string>, std::less<>> m_copies;
 };

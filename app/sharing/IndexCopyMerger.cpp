@@ -35,34 +35,59 @@ IndexCopyMerger::IndexCopyMerger(CPlumaroDoc& document, IndexDocumentManager& do
                                  CLeftView& tree, FrameStatusBar& statusBar, Prompts& prompts,
                                  QObject* parent)
     : QObject(parent), m_document(document), m_documents(documents), m_tree(tree),
-      m_prompts(prompts)
+      m_statusBar(statusBar), m_prompts(prompts)
 {
-    const auto index = [this] {
-        return m_documents.pathName().isEmpty() ? std::filesystem::path()
-                                                : OsFileName(m_documents.pathName());
-    };
-    // After the panes' own update, whose idle message this one replaces.
-    connect(&m_documents, &IndexDocumentManager::documentReplaced, this,
-            [this, index] { m_watcher.watch(index()); });
-    // Saved under another name; a save in place finds the copies known already.
-    connect(&m_documents, &IndexDocumentManager::fileUsed, this, [this, index] {
-        if (index() != m_watcher.file())
-            m_watcher.watch(index());
+    // After the panes' own update, whose idle message this one replaces: every copy of
+    // an index just opened is news.
+    connect(&m_documents, &IndexDocumentManager::documentReplaced, this, [this] {
+        m_copies.clear();
+        Follow();
     });
-    connect(&m_watcher, &ConflictCopyWatcher::copiesFound, &statusBar,
-            [&statusBar](int count) { statusBar.setMessage(kFoundText.arg(count)); });
-    connect(&m_watcher, &ConflictCopyWatcher::copiesChanged, this, &IndexCopyMerger::copiesChanged);
+    // Saved under another name, the copies of that name count.
+    connect(&m_documents, &IndexDocumentManager::fileUsed, this, &IndexCopyMerger::Follow);
+    connect(&m_watcher, &ConflictCopyWatcher::copiesChanged, this, [this] {
+        if (TakeCopies() > 0)
+            m_statusBar.setMessage(kFoundText.arg(m_copies.size()));
+    });
+}
+
+void IndexCopyMerger::Follow()
+{
+    const std::filesystem::path index = m_documents.pathName().isEmpty()
+                                            ? std::filesystem::path()
+                                            : OsFileName(m_documents.pathName());
+    m_index = index.filename();
+    m_watcher.watch(index.parent_path());
+    // The same folder again finds no change: the copies of the index's name are taken.
+    if (TakeCopies() > 0)
+        m_statusBar.setMessage(kFoundText.arg(m_copies.size()));
+}
+
+int IndexCopyMerger::TakeCopies()
+{
+    std::vector<std::filesystem::path> now =
+        m_index.empty() ? std::vector<std::filesystem::path>() : m_watcher.copiesOf(m_index);
+    const auto came = std::ranges::count_if(now, [this](const std::filesystem::path& copy) {
+        return std::ranges::find(m_copies, copy) == m_copies.end();
+    });
+    if (now != m_copies) {
+        m_copies = std::move(now);
+        emit copiesChanged();
+    }
+    return static_cast<int>(came);
 }
 
 void IndexCopyMerger::OnMergeCopies()
 {
     m_watcher.recheck();
+    TakeCopies();
     // A copy merged is moved away or not: either way the list is taken as it is now.
-    const std::vector<std::filesystem::path> copies = m_watcher.copies();
+    const std::vector<std::filesystem::path> copies = m_copies;
     for (const std::filesystem::path& copy : copies)
         if (!MergeCopy(copy))
             break;
     m_watcher.recheck();
+    TakeCopies();
 }
 
 bool IndexCopyMerger::MergeCopy(const std::filesystem::path& copy)

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QString>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 class CLeftView;
 class CPlumaroDoc;
@@ -30,8 +32,7 @@ public:
 
     void setOwner(QWidget* owner) { m_owner = owner; }
     // Whether the open index has copies to merge.
-    bool hasCopies() const { return !m_watcher.copies().empty(); }
-    const ConflictCopyWatcher& watcher() const { return m_watcher; }
+    bool hasCopies() const { return !m_copies.empty(); }
 
     // 树 › 合并冲突副本...
     void OnMergeCopies();
@@ -41,6 +42,10 @@ signals:
     void copiesChanged();
 
 private:
+    // Watches the folder of the index open now.
+    void Follow();
+    // Takes the copies of the index as the folder has them now; how many came.
+    int TakeCopies();
     // Merges one copy; false when the user is to be asked nothing more.
     bool MergeCopy(const std::filesystem::path& copy);
     void OfferTrash(const std::filesystem::path& copy, const QString& merged);
@@ -49,7 +54,10 @@ private:
     CPlumaroDoc& m_document;
     IndexDocumentManager& m_documents;
     CLeftView& m_tree;
+    FrameStatusBar& m_statusBar;
     Prompts& m_prompts;
     QPointer<QWidget> m_owner;
     ConflictCopyWatcher m_watcher;
+    std::string m_index; // the index's file name, as the OS names it
+    std::vector<std::filesystem::path> m_copies;
 };
