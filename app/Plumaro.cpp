@@ -25,6 +25,7 @@
 #include "recovery/RecoveryOffer.h"
 #include "sharing/IndexCopyMerger.h"
 #include "sharing/IndexMarkKeeper.h"
+#include "sharing/NoteCopyOffer.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -283,6 +284,7 @@ bool CPlumaroApp::CreateMainFrame(const CommandLine& commandLine)
     m_indexCopies = std::make_unique<IndexCopyMerger>(
         *m_document, *m_documents, *m_frame->leftView(), *m_frame->frameStatusBar(), m_prompts);
     m_indexCopies->setOwner(m_frame.get());
+    m_noteCopies = std::make_unique<NoteCopyOffer>(*m_document, *m_frame->editView(), m_prompts);
     connect(m_indexCopies.get(), &IndexCopyMerger::copiesChanged, &m_frame->router(),
             &CommandRouter::refreshSoon);
     connect(m_document.get(), &CPlumaroDoc::quitRequested, this, &CPlumaroApp::quitRequested);

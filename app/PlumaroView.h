@@ -31,6 +31,8 @@ public:
     void ShowPlaceholder(std::string_view text) override;
     void InsertAtCaret(std::string_view bytes) override;
     void ApplyNoteFont() override;
+    // Room above the text for a bar about the note.
+    void SetTopMargin(int height) { setViewportMargins(0, height, 0, 0); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
