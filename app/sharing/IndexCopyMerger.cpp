@@ -1,6 +1,7 @@
 #include "IndexCopyMerger.h"
 
 #include "CodePage.h"
+#include "CopyTrash.h"
 #include "FileErrorText.h"
 #include "FrameStatusBar.h"
 #include "IndexDocumentManager.h"
@@ -22,12 +23,6 @@ const QString kNotIndexText = QStringLiteral("%1 不是索引文件，没有合�
 const QString kMergedText = QStringLiteral("已把 %1 合并到树中。");
 const QString kBothKeptText = QStringLiteral("下列节点两边都改过，两边的都保留了：");
 const QString kTrashQuestion = QStringLiteral("要把这个冲突副本移到回收站吗？");
-const QString kTrashFailedText = QStringLiteral("不能把 %1 移到回收站，它仍留在原处。");
-
-QString Shown(const std::filesystem::path& path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path.string()));
-}
 
 } // namespace
 
@@ -96,11 +91,13 @@ bool IndexCopyMerger::MergeCopy(const std::filesystem::path& copy)
     try {
         bytes = ReadWholeFile(copy);
     } catch (const FileError& error) {
-        Tell(FileErrorMessage(error.cause(), Shown(copy)), PromptButtons::Ok, PromptIcon::Warning);
+        Tell(FileErrorMessage(error.cause(), ShownCopyName(copy)), PromptButtons::Ok,
+             PromptIcon::Warning);
         return true;
     }
     if (!LooksLikeIndex(bytes)) {
-        Tell(kNotIndexText.arg(Shown(copy.filename())), PromptButtons::Ok, PromptIcon::Warning);
+        Tell(kNotIndexText.arg(ShownCopyName(copy.filename())), PromptButtons::Ok,
+             PromptIcon::Warning);
         return true;
     }
     History history(DefaultHistoryPath());
@@ -111,7 +108,7 @@ bool IndexCopyMerger::MergeCopy(const std::filesystem::path& copy)
     LoadIndex(merged, result.index);
     if (!m_tree.TakeMergedList(merged))
         return false;
-    QString text = kMergedText.arg(Shown(copy.filename()));
+    QString text = kMergedText.arg(ShownCopyName(copy.filename()));
     if (!result.conflicts.empty()) {
         QStringList nodes;
         for (const MergeConflict& conflict : result.conflicts)
@@ -127,8 +124,8 @@ void IndexCopyMerger::OfferTrash(const std::filesystem::path& copy, const QStrin
     if (Tell(merged + u'\n' + kTrashQuestion, PromptButtons::YesNo, PromptIcon::Question) !=
         PromptAnswer::Yes)
         return;
-    if (!QFile::moveToTrash(Shown(copy)))
-        Tell(kTrashFailedText.arg(Shown(copy.filename())), PromptButtons::Ok, PromptIcon::Warning);
+    if (const std::optional<QString> failed = MoveCopyToTrash(copy))
+        Tell(*failed, PromptButtons::Ok, PromptIcon::Warning);
 }
 
 PromptAnswer IndexCopyMerger::Tell(const QString& text, PromptButtons buttons, PromptIcon icon)

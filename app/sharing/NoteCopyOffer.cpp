@@ -1,6 +1,7 @@
 #include "NoteCopyOffer.h"
 
 #include "CodePage.h"
+#include "CopyTrash.h"
 #include "FileErrorText.h"
 #include "NoteCompareDialog.h"
 #include "NoteCopyBar.h"
@@ -16,15 +17,9 @@
 namespace {
 
 const QString kCaption = QStringLiteral("冲突副本");
-const QString kTrashFailedText = QStringLiteral("不能把 %1 移到回收站，它仍留在原处。");
 // The lines around what only the copy has, in a merged text.
 const QString kCopyBegins = QStringLiteral("======== 冲突副本 ========");
 const QString kCopyEnds = QStringLiteral("======== 冲突副本结束 ========");
-
-QString Shown(const std::filesystem::path& path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path.string()));
-}
 
 } // namespace
 
@@ -77,7 +72,7 @@ std::optional<std::string> NoteCopyOffer::ReadCopy()
     try {
         return NoteBytesFromText(NoteTextFromBytes(ReadWholeFile(*m_copy)), "\r\n");
     } catch (const FileError& error) {
-        Tell(FileErrorMessage(error.cause(), Shown(*m_copy)));
+        Tell(FileErrorMessage(error.cause(), ShownCopyName(*m_copy)));
         return std::nullopt;
     }
 }
@@ -113,8 +108,8 @@ void NoteCopyOffer::OnTrash()
 {
     if (!m_copy)
         return;
-    if (!QFile::moveToTrash(Shown(*m_copy)))
-        Tell(kTrashFailedText.arg(Shown(m_copy->filename())));
+    if (const std::optional<QString> failed = MoveCopyToTrash(*m_copy))
+        Tell(*failed);
     m_watcher.recheck();
 }
 

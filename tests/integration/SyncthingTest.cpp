@@ -3,6 +3,7 @@
 // program's own merges take in the conflict copies Syncthing made, and every node and
 // every note edit of both sides is there on both.
 #include "SyncthingInstance.h"
+#include "core/NodeListTesting.h"
 #include "files/FileIo.h"
 #include "history/History.h"
 #include "index/IndexFile.h"
@@ -50,29 +51,27 @@ struct Computer {
     History history;
 };
 
-void AddNode(DocumentState& doc, std::string_view position, std::string_view name,
-             std::string_view file)
-{
-    CTreeNode* node = doc.NewNode();
-    node->m_strPath = position;
-    node->m_strName = name;
-    node->m_strFile = file;
-    CTreeNode** link = &doc.m_pHead;
-    CTreeNode* last = nullptr;
-    while (*link) {
-        last = *link;
-        link = &last->m_pNext;
-    }
-    node->m_pPrev = last;
-    *link = node;
-}
-
 // A save as the window makes it: the index written whole, both versions kept.
 void SaveIndex(Computer& computer, DocumentState& doc)
 {
     const std::string replaced = ReadWholeFile(computer.index());
     StoreIndexFile(doc, computer.index());
     QVERIFY(!computer.history.KeepSave(computer.index(), replaced, StoreIndex(doc)));
+}
+
+void SaveIndex(Computer& computer, const std::vector<NodeFields>& nodes)
+{
+    DocumentState doc;
+    ListOf(doc, nodes);
+    doc.m_bTreeModified = true;
+    SaveIndex(computer, doc);
+}
+
+std::vector<NodeFields> Loaded(const fs::path& index)
+{
+    DocumentState doc;
+    LoadIndexFile(doc, index);
+    return Fields(doc);
 }
 
 void EditNote(Computer& computer, std::string_view file, std::string_view before,
@@ -157,13 +156,9 @@ void SyncthingTest::bothComputersEditsSurviveTheSync()
     WriteFileAtomically(a.note("AAAAAAAA.dat"), "first line\r\n");
     WriteFileAtomically(a.note("BBBBBBBB.dat"), "b's note\r\n");
     WriteFileAtomically(a.index(), "");
-    {
-        DocumentState doc;
-        AddNode(doc, "", "Top", "");
-        AddNode(doc, "/Top", "Child1", "AAAAAAAA.dat");
-        AddNode(doc, "/Top", "Child2", "BBBBBBBB.dat");
-        SaveIndex(a, doc);
-    }
+    SaveIndex(
+        a,
+        {{"", "Top", ""}, {"/Top", "Child1", "AAAAAAAA.dat"}, {"/Top", "Child2", "BBBBBBBB.dat"}});
     const QStringList both{a.syncthing.deviceId(), b.syncthing.deviceId()};
     QVERIFY(a.syncthing.addFolder(kFolderId, QString::fromStdString(a.notebook.string()), both));
     QVERIFY(b.syncthing.addFolder(kFolderId, QString::fromStdString(b.notebook.string()), both));
@@ -174,23 +169,18 @@ void SyncthingTest::bothComputersEditsSurviveTheSync()
     // Both work while they cannot reach each other.
     QVERIFY(a.syncthing.pause(b.syncthing.deviceId()));
     QVERIFY(b.syncthing.pause(a.syncthing.deviceId()));
-    {
-        DocumentState doc;
-        LoadIndexFile(doc, a.index());
-        AddNode(doc, "/Top", kFromA, "");
-        SaveIndex(a, doc);
-        EditNote(a, "AAAAAAAA.dat", "", "a's line\r\n");
-    }
-    {
-        DocumentState doc;
-        LoadIndexFile(doc, b.index());
-        doc.m_pHead->m_pNext->m_pNext->m_strName = kRenamed;
-        WriteFileAtomically(b.note("CCCCCCCC.dat"), "new on b\r\n");
-        AddNode(doc, "/Top", kFromB, "CCCCCCCC.dat");
-        SaveIndex(b, doc);
-        EditNote(b, "AAAAAAAA.dat", "b's line\r\n", "");
-        EditNote(b, "BBBBBBBB.dat", "", "more on b\r\n");
-    }
+    std::vector<NodeFields> onA = Loaded(a.index());
+    onA.push_back({"/Top", std::string(kFromA), ""});
+    SaveIndex(a, onA);
+    EditNote(a, "AAAAAAAA.dat", "", "a's line\r\n");
+
+    std::vector<NodeFields> onB = Loaded(b.index());
+    onB[2].name = kRenamed;
+    WriteFileAtomically(b.note("CCCCCCCC.dat"), "new on b\r\n");
+    onB.push_back({"/Top", std::string(kFromB), "CCCCCCCC.dat"});
+    SaveIndex(b, onB);
+    EditNote(b, "AAAAAAAA.dat", "b's line\r\n", "");
+    EditNote(b, "BBBBBBBB.dat", "", "more on b\r\n");
     QVERIFY(a.syncthing.scan(kFolderId));
     QVERIFY(b.syncthing.scan(kFolderId));
     QVERIFY(a.syncthing.resume(b.syncthing.deviceId()));
