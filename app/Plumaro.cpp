@@ -142,7 +142,7 @@ CPlumaroApp::CPlumaroApp(Prompts& prompts, PrintPrompt& printPrompt, QObject* pa
              [this](CommandState& state) { state.enabled = m_exporter && !m_exporter->running(); });
     onCommand(ID_FILE_MERGE_COPIES, [this] { m_indexCopies->OnMergeCopies(); });
     onUpdate(ID_FILE_MERGE_COPIES, [this](CommandState& state) {
-        state.enabled = m_indexCopies && m_indexCopies->hasCopies();
+        state.enabled = m_indexCopies && m_indexCopies->hasCopies() && !m_indexCopies->busy();
     });
     onCommand(ID_VIEW_AUTOSAVE, [this] { m_autoSaver->setEnabled(!m_autoSaver->enabled()); });
     onUpdate(ID_VIEW_AUTOSAVE, [this](CommandState& state) {

@@ -12,8 +12,11 @@
 #include "index/IndexFile.h"
 #include "merge/ConflictCopyMerge.h"
 
+#include <QEventLoop>
 #include <QFile>
+#include <QGuiApplication>
 #include <QStringList>
+#include <QThread>
 
 namespace {
 
@@ -100,10 +103,12 @@ bool IndexCopyMerger::MergeCopy(const std::filesystem::path& copy)
              PromptIcon::Warning);
         return true;
     }
-    History history(DefaultHistoryPath());
-    const MergeResult result = MergeConflictCopy(
-        bytes, KeptVersions(history, OsFileName(m_documents.pathName()), kVersionsLookedAt),
-        m_document, ToCodePage(u"冲突"));
+    const QString index = m_documents.pathName();
+    const std::string base = FindBase(bytes, index);
+    // Another index opened meanwhile: this copy is not its.
+    if (m_documents.pathName() != index)
+        return false;
+    const MergeResult result = MergeIndexes(base, bytes, m_document, ToCodePage(u"冲突"));
     DocumentState merged;
     LoadIndex(merged, result.index);
     if (!m_tree.TakeMergedList(merged))
@@ -117,6 +122,31 @@ bool IndexCopyMerger::MergeCopy(const std::filesystem::path& copy)
     }
     OfferTrash(copy, text);
     return true;
+}
+
+std::string IndexCopyMerger::FindBase(const std::string& copy, const QString& index)
+{
+    // Reading the kept versions of a large index takes a second: on a thread of its own,
+    // against the tree as it is now (the merge itself takes the tree as it is then).
+    auto job = std::make_shared<std::string>();
+    QThread* thread =
+        QThread::create([job, copy, ours = StoreIndex(m_document), file = OsFileName(index)] {
+            History history(DefaultHistoryPath());
+            *job = CommonBase(copy, ours, KeptVersions(history, file, kVersionsLookedAt));
+        });
+    QEventLoop loop;
+    connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
+    m_busy = true;
+    emit copiesChanged();
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    thread->start();
+    loop.exec();
+    QGuiApplication::restoreOverrideCursor();
+    thread->wait();
+    delete thread;
+    m_busy = false;
+    emit copiesChanged();
+    return *job;
 }
 
 void IndexCopyMerger::OfferTrash(const std::filesystem::path& copy, const QString& merged)

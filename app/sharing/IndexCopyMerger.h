@@ -33,6 +33,8 @@ public:
     void setOwner(QWidget* owner) { m_owner = owner; }
     // Whether the open index has copies to merge.
     bool hasCopies() const { return !m_copies.empty(); }
+    // A merge is under way (its kept versions are being read).
+    bool busy() const { return m_busy; }
 
     // 树 › 合并冲突副本...
     void OnMergeCopies();
@@ -48,6 +50,9 @@ private:
     int TakeCopies();
     // Merges one copy; false when the user is to be asked nothing more.
     bool MergeCopy(const std::filesystem::path& copy);
+    // The copy's common version with the index (named index) among the kept versions,
+    // found off the GUI thread while its events go on.
+    std::string FindBase(const std::string& copy, const QString& index);
     void OfferTrash(const std::filesystem::path& copy, const QString& merged);
     PromptAnswer Tell(const QString& text, PromptButtons buttons, PromptIcon icon);
 
@@ -60,4 +65,5 @@ private:
     ConflictCopyWatcher m_watcher;
     std::string m_index; // the index's file name, as the OS names it
     std::vector<std::filesystem::path> m_copies;
+    bool m_busy = false;
 };

@@ -3,7 +3,8 @@
 #include "history/History.h"
 #include "index/IndexFile.h"
 
-#include <unordered_map>
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -22,41 +23,45 @@ template <typename Take> void ForEachLine(std::string_view bytes, Take take)
     }
 }
 
-// The lines of a text, each with how often it occurs.
-class LineCounts {
+// The lines of a text as sorted hashes, so that two texts are compared by one walk
+// through both: the choice of a version needs no byte-exact answer.
+class LineHashes {
 public:
-    explicit LineCounts(std::string_view text)
+    explicit LineHashes(std::string_view text)
     {
         ForEachLine(text, [this](std::string_view line) {
-            ++m_counts[line];
-            ++m_lines;
+            m_hashes.push_back(std::hash<std::string_view>{}(line));
         });
+        std::ranges::sort(m_hashes);
     }
 
     struct Distance {
         long shared = 0; // lines both have, as often as both have them
         long apart = 0;  // lines one of them has more often than the other
     };
-    Distance DistanceTo(std::string_view other) const
+    Distance DistanceTo(const LineHashes& other) const
     {
-        std::unordered_map<std::string_view, long> left = m_counts;
         Distance distance;
-        long otherLines = 0;
-        ForEachLine(other, [&](std::string_view line) {
-            ++otherLines;
-            const auto found = left.find(line);
-            if (found != left.end() && found->second > 0) {
-                --found->second;
+        auto mine = m_hashes.begin();
+        auto theirs = other.m_hashes.begin();
+        while (mine != m_hashes.end() && theirs != other.m_hashes.end()) {
+            if (*mine == *theirs) {
                 ++distance.shared;
+                ++mine;
+                ++theirs;
+            } else if (*mine < *theirs) {
+                ++mine;
+            } else {
+                ++theirs;
             }
-        });
-        distance.apart = m_lines + otherLines - 2 * distance.shared;
+        }
+        distance.apart =
+            static_cast<long>(m_hashes.size() + other.m_hashes.size()) - 2 * distance.shared;
         return distance;
     }
 
 private:
-    std::unordered_map<std::string_view, long> m_counts;
-    long m_lines = 0;
+    std::vector<std::size_t> m_hashes;
 };
 
 } // namespace
@@ -77,13 +82,14 @@ bool LooksLikeIndex(std::string_view bytes)
 std::optional<std::size_t> CommonVersion(std::string_view copy, std::string_view ours,
                                          const std::vector<std::string>& versions)
 {
-    const LineCounts copyLines(copy);
-    const LineCounts oursLines(ours);
+    const LineHashes copyLines(copy);
+    const LineHashes oursLines(ours);
     std::optional<std::size_t> best;
     long bestApart = 0;
     for (std::size_t i = 0; i < versions.size(); ++i) {
-        const LineCounts::Distance fromCopy = copyLines.DistanceTo(versions[i]);
-        const LineCounts::Distance fromOurs = oursLines.DistanceTo(versions[i]);
+        const LineHashes version(versions[i]);
+        const LineHashes::Distance fromCopy = copyLines.DistanceTo(version);
+        const LineHashes::Distance fromOurs = oursLines.DistanceTo(version);
         const long apart = fromCopy.apart + fromOurs.apart;
         // Newest first: a later one as near is older.
         if (fromCopy.shared + fromOurs.shared > 0 && (!best || apart <= bestApart)) {
@@ -94,12 +100,17 @@ std::optional<std::size_t> CommonVersion(std::string_view copy, std::string_view
     return best;
 }
 
+std::string CommonBase(std::string_view copy, std::string_view ours,
+                       const std::vector<std::string>& kept)
+{
+    const std::optional<std::size_t> common = CommonVersion(copy, ours, kept);
+    return common ? kept[*common] : std::string();
+}
+
 MergeResult MergeConflictCopy(std::string_view copy, const std::vector<std::string>& kept,
                               const DocumentState& ours, std::string_view mark)
 {
-    const std::optional<std::size_t> common = CommonVersion(copy, StoreIndex(ours), kept);
-    return MergeIndexes(common ? std::string_view(kept[*common]) : std::string_view(), copy, ours,
-                        mark);
+    return MergeIndexes(CommonBase(copy, StoreIndex(ours), kept), copy, ours, mark);
 }
 
 std::vector<std::string> KeptVersions(History& history, const std::filesystem::path& index,

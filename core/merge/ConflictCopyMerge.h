@@ -29,6 +29,10 @@ bool LooksLikeIndex(std::string_view bytes);
 std::optional<std::size_t> CommonVersion(std::string_view copy, std::string_view ours,
                                          const std::vector<std::string>& versions);
 
+// The common version's bytes; none (an empty index) without one.
+std::string CommonBase(std::string_view copy, std::string_view ours,
+                       const std::vector<std::string>& kept);
+
 // The copy merged into ours three ways from its common version among kept, or, without
 // one, from an empty index: every node of either is kept, those both have once.
 MergeResult MergeConflictCopy(std::string_view copy, const std::vector<std::string>& kept,

@@ -3,6 +3,7 @@
 // user agrees; a copy that is not an index is left alone.
 #include "FrameStatusBar.h"
 #include "app/ProgramFixture.h"
+#include "history/History.h"
 #include "sharing/IndexCopyMerger.h"
 
 #include <QDir>
@@ -64,10 +65,13 @@ private slots:
         QVERIFY(program.prompts().unexpected().isEmpty());
     }
 
-    void aCopyThatComesLaterIsToldAndMayStay()
+    void aCopyThatComesLaterMergesFromTheKeptVersionAndMayStay()
     {
         ProgramFixture program;
         const QString index = program.writeIndex(QStringLiteral("small.nid"), kSmallIndex);
+        // The version both computers had, kept when it was saved here.
+        History history(DefaultHistoryPath());
+        QVERIFY(!history.Keep(OsFileName(index), kSmallIndex));
         QVERIFY(program.start({index}));
         QVERIFY(!program.enabled(ID_FILE_MERGE_COPIES));
         const QString copy = program.writeIndex(
@@ -76,9 +80,10 @@ private slots:
                      QStringLiteral("发现 1 个冲突副本。"));
         QVERIFY(program.enabled(ID_FILE_MERGE_COPIES));
 
+        // The copy's rename applies: C is C2 now, not a second node.
         program.prompts().answer(PromptAnswer::No);
         program.trigger(ID_FILE_MERGE_COPIES);
-        QCOMPARE(program.listNames(), std::string("A|C|C2|B|D"));
+        QCOMPARE(program.listNames(), std::string("A|C2|B|D"));
         QCOMPARE(ProgramFixture::readFile(copy), kCopy);
         QVERIFY(program.prompts().unexpected().isEmpty());
     }
