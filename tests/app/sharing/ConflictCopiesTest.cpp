@@ -7,6 +7,7 @@
 #include "sharing/IndexCopyMerger.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 
 namespace {
@@ -85,6 +86,32 @@ private slots:
         program.trigger(ID_FILE_MERGE_COPIES);
         QCOMPARE(program.listNames(), std::string("A|C2|B|D"));
         QCOMPARE(ProgramFixture::readFile(copy), kCopy);
+        QVERIFY(program.prompts().unexpected().isEmpty());
+    }
+
+    void aCopyTheTrashCannotTakeStaysWhereItIs()
+    {
+        ProgramFixture program;
+        const QString index = program.writeIndex(QStringLiteral("small.nid"), kSmallIndex);
+        const QString copy = program.writeIndex(kCopyName, kCopy);
+        // A file where the trash's folder should be.
+        const QString trash = QDir(qEnvironmentVariable("XDG_DATA_HOME")).filePath("Trash");
+        QDir(trash).removeRecursively();
+        QDir().mkpath(QFileInfo(trash).path());
+        NotebookFolder::write(trash, "not a folder");
+        QVERIFY(program.start({index}));
+        program.prompts().answer(PromptAnswer::Yes);
+        program.prompts().answer(PromptAnswer::Ok);
+        program.trigger(ID_FILE_MERGE_COPIES);
+        QCOMPARE(program.prompts().messages().size(), std::size_t{2});
+        CompareBox(program.prompts().messages().back(),
+                   QStringLiteral("不能把 %1 移到回收站，它仍留在原处。").arg(kCopyName), kCaption,
+                   PromptButtons::Ok, PromptIcon::Warning, &program.frame());
+        QCOMPARE(ProgramFixture::readFile(copy), kCopy);
+        QVERIFY(!QFile::exists(program.folder().path() + QStringLiteral("/files")));
+        QCOMPARE(program.listNames(), std::string("A|C|C2|B|D"));
+        QVERIFY(program.enabled(ID_FILE_MERGE_COPIES));
+        QFile::remove(trash);
         QVERIFY(program.prompts().unexpected().isEmpty());
     }
 
