@@ -109,10 +109,13 @@ bool IndexCopyMerger::MergeCopy(const std::filesystem::path& copy)
     if (m_documents.pathName() != index)
         return false;
     const MergeResult result = MergeIndexes(base, bytes, m_document, ToCodePage(u"冲突"));
-    DocumentState merged;
-    LoadIndex(merged, result.index);
-    if (!m_tree.TakeMergedList(merged))
-        return false;
+    // A copy with nothing the tree lacks changes nothing.
+    if (result.index != StoreIndex(m_document)) {
+        DocumentState merged;
+        LoadIndex(merged, result.index);
+        if (!m_tree.TakeMergedList(merged))
+            return false;
+    }
     QString text = kMergedText.arg(ShownCopyName(copy.filename()));
     if (!result.conflicts.empty()) {
         QStringList nodes;

@@ -4,6 +4,8 @@
 #include "tree/ListInPlace.h"
 
 #include <QScopedValueRollback>
+#include <string>
+#include <unordered_set>
 
 namespace {
 
@@ -25,6 +27,11 @@ bool CLeftView::TakeMergedList(const DocumentState& merged)
     const bool currentStays = current && HasNodeLike(merged, *current);
     if (!currentStays && !OfferToSaveEditedNote())
         return false;
+    // The items are made anew: those open before are opened again, by full path.
+    std::unordered_set<std::string> expanded;
+    for (const CTreeNode* node = doc.m_pHead; node; node = node->m_pNext)
+        if (node->m_hItem && isExpanded(m_tree->indexOf(node->m_hItem)))
+            expanded.insert(FullPath(*node));
     TreeChange change(doc, m_nodeTree);
     {
         // The items go and come back: the selection they move is none of the user's.
@@ -32,6 +39,9 @@ bool CLeftView::TakeMergedList(const DocumentState& merged)
         TakeListInPlace(doc, m_nodeTree, merged, change);
     }
     m_history.Commit(std::move(change));
+    for (const CTreeNode* node = doc.m_pHead; node && !expanded.empty(); node = node->m_pNext)
+        if (node->m_hItem && expanded.contains(FullPath(*node)))
+            setExpanded(m_tree->indexOf(node->m_hItem), true);
     if (doc.m_pCurrent != current)
         doc.ShowCurrentNote();
     ShowNodeItem(doc.m_pCurrent);

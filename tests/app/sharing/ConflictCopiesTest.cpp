@@ -38,12 +38,19 @@ private slots:
         QCOMPARE(program.frame().frameStatusBar()->message(),
                  QStringLiteral("发现 1 个冲突副本。"));
         QVERIFY(program.enabled(ID_FILE_MERGE_COPIES));
+        CTreeNode* a = program.doc().m_pHead;
+        program.tree().setExpanded(program.tree().GetTreeCtrl().indexOf(a->m_hItem), true);
 
         // No kept version: what only the copy has is added, the rename as a node of its own.
         program.prompts().answer(PromptAnswer::Yes);
         program.trigger(ID_FILE_MERGE_COPIES);
         QCOMPARE(program.listNames(), std::string("A|C|C2|B|D"));
         QVERIFY(program.doc().m_bTreeModified);
+        // A stays the node it was, open as it was; B stays closed.
+        QCOMPARE(program.doc().m_pHead, a);
+        QVERIFY(program.tree().isExpanded(program.tree().GetTreeCtrl().indexOf(a->m_hItem)));
+        const CTreeNode* b = a->m_pNext->m_pNext->m_pNext;
+        QVERIFY(!program.tree().isExpanded(program.tree().GetTreeCtrl().indexOf(b->m_hItem)));
         QCOMPARE(program.prompts().messages().size(), std::size_t{1});
         CompareBox(
             program.prompts().messages().front(),
