@@ -110,12 +110,8 @@ bool IndexCopyMerger::MergeCopy(const std::filesystem::path& copy)
         return false;
     const MergeResult result = MergeIndexes(base, bytes, m_document, ToCodePage(u"冲突"));
     // A copy with nothing the tree lacks changes nothing.
-    if (result.index != StoreIndex(m_document)) {
-        DocumentState merged;
-        LoadIndex(merged, result.index);
-        if (!m_tree.TakeMergedList(merged))
-            return false;
-    }
+    if (result.index != StoreIndex(m_document) && !m_tree.ReplaceTree(result.index))
+        return false;
     QString text = kMergedText.arg(ShownCopyName(copy.filename()));
     if (!result.conflicts.empty()) {
         QStringList nodes;

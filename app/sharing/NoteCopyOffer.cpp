@@ -92,7 +92,7 @@ void NoteCopyOffer::OnUseCopy()
     if (!m_copy)
         return;
     if (const std::optional<std::string> copy = ReadCopy())
-        ReplaceText(NoteTextFromBytes(*copy));
+        m_editor.ReplaceAllAsEdit(NoteTextFromBytes(*copy));
 }
 
 void NoteCopyOffer::OnMerge()
@@ -100,7 +100,7 @@ void NoteCopyOffer::OnMerge()
     if (!m_copy)
         return;
     if (const std::optional<std::string> copy = ReadCopy())
-        ReplaceText(NoteTextFromBytes(MergeCopyText(
+        m_editor.ReplaceAllAsEdit(NoteTextFromBytes(MergeCopyText(
             m_editor.ReadAll("\r\n"), *copy, ToCodePage(kCopyBegins), ToCodePage(kCopyEnds))));
 }
 
@@ -111,13 +111,6 @@ void NoteCopyOffer::OnTrash()
     if (const std::optional<QString> failed = MoveCopyToTrash(*m_copy))
         Tell(*failed);
     m_watcher.recheck();
-}
-
-void NoteCopyOffer::ReplaceText(const QString& text)
-{
-    QTextCursor cursor(m_editor.document());
-    cursor.select(QTextCursor::Document);
-    cursor.insertText(text);
 }
 
 void NoteCopyOffer::Tell(const QString& text)

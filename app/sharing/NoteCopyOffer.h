@@ -43,8 +43,6 @@ private:
     void PlaceBar();
     // The copy's bytes with CR LF line ends; none when it cannot be read (said in a box).
     std::optional<std::string> ReadCopy();
-    // The editor's text replaced as one edit, which its undo takes back.
-    void ReplaceText(const QString& text);
     void Tell(const QString& text);
 
     CPlumaroDoc& m_document;

@@ -5,7 +5,7 @@
 
 #include "core/HistoryNotebook.h"
 #include "core/TestNames.h"
-#include "tree/ListInPlace.h"
+#include "tree/ListReplace.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -35,30 +35,6 @@ struct ChangeCase {
 void PrintTo(const ChangeCase& row, std::ostream* out)
 {
     *out << row.intent;
-}
-
-// kList as a merge may give it back: b1 renamed, C gone, a node added under B and one
-// above A, the orphans kept.
-const std::vector<NodeFields> kMergedList = {
-    {"", "new top", ""},
-    {"", "A", "NoteDAT/A.dat"},
-    {"/A", "B", "NoteDAT/B.dat"},
-    {"/A/B", "b1 renamed", ""},
-    {"/A/B", "b2", ""},
-    {"/A/B/b2", "b2x", ""},
-    {"/A/B", "b3", "NoteDAT/b3.dat"},
-    {"/A/gone", "o1", "NoteDAT/o.dat"},
-    {"/A/gone/o1", "o2", ""},
-    {"", "Z", ""},
-};
-
-void TakeMergedList(Notebook& book, const std::vector<NodeFields>& list)
-{
-    DocumentState other;
-    ListOf(other, list);
-    TreeChange change(book.doc, book.tree);
-    TakeListInPlace(book.doc, book.tree, other, change);
-    book.history.Commit(std::move(change));
 }
 
 class UndoRedoTest : public ::testing::TestWithParam<ChangeCase> {};
@@ -110,6 +86,14 @@ INSTANTIATE_TEST_SUITE_P(
     EveryChange, UndoRedoTest,
     ::testing::Values(
         ChangeCase{"new child", [](Notebook& b) { b.NewChild(b.Named("B"), "b3"); }},
+        ChangeCase{"whole list replaced by another version",
+                   [](Notebook& b) {
+                       DocumentState version;
+                       LoadIndex(version, "\tA\tNoteDAT/A.dat\r\n/A\tB\tNoteDAT/B.dat\r\n"
+                                          "/A/B\tb1 renamed\t\r\n\tNew\t\r\n/gone\tx\t\r\n");
+                       ReplaceList(b.doc, b.tree, b.history, version);
+                       EXPECT_EQ(b.doc.m_pCurrent->m_strName, "B"); // the same node
+                   }},
         ChangeCase{"rename with a subtree", [](Notebook& b) { b.Rename(b.Named("B"), "renamed"); }},
         ChangeCase{"rename of an orphan", [](Notebook& b) { b.Rename(b.Named("o1"), "x"); }},
         ChangeCase{"note file replaced",
@@ -134,31 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"attach of a hidden group",
                    [](Notebook& b) { b.Attach(FindHiddenGroups(b.doc).front(), b.Named("C")); }},
         ChangeCase{"removal of a hidden group",
-                   [](Notebook& b) { b.Remove(FindHiddenGroups(b.doc).front()); }},
-        ChangeCase{"a merged list taken in place",
-                   [](Notebook& b) { TakeMergedList(b, kMergedList); }}),
+                   [](Notebook& b) { b.Remove(FindHiddenGroups(b.doc).front()); }}),
     NameByIntent{});
-
-TEST(ListInPlace, ShowsTheOtherListAsItsOwnTreeAndKeepsTheNodesItHas)
-{
-    Notebook book(kList, true);
-    CTreeNode* b = book.Named("B");
-    book.doc.m_pCurrent = b;
-    TakeMergedList(book, kMergedList);
-    const Notebook built(kMergedList);
-    EXPECT_EQ(Fields(book.doc), kMergedList);
-    EXPECT_EQ(book.tree.Shown(), built.tree.Shown());
-    EXPECT_TRUE(book.tree.HoldsTheNodes(book.doc));
-    EXPECT_EQ(book.Named("B"), b);
-    EXPECT_EQ(book.doc.m_pCurrent, b);
-    EXPECT_TRUE(book.doc.m_bTreeModified);
-
-    // The current node gone, the first shown one is current.
-    book.doc.m_pCurrent = book.Named("b1 renamed");
-    TakeMergedList(book, kList);
-    EXPECT_EQ(book.doc.m_pCurrent, book.Named("A"));
-    EXPECT_EQ(book.tree.Shown(), Notebook(kList).tree.Shown());
-}
 
 TEST(TreeHistory, TheFirstNodeOfAnEmptyNotebook)
 {
