@@ -85,6 +85,9 @@ public:
     // cannot be used.
     bool ImportNoteFile(const QString& source, const std::string& file, QWidget* owner);
 
+    // The note file the editor shows, as the OS names it; empty when it shows none.
+    const std::filesystem::path& ShownNoteFile() const { return m_noteWatcher.file(); }
+
     // The stop box for a failed note operation, modal to the main window.
     void ReportFileError(const FileError& error);
 
@@ -97,6 +100,8 @@ signals:
     void quitRequested(int exitCode);
     // The edited note was written to its file, whoever asked for it.
     void noteSaved();
+    // The editor shows another note file (or none) from now on.
+    void shownNoteFileChanged();
 
 private:
     PromptMessage FileErrorBox(const FileError& error) const;

@@ -35,6 +35,8 @@ public:
     // Replaces the whole text as one edit: it marks the note changed, and undo takes it
     // back.
     void ReplaceAllAsEdit(const QString& text);
+    // Room above the text for a bar about the note.
+    void SetTopMargin(int height) { setViewportMargins(0, height, 0, 0); }
 
     // Pictures pasted or dropped here go into the note through inserter; without one,
     // dropped files go to the window.

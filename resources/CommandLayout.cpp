@@ -40,6 +40,8 @@ const std::vector<PopupMenu>& MainMenu()
              {ID_FILE_MRU_FILE4, {}, true, true},
              Separator(),
              {ID_APP_EXIT, QStringLiteral("退出(&X)")},
+             Separator(),
+             {ID_FILE_MERGE_COPIES, QStringLiteral("合并冲突副本(&M)...")},
          }},
         {QStringLiteral("节点(&N)"),
          {

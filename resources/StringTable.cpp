@@ -34,6 +34,7 @@ constexpr StringEntry kStrings[] = {
     {ID_VIEW_AUTOSAVE, "自动保存修改过的节点文件和树，不再询问\n自动保存"},
     {ID_NODE_HISTORY, "列出当前节点文件保存过的版本，恢复或复制其中一个"},
     {ID_FILE_HISTORY, "列出索引文件保存过的版本，恢复或另存其中一个"},
+    {ID_FILE_MERGE_COPIES, "把同步工具留下的索引冲突副本合并到树中\n合并冲突副本"},
     {ID_VIEW_PREVIEW, "在编辑器旁显示按 Markdown 排版的节点文件\n预览"},
     {ID_EDIT_INSERT_PICTURE, "把一个图片文件存入笔记本，并在光标处插入它\n插入图片"},
     {IDS_APP_TITLE, "Plumaro"},

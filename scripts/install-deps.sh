@@ -15,6 +15,7 @@ packages=(
   dpkg-dev libxml2-utils groff-base appstream
   xvfb xdotool poppler-utils
   pandoc cmark-gfm python3-markdown
+  syncthing
 )
 
 missing=()

@@ -138,10 +138,10 @@ void ResourcesTest::mainMenuInOrder()
     QList<int> treeIds;
     for (const MenuItem& item : menu.front().items)
         treeIds << item.id;
-    QCOMPARE(treeIds,
-             (QList<int>{ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_EXPORT,
-                         ID_FILE_HISTORY, ID_SEPARATOR, ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE2,
-                         ID_FILE_MRU_FILE3, ID_FILE_MRU_FILE4, ID_SEPARATOR, ID_APP_EXIT}));
+    QCOMPARE(treeIds, (QList<int>{ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS,
+                                  ID_FILE_EXPORT, ID_FILE_HISTORY, ID_SEPARATOR, ID_FILE_MRU_FILE1,
+                                  ID_FILE_MRU_FILE2, ID_FILE_MRU_FILE3, ID_FILE_MRU_FILE4,
+                                  ID_SEPARATOR, ID_APP_EXIT, ID_SEPARATOR, ID_FILE_MERGE_COPIES}));
     QCOMPARE(menu.front().items.at(4).text, QStringLiteral("导出(&E)..."));
     QCOMPARE(menu.front().items.at(5).text, QStringLiteral("历史版本(&V)..."));
     const MenuItem& recent = menu.front().items.at(7);
