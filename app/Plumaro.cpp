@@ -23,6 +23,7 @@
 #include "recovery/AutoSaver.h"
 #include "recovery/RecoveryKeeper.h"
 #include "recovery/RecoveryOffer.h"
+#include "sharing/IndexChangeWatcher.h"
 #include "sharing/IndexMarkKeeper.h"
 
 #include <QCoreApplication>
@@ -275,9 +276,19 @@ bool CPlumaroApp::CreateMainFrame(const CommandLine& commandLine)
         m_frame->raise();
         m_frame->activateWindow();
     });
+    CreateIndexWatch();
     connect(m_document.get(), &CPlumaroDoc::quitRequested, this, &CPlumaroApp::quitRequested);
     connect(m_frame.get(), &CMainFrame::quitRequested, this, &CPlumaroApp::quitRequested);
     return true;
+}
+
+void CPlumaroApp::CreateIndexWatch()
+{
+    CLeftView* tree = m_frame->leftView();
+    m_documents->setMergeShower([tree](std::string_view bytes) { tree->ShowMergedIndex(bytes); });
+    m_indexWatcher = std::make_unique<IndexChangeWatcher>(*m_document, *m_documents, *tree);
+    connect(m_indexWatcher.get(), &IndexChangeWatcher::told, m_frame->frameStatusBar(),
+            &FrameStatusBar::setMessage);
 }
 
 void CPlumaroApp::CreateAutoSave()

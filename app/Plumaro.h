@@ -15,6 +15,7 @@ class AutoSaver;
 class CMainFrame;
 struct CommandLine;
 class CPlumaroDoc;
+class IndexChangeWatcher;
 class IndexDocumentManager;
 class NotebookExporter;
 class IndexMarkKeeper;
@@ -84,6 +85,7 @@ public:
     RecoveryKeeper* recoveryKeeper() const { return m_recoveryKeeper.get(); }
     AutoSaver* autoSaver() const { return m_autoSaver.get(); }
     IndexMarkKeeper* indexMarks() const { return m_indexMarks.get(); }
+    IndexChangeWatcher* indexWatcher() const { return m_indexWatcher.get(); }
     RecentFileList& recentFiles() { return m_recentFiles; }
     // Whether Qt's Chinese texts were found and installed.
     bool hasQtTranslations() const { return m_qtTranslationsLoaded; }
@@ -107,6 +109,8 @@ private:
     void CreateAutoSave();
     // Unsaved work kept across the ways the program can end, and offered back.
     void CreateRecovery();
+    // What other windows and programs write to the open index: loaded again or merged.
+    void CreateIndexWatch();
     bool OpenOnStart(const QString& path);
     bool Fail();
     void RegisterWithDesktop();
@@ -136,4 +140,5 @@ private:
     std::unique_ptr<RecoveryKeeper> m_recoveryKeeper;
     std::unique_ptr<RecoveryOffer> m_recoveryOffer;
     std::unique_ptr<IndexMarkKeeper> m_indexMarks;
+    std::unique_ptr<IndexChangeWatcher> m_indexWatcher;
 };

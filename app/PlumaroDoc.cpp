@@ -99,7 +99,7 @@ CPlumaroDoc::CPlumaroDoc(Prompts& prompts, const QString& indexArgument, QObject
     onCommand(ID_APP_EXIT, [this] { OnAppExit(); });
     onCommand(ID_NODE_SAVE, [this] { OnNodeSave(); });
     onCommand(ID_VIEW_FONT, [this] { OnViewFont(); });
-    connect(&m_noteWatcher, &NoteWatcher::changedOutside, this, &CPlumaroDoc::OnNoteChangedOutside);
+    connect(&m_noteWatcher, &FileWatcher::changedOutside, this, &CPlumaroDoc::OnNoteChangedOutside);
 }
 
 CPlumaroDoc::~CPlumaroDoc() = default;
