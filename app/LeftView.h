@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 class CPlumaroDoc;
@@ -138,4 +139,7 @@ private:
     TreeHistory m_history;
     QMenu* m_contextMenu = nullptr;
     bool m_bQuietSelection = false; // selection changes of our own making: no road
+    // The items expanded since the tree was filled, some perhaps gone or folded since: the
+    // view can only be asked item by item.
+    std::unordered_set<HTREEITEM> m_expandedItems;
 };

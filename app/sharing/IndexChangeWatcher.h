@@ -26,6 +26,10 @@ public:
     IndexChangeWatcher(CPlumaroDoc& document, IndexDocumentManager& documents, CLeftView& tree,
                        QObject* parent = nullptr);
 
+    // Takes the file as it is now for another program's version, unless it is the one
+    // this window knows already: where the watcher's reports end.
+    void takeChange();
+
 signals:
     // The status bar's text for what was found.
     void told(const QString& text);
@@ -33,8 +37,6 @@ signals:
 private:
     void changedOutside();
     void gone();
-    // Another program's version, unless it is the one this window knows already.
-    void takeChange();
 
     CPlumaroDoc& m_document;
     IndexDocumentManager& m_documents;

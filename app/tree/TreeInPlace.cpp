@@ -4,23 +4,51 @@
 #include "LeftView.h"
 #include "PlumaroDoc.h"
 #include "index/IndexFile.h"
+#include "index/PieceHash.h"
+#include "tree/FullPathIndex.h"
 #include "tree/NodeEdit.h"
 #include "tree/TreeBuilder.h"
 
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <span>
 #include <unordered_map>
 
 namespace {
 
-// The nodes of the tree by full path; the first in list order where several share one.
-std::unordered_map<std::string, CTreeNode*> ShownNodesByFullPath(const DocumentState& doc)
+std::uint64_t FullPathHash(const CTreeNode& node)
 {
-    std::unordered_map<std::string, CTreeNode*> nodes;
-    for (CTreeNode* node = doc.m_pHead; node; node = node->m_pNext)
-        if (node->m_hItem)
-            nodes.try_emplace(FullPath(*node), node);
-    return nodes;
+    PieceHash hash;
+    hash.Add(node.m_strPath);
+    hash.Add('/');
+    hash.Add(node.m_strName);
+    return hash.Value();
+}
+
+// The node of the tree with each of the full paths (null where none has it): the first in
+// list order where several share one. Only the paths asked for are kept, and no node's
+// full path is composed, so that a large list costs one walk.
+std::vector<CTreeNode*> ShownNodesWithFullPaths(const DocumentState& doc,
+                                                std::span<const std::string> paths)
+{
+    std::unordered_multimap<std::uint64_t, std::size_t> wanted;
+    for (std::size_t at = 0; at < paths.size(); ++at) {
+        PieceHash hash;
+        hash.Add(paths[at]);
+        wanted.emplace(hash.Value(), at);
+    }
+    std::vector<CTreeNode*> found(paths.size(), nullptr);
+    if (wanted.empty())
+        return found;
+    for (CTreeNode* node = doc.m_pHead; node; node = node->m_pNext) {
+        if (!node->m_hItem)
+            continue;
+        const auto [first, last] = wanted.equal_range(FullPathHash(*node));
+        for (auto match = first; match != last; ++match)
+            if (!found[match->second] && HasFullPath(*node, paths[match->second]))
+                found[match->second] = node;
+    }
+    return found;
 }
 
 } // namespace
@@ -32,8 +60,8 @@ CLeftView::ViewState CLeftView::CaptureViewState() const
         return state;
     if (const CTreeNode* current = m_doc->m_pCurrent)
         state.current = FullPath(*current);
-    for (const HTREEITEM item : m_tree->ItemsInDisplayOrder())
-        if (isExpanded(m_tree->indexOf(item)))
+    for (const HTREEITEM item : m_expandedItems)
+        if (const QModelIndex index = m_tree->indexOf(item); index.isValid() && isExpanded(index))
             if (const CTreeNode* node = m_nodeTree.NodeOf(item))
                 state.expanded.push_back(FullPath(*node));
     state.scroll = verticalScrollBar()->value();
@@ -45,16 +73,16 @@ void CLeftView::RestoreViewState(const ViewState& state)
     if (!m_doc)
         return;
     CPlumaroDoc& doc = *m_doc;
-    const std::unordered_map<std::string, CTreeNode*> nodes = ShownNodesByFullPath(doc);
-    const auto found = [&nodes](const std::string& path) {
-        const auto node = nodes.find(path);
-        return node == nodes.end() ? nullptr : node->second;
-    };
-    for (const std::string& path : state.expanded)
-        if (const CTreeNode* node = found(path))
+    std::vector<std::string> paths = state.expanded;
+    paths.push_back(state.current);
+    const std::vector<CTreeNode*> found = ShownNodesWithFullPaths(doc, paths);
+    // Expanded before the items are laid out, each costs no new layout of those below.
+    scheduleDelayedItemsLayout();
+    for (std::size_t at = 0; at + 1 < found.size(); ++at)
+        if (const CTreeNode* node = found[at])
             expand(m_tree->indexOf(node->m_hItem));
     // Gone, it leaves the one the list's load made current, as an open does.
-    if (CTreeNode* current = state.current.empty() ? nullptr : found(state.current);
+    if (CTreeNode* current = state.current.empty() ? nullptr : found.back();
         current && current != doc.m_pCurrent) {
         doc.m_pCurrent = current;
         doc.ShowCurrentNote();
@@ -108,9 +136,7 @@ void CLeftView::ShowMergedIndex(std::string_view bytes)
         BuildTree(doc, *m_tree);
     }
     RememberNodesOfItems();
-    const std::unordered_map<std::string, CTreeNode*> nodes = ShownNodesByFullPath(doc);
-    const auto current = nodes.find(currentPath);
-    doc.m_pCurrent = current == nodes.end() ? nullptr : current->second;
+    doc.m_pCurrent = ShownNodesWithFullPaths(doc, {&currentPath, 1}).front();
     m_history.Commit(std::move(change));
     doc.m_bTreeModified = true;
     // A current node the merge took away leaves its note; an edited text stays in the
