@@ -171,20 +171,33 @@ private slots:
         QCOMPARE(FromCodePage(f.listNames()), QStringLiteral("A|C|Ours|Theirs (冲突)|Later"));
     }
 
+    // Autosave's pause after the change, and the close box's OK, merge as Save does.
+    void autosaveMerges_data()
+    {
+        QTest::addColumn<bool>("closing");
+        QTest::newRow("nominal: after the pause") << false;
+        QTest::newRow("nominal: the close box's OK") << true;
+    }
     void autosaveMerges()
     {
+        QFETCH(bool, closing);
         ProgramFixture f;
         const QString index = f.writeIndex(QStringLiteral("small.nid"), kSmallIndex);
         Profile().setAutoSave(true);
         QVERIFY(f.start({index}));
-        f.writeIndex(QStringLiteral("small.nid"), kSmallIndex + "\tD\t\r\n");
         choose(f, "A");
         f.trigger(ID_NODE_MOVE_DOWN);
+        f.writeIndex(QStringLiteral("small.nid"), kSmallIndex + "\tD\t\r\n");
+        QVERIFY_SOON(StatusOf(f) == kMergeLater);
+        if (closing) {
+            f.prompts().answer(PromptAnswer::Ok);
+            f.frame().close();
+        }
         QVERIFY(WaitIdle(AutoSaver::kIdleDelayMs * 3, [&] { return !f.doc().m_bTreeModified; }));
         QCOMPARE(ProgramFixture::readFile(index),
                  std::string("\tB\tNoteDAT/B.dat\r\n\tA\tNoteDAT/A.dat\r\n/A\tC\t\r\n\tD\t\r\n"));
         QCOMPARE(f.listNames(), std::string("B|A|C|D"));
-        QVERIFY(f.prompts().messages().empty());
+        QCOMPARE(f.prompts().messages().size(), std::size_t(closing ? 1 : 0)); // EXITMESSAGE
     }
 
     // Taken away while open: the tree stays, the status bar says so, Save writes it again.
