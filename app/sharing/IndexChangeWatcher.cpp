@@ -1,5 +1,6 @@
 #include "sharing/IndexChangeWatcher.h"
 
+#include "CodePage.h"
 #include "FileErrorText.h"
 #include "IndexDocumentManager.h"
 #include "LeftView.h"
@@ -8,7 +9,6 @@
 #include "files/FileIo.h"
 
 #include <QApplication>
-#include <QFile>
 
 namespace {
 
@@ -21,12 +21,6 @@ const QString kUnreadableText = QStringLiteral("索引文件已被其他程序�
 const QString kMergedText = QStringLiteral("已与其他程序对索引文件的修改合并。");
 const QString kMergedWithConflictsText =
     QStringLiteral("已与其他程序对索引文件的修改合并，%1 个节点有冲突。");
-
-std::filesystem::path OsName(const QString& path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    return std::string(name.constData(), static_cast<std::size_t>(name.size()));
-}
 
 } // namespace
 
@@ -43,7 +37,7 @@ IndexChangeWatcher::IndexChangeWatcher(CPlumaroDoc& document, IndexDocumentManag
     // soon as it is written: what comes after it (a box may be up) is another program's.
     connect(&m_documents, &IndexDocumentManager::fileUsed, this, [this](const QString& path) {
         if (path != m_watchedPath)
-            m_watcher.watch(OsName(path));
+            m_watcher.watch(OsFileName(path));
         m_watchedPath = path;
     });
     connect(&m_documents, &IndexDocumentManager::written, this, [this](const QString& path) {
@@ -79,7 +73,7 @@ void IndexChangeWatcher::takeChange()
         return;
     std::string bytes;
     try {
-        bytes = ReadWholeFile(OsName(path));
+        bytes = ReadWholeFile(OsFileName(path));
     } catch (const FileError& error) {
         if (error.cause() == FileErrorCause::FileNotFound)
             gone();
@@ -108,6 +102,6 @@ void IndexChangeWatcher::gone()
     const QString path = m_documents.pathName();
     if (path.isEmpty())
         return;
-    const bool folder = KindOfPath(OsName(path)) == PathKind::NotAFile;
+    const bool folder = KindOfPath(OsFileName(path)) == PathKind::NotAFile;
     emit told((folder ? kFolderText : kGoneText).arg(path));
 }
