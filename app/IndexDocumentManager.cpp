@@ -88,6 +88,7 @@ bool IndexDocumentManager::OnFileNew()
     emit replacing();
     m_document.OnNewDocument();
     m_lastKnown.reset();
+    m_knownStamp.reset();
     SetPathName(QString());
     emit documentReplaced();
     return true;
@@ -121,9 +122,12 @@ IndexDocumentManager::OpenResult IndexDocumentManager::OpenDocumentFile(const QS
     }
     emit replacing();
     try {
+        // Taken before the read: a change in between makes the file differ from it.
+        std::optional<FileStamp> stamp = StampOfPath(osName);
         std::string bytes = ReadWholeFile(osName);
         LoadIndex(m_document, bytes);
         m_lastKnown = std::move(bytes);
+        m_knownStamp = stamp;
     } catch (const std::exception& error) {
         const auto* fileError = dynamic_cast<const FileError*>(&error);
         ReportLoadSaveFailure(fileError ? FileErrorMessage(fileError->cause(), absolute)
@@ -132,6 +136,7 @@ IndexDocumentManager::OpenResult IndexDocumentManager::OpenDocumentFile(const QS
         // panes show that rather than the tree that was there before.
         m_document.OnNewDocument();
         m_lastKnown.reset();
+        m_knownStamp.reset();
         SetPathName(QString());
         emit documentReplaced();
         return OpenResult::Failed;
@@ -148,6 +153,8 @@ void IndexDocumentManager::ReloadInPlace(std::string bytes)
     emit replacing();
     LoadIndex(m_document, bytes);
     m_lastKnown = std::move(bytes);
+    // Read by the watch, perhaps before the file changed again.
+    m_knownStamp.reset();
     emit fileUsed(m_pathName);
     emit documentReplaced();
 }
@@ -269,10 +276,8 @@ std::optional<QString> IndexDocumentManager::StoreFailure(const QString& path)
         const std::filesystem::path file = OsName(path);
         if (path == m_pathName)
             conflicts = MergeOutsideChange(file);
-        std::string bytes = StoreIndex(m_document);
-        WriteFileAtomically(file, bytes);
-        m_document.m_bTreeModified = false;
-        m_lastKnown = std::move(bytes);
+        m_lastKnown = StoreIndexFileKept(m_document, file);
+        m_knownStamp = StampOfPath(file);
         emit written(path);
     } catch (const FileError& error) {
         return FileErrorMessage(error.cause(), path);
@@ -290,6 +295,8 @@ std::vector<MergeConflict>
 IndexDocumentManager::MergeOutsideChange(const std::filesystem::path& file)
 {
     if (!m_lastKnown || KindOfPath(file) == PathKind::Nothing)
+        return {};
+    if (m_knownStamp && StampOfPath(file) == m_knownStamp)
         return {};
     const std::string theirs = ReadWholeFile(file);
     if (theirs == *m_lastKnown)

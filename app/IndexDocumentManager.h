@@ -5,6 +5,7 @@
 
 #include "CommandTarget.h"
 #include "Prompts.h"
+#include "files/FileStamp.h"
 #include "merge/IndexMerge.h"
 
 #include <QObject>
@@ -118,6 +119,9 @@ private:
     QPointer<QWidget> m_owner;
     QString m_pathName;
     std::optional<std::string> m_lastKnown;
+    // The file as it was when it held m_lastKnown, where that is sure: a file that still
+    // has this stamp needs no reading to be known unchanged.
+    std::optional<FileStamp> m_knownStamp;
     std::function<bool(const QString&)> m_openCheck;
     std::function<void(std::string_view)> m_showMerged;
 };

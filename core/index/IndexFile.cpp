@@ -44,10 +44,13 @@ void LoadIndexFile(DocumentState& doc, const std::filesystem::path& path)
     loader.Finish(doc);
 }
 
-void StoreIndexFile(DocumentState& doc, const std::filesystem::path& path)
+namespace {
+
+// Writes the stored form a piece at a time; kept, when given, gets every piece, so that
+// the form is in memory only where it is wanted whole.
+void StorePieces(DocumentState& doc, const std::filesystem::path& path, std::string* kept)
 {
-    WriteFileAtomicallyFrom(path, [&doc](const ByteSink& write) {
-        // In pieces: the stored form of a large list is never in memory whole.
+    WriteFileAtomicallyFrom(path, [&doc, kept](const ByteSink& write) {
         constexpr std::size_t kPiece = 1 << 20;
         std::string piece;
         piece.reserve(kPiece * 2);
@@ -55,10 +58,28 @@ void StoreIndexFile(DocumentState& doc, const std::filesystem::path& path)
             AppendLine(piece, *node);
             if (piece.size() >= kPiece) {
                 write(piece);
+                if (kept)
+                    *kept += piece;
                 piece.clear();
             }
         }
         write(piece);
+        if (kept)
+            *kept += piece;
     });
     doc.m_bTreeModified = false;
+}
+
+} // namespace
+
+void StoreIndexFile(DocumentState& doc, const std::filesystem::path& path)
+{
+    StorePieces(doc, path, nullptr);
+}
+
+std::string StoreIndexFileKept(DocumentState& doc, const std::filesystem::path& path)
+{
+    std::string kept;
+    StorePieces(doc, path, &kept);
+    return kept;
 }
