@@ -16,6 +16,14 @@ void AppendLine(std::string& bytes, const CTreeNode& node)
     bytes += "\r\n";
 }
 
+std::size_t StoredSize(const DocumentState& doc)
+{
+    std::size_t size = 0;
+    for (const CTreeNode* node = doc.m_pHead; node; node = node->m_pNext)
+        size += node->m_strPath.size() + node->m_strName.size() + node->m_strFile.size() + 4;
+    return size;
+}
+
 } // namespace
 
 void LoadIndex(DocumentState& doc, std::string_view bytes)
@@ -27,11 +35,8 @@ void LoadIndex(DocumentState& doc, std::string_view bytes)
 
 std::string StoreIndex(const DocumentState& doc)
 {
-    std::size_t size = 0;
-    for (const CTreeNode* node = doc.m_pHead; node; node = node->m_pNext)
-        size += node->m_strPath.size() + node->m_strName.size() + node->m_strFile.size() + 4;
     std::string bytes;
-    bytes.reserve(size);
+    bytes.reserve(StoredSize(doc));
     for (const CTreeNode* node = doc.m_pHead; node; node = node->m_pNext)
         AppendLine(bytes, *node);
     return bytes;
@@ -80,6 +85,7 @@ void StoreIndexFile(DocumentState& doc, const std::filesystem::path& path)
 std::string StoreIndexFileKept(DocumentState& doc, const std::filesystem::path& path)
 {
     std::string kept;
+    kept.reserve(StoredSize(doc));
     StorePieces(doc, path, &kept);
     return kept;
 }
