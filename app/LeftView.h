@@ -47,6 +47,11 @@ public:
 
     // The tree's changes, as undo and redo see them.
     const TreeHistory& history() const { return m_history; }
+    // Replaces the node list with the one the index bytes hold (a kept version) as one
+    // change of the tree, which undo takes back; the node of the same place, name and
+    // note file stays current. The edited note is offered to be saved first: false when
+    // that failed, and nothing changed.
+    bool ReplaceTree(std::string_view indexBytes);
     // Before the list is replaced: the nodes the changes hold go with the old list, and
     // so do the items, which keep the old list's names until the tree is emptied.
     void ForgetDocument();
@@ -63,7 +68,7 @@ public:
     // current is shown.
     void RestoreViewState(const ViewState& state);
     // Replaces the list with the merged one (its stored form) as a change one undo takes
-    // back; the current node stays by its full path.
+    // back, with no question: the note shown stays while its node is still current.
     void ShowMergedIndex(std::string_view bytes);
 
     // The selection road's question about an edited note, asked before the editor is
@@ -107,9 +112,6 @@ private:
     void BuildContextMenu();
     // Empties the tree and fills it from the node list.
     void FillTree();
-    // Each item remembers the node shown by it, so that a selection finds its node
-    // without walking the list.
-    void RememberNodesOfItems();
     // SelectNodeByItem, answered from the item's memory when it has one.
     void SelectNodeOfItem(HTREEITEM item);
     // Selects the current node's item (none when it has none) without taking the road.

@@ -6,8 +6,7 @@
 #include "index/IndexFile.h"
 #include "index/PieceHash.h"
 #include "tree/FullPathIndex.h"
-#include "tree/NodeEdit.h"
-#include "tree/TreeBuilder.h"
+#include "tree/ListReplace.h"
 
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -98,50 +97,25 @@ void CLeftView::ShowMergedIndex(std::string_view bytes)
     if (!m_doc)
         return;
     CPlumaroDoc& doc = *m_doc;
+    const CTreeNode* before = doc.m_pCurrent;
+    const std::string file = before ? before->m_strFile.str() : std::string();
+    const std::string path = before ? FullPath(*before) : std::string();
     DocumentState merged;
     LoadIndex(merged, bytes);
-    const std::string currentPath = doc.m_pCurrent ? FullPath(*doc.m_pCurrent) : std::string();
-
-    // Every node goes out and the merged ones come in, made in this list's arena, so
-    // that the change records them all and the changes before it stay undoable.
-    TreeChange change(doc, m_nodeTree);
-    std::vector<CTreeNode*> old;
-    for (CTreeNode* node = doc.m_pHead; node; node = node->m_pNext)
-        old.push_back(node);
-    std::vector<CTreeNode*> fresh;
-    for (const CTreeNode* node = merged.m_pHead; node; node = node->m_pNext) {
-        CTreeNode* copy = doc.NewNode();
-        copy->m_strPath = node->m_strPath.str();
-        copy->m_strName = node->m_strName.str();
-        copy->m_strFile = node->m_strFile.str();
-        fresh.push_back(copy);
-    }
-    for (CTreeNode* node : old)
-        change.Add(node);
-    for (CTreeNode* node : fresh)
-        change.Add(node);
     {
         QScopedValueRollback quiet(m_bQuietSelection, true);
-        TreeModel::BulkFill fill(*m_tree);
-        for (CTreeNode* node : old) {
-            UnlinkNode(doc, node);
-            node->m_hItem = nullptr;
-            node->m_hParent = nullptr;
-        }
-        CTreeNode* previous = nullptr;
-        for (CTreeNode* node : fresh) {
-            LinkAfterOrFirst(doc, previous, node);
-            previous = node;
-        }
-        BuildTree(doc, *m_tree);
+        ReplaceList(doc, m_nodeTree, m_history, merged);
     }
-    RememberNodesOfItems();
-    doc.m_pCurrent = ShownNodesWithFullPaths(doc, {&currentPath, 1}).front();
-    m_history.Commit(std::move(change));
-    doc.m_bTreeModified = true;
-    // A current node the merge took away leaves its note; an edited text stays in the
-    // editor, to be kept by the user.
-    if (!doc.m_pCurrent && !doc.m_bNoteModified)
+    // The editor keeps showing the note while the node current now is the one it belongs
+    // to. Otherwise an unedited note gives way to the current node's; an edited one stays
+    // in the editor with no node, so that it is not written into another node's file,
+    // and saving it tells that it has none.
+    const CTreeNode* now = doc.m_pCurrent;
+    const bool sameNote =
+        before && now && now->m_strFile == file && (!file.empty() || FullPath(*now) == path);
+    if (!sameNote && doc.m_bNoteModified)
+        doc.m_pCurrent = nullptr;
+    else if (!sameNote)
         doc.ShowCurrentNote();
     ShowNodeItem(doc.m_pCurrent);
 }
