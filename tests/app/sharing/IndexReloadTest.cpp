@@ -54,7 +54,17 @@ private:
     static void choose(ProgramFixture& f, const std::string& name)
     {
         f.tree().setFocus();
-        QVERIFY(f.tree().GoToItem(NodeNamed(f.doc(), name)->m_hItem));
+        Select(f, name);
+    }
+    // The small notebook opened, and its A moved below B, unsaved; the index's path.
+    static QString openAndMoveA(ProgramFixture& f)
+    {
+        const QString index = f.writeIndex(QStringLiteral("small.nid"), kSmallIndex);
+        if (!f.start({index}))
+            return {};
+        choose(f, "A");
+        f.trigger(ID_NODE_MOVE_DOWN);
+        return index;
     }
 
 private slots:
@@ -102,10 +112,7 @@ private slots:
     void unsavedChangesAreMergedBySaveAndUndone()
     {
         ProgramFixture f;
-        const QString index = f.writeIndex(QStringLiteral("small.nid"), kSmallIndex);
-        QVERIFY(f.start({index}));
-        choose(f, "A");
-        f.trigger(ID_NODE_MOVE_DOWN); // B, A
+        const QString index = openAndMoveA(f);
         QCOMPARE(f.listNames(), std::string("B|A|C"));
 
         f.writeIndex(QStringLiteral("small.nid"), kSmallIndex + "/A\tD\tNoteDAT/D.dat\r\n");
@@ -118,7 +125,7 @@ private slots:
         const std::string merged = ProgramFixture::readFile(index);
         QCOMPARE(merged, std::string("\tB\tNoteDAT/B.dat\r\n\tA\tNoteDAT/A.dat\r\n/A\tC\t\r\n"
                                      "/A\tD\tNoteDAT/D.dat\r\n"));
-        QVERIFY(NodeNamed(f.doc(), "D")->m_hItem);
+        QCOMPARE(ShownTree(f), QStringLiteral("B\nA\n  C\n  D\n"));
         QCOMPARE(FullPath(*f.doc().m_pCurrent), std::string("/A"));
         QVERIFY(!f.doc().m_bTreeModified);
 
@@ -182,11 +189,8 @@ private slots:
     {
         QFETCH(bool, closing);
         ProgramFixture f;
-        const QString index = f.writeIndex(QStringLiteral("small.nid"), kSmallIndex);
         Profile().setAutoSave(true);
-        QVERIFY(f.start({index}));
-        choose(f, "A");
-        f.trigger(ID_NODE_MOVE_DOWN);
+        const QString index = openAndMoveA(f);
         f.writeIndex(QStringLiteral("small.nid"), kSmallIndex + "\tD\t\r\n");
         QVERIFY_SOON(StatusOf(f) == kMergeLater);
         if (closing) {
@@ -212,10 +216,7 @@ private slots:
     {
         QFETCH(bool, folder);
         ProgramFixture f;
-        const QString index = f.writeIndex(QStringLiteral("small.nid"), kSmallIndex);
-        QVERIFY(f.start({index}));
-        choose(f, "A");
-        f.trigger(ID_NODE_MOVE_DOWN);
+        const QString index = openAndMoveA(f);
         QVERIFY(QFile::remove(index));
         if (folder)
             QVERIFY(QDir().mkdir(index));
