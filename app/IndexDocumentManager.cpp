@@ -247,13 +247,17 @@ std::optional<PromptMessage> IndexDocumentManager::SaveInPlace()
 
 std::optional<QString> IndexDocumentManager::StoreFailure(const QString& path)
 {
+    const std::filesystem::path name = OsName(path);
+    WitnessedSave save(m_takeSave, name);
     try {
-        StoreIndexFile(m_document, OsName(path));
+        StoreIndexFile(m_document, name);
     } catch (const FileError& error) {
         return FileErrorMessage(error.cause(), path);
     } catch (const std::exception&) {
         return LoadString(IDS_FAILED_TO_SAVE_DOC);
     }
+    // The stored form is never whole in memory: the history reads it from the file.
+    save.WrittenToFile();
     return std::nullopt;
 }
 

@@ -6,6 +6,7 @@
 #include "CommandTarget.h"
 #include "Prompts.h"
 #include "files/FileStamp.h"
+#include "history/FileSave.h"
 
 #include <QObject>
 #include <QPointer>
@@ -34,6 +35,8 @@ public:
     void setOwner(QWidget* owner) { m_owner = owner; }
     // Asked with the absolute path before an index is opened: false keeps the document.
     void setOpenCheck(std::function<bool(const QString&)> check) { m_openCheck = std::move(check); }
+    // Who is handed every index file written, with what it held before.
+    void setSaveTaker(FileSaveTaker take) { m_takeSave = std::move(take); }
 
     // The index file's absolute path; empty while the document is untitled.
     const QString& pathName() const { return m_pathName; }
@@ -93,4 +96,5 @@ private:
     QString m_pathName;
     std::optional<FileStamp> m_fileStamp; // the file as last opened or saved here
     std::function<bool(const QString&)> m_openCheck;
+    FileSaveTaker m_takeSave;
 };

@@ -1,0 +1,142 @@
+#include "history/HistoryWriter.h"
+
+#include "files/FileError.h"
+
+#include <new>
+#include <string>
+#include <utility>
+
+namespace {
+
+std::string BytesOf(std::variant<std::string, HeldFile>& written)
+{
+    if (std::string* bytes = std::get_if<std::string>(&written))
+        return std::move(*bytes);
+    return std::get<HeldFile>(written).Read();
+}
+
+HistoryError ReadFailure(const std::filesystem::path& file)
+{
+    return HistoryError(HistoryFault::InputOutput, "cannot read " + file.string());
+}
+
+} // namespace
+
+HistoryWriter::HistoryWriter(std::filesystem::path database, Report report)
+    : m_history(std::move(database)), m_report(std::move(report)), m_thread([this] { Run(); })
+{}
+
+HistoryWriter::~HistoryWriter()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_changed.notify_all();
+    m_thread.join();
+}
+
+void HistoryWriter::Keep(FileSave save)
+{
+    Hand(std::move(save));
+}
+
+void HistoryWriter::Thin(std::uint64_t budget)
+{
+    Hand(ThinJob{budget});
+}
+
+void HistoryWriter::Flush()
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_jobs.empty() && !m_busy; });
+}
+
+std::size_t HistoryWriter::BytesHeld(const Job& job)
+{
+    const FileSave* save = std::get_if<FileSave>(&job);
+    const std::string* bytes = save ? std::get_if<std::string>(&save->written) : nullptr;
+    return bytes ? bytes->size() : 0;
+}
+
+void HistoryWriter::Hand(Job job)
+{
+    const std::size_t bytes = BytesHeld(job);
+    bool taken = false;
+    {
+        std::lock_guard lock(m_mutex);
+        taken = m_jobs.size() < kMostWaiting &&
+                (m_jobs.empty() || m_bytesWaiting + bytes <= kMostWaitingBytes);
+        if (taken) {
+            m_bytesWaiting += bytes;
+            m_jobs.push_back(std::move(job));
+        }
+    }
+    if (!taken) {
+        m_report(Outcome{HistoryError(HistoryFault::Behind, "too many saves waiting to be kept"),
+                         std::nullopt});
+        return;
+    }
+    m_changed.notify_all();
+}
+
+void HistoryWriter::Run()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+        if (m_jobs.empty())
+            return; // stopping, with nothing left to do
+        Job job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        m_bytesWaiting -= BytesHeld(job);
+        m_busy = true;
+        lock.unlock();
+        Outcome outcome;
+        outcome.failure = std::visit([this](auto& work) { return Do(work); }, job);
+        outcome.setAside = m_history.TakeSetAside();
+        m_report(outcome);
+        lock.lock();
+        m_busy = false;
+        m_changed.notify_all();
+    }
+}
+
+std::optional<HistoryError> HistoryWriter::Do(FileSave& save)
+{
+    std::optional<HistoryError> failure;
+    // One at a time, so that a large index is in memory once, not twice; what it replaced
+    // is usually the version kept when it was written, which costs only its hash.
+    if (save.replaced) {
+        try {
+            const std::string replaced = save.replaced->Read();
+            save.replaced.reset();
+            failure = m_history.Keep(save.file, replaced, save.when);
+        } catch (const FileError&) {
+            failure = ReadFailure(save.file);
+        } catch (const std::bad_alloc&) {
+            failure = HistoryError(HistoryFault::OutOfMemory, "out of memory");
+        }
+    }
+    try {
+        const std::string written = BytesOf(save.written);
+        std::optional<HistoryError> writtenFailure = m_history.Keep(save.file, written, save.when);
+        return failure ? failure : writtenFailure;
+    } catch (const FileError&) {
+        return ReadFailure(save.file);
+    } catch (const std::bad_alloc&) {
+        return HistoryError(HistoryFault::OutOfMemory, "out of memory");
+    }
+}
+
+std::optional<HistoryError> HistoryWriter::Do(const ThinJob& job)
+{
+    try {
+        m_history.Thin(HistoryNow(), job.budget);
+        return std::nullopt;
+    } catch (const HistoryError& error) {
+        return error;
+    } catch (const std::exception& error) {
+        return HistoryError(HistoryFault::InputOutput, error.what());
+    }
+}
