@@ -285,6 +285,14 @@ std::string HeldFile::Read() const
     return ReadHeld(m_fd, m_path, static_cast<std::uint64_t>(st.st_size));
 }
 
+FileStamp HeldFile::Stamp() const
+{
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0)
+        Fail(m_path);
+    return StampOf(st);
+}
+
 FileIdentity IdentityOf(const struct stat& st)
 {
     return FileIdentity{static_cast<std::uint64_t>(st.st_dev),

@@ -3,6 +3,8 @@
 // bytes live on while they are held.
 #pragma once
 
+#include "files/FileStamp.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,6 +22,8 @@ public:
 
     // Its bytes from the start, as ReadWholeFile reads them (FileError).
     std::string Read() const;
+    // Which file it is and when it last changed (FileError).
+    FileStamp Stamp() const;
 
 private:
     HeldFile(int fd, std::filesystem::path path) : m_fd(fd), m_path(std::move(path)) {}

@@ -8,16 +8,19 @@
 
 namespace {
 
-std::string BytesOf(std::variant<std::string, HeldFile>& written)
+// Work on one save, with a file that cannot be read, or no room to read it, told as a
+// failure of its own.
+template <typename Work> std::optional<HistoryError> Guarded(const FileSave& save, Work work)
 {
-    if (std::string* bytes = std::get_if<std::string>(&written))
-        return std::move(*bytes);
-    return std::get<HeldFile>(written).Read();
-}
-
-HistoryError ReadFailure(const std::filesystem::path& file)
-{
-    return HistoryError(HistoryFault::InputOutput, "cannot read " + file.string());
+    try {
+        return work();
+    } catch (const FileError&) {
+        return HistoryError(HistoryFault::InputOutput, "cannot read " + save.file.string());
+    } catch (const std::bad_alloc&) {
+        return HistoryError(HistoryFault::OutOfMemory, "out of memory");
+    } catch (const std::exception& error) {
+        return HistoryError(HistoryFault::InputOutput, error.what());
+    }
 }
 
 } // namespace
@@ -104,29 +107,35 @@ void HistoryWriter::Run()
 
 std::optional<HistoryError> HistoryWriter::Do(FileSave& save)
 {
-    std::optional<HistoryError> failure;
-    // One at a time, so that a large index is in memory once, not twice; what it replaced
-    // is usually the version kept when it was written, which costs only its hash.
-    if (save.replaced) {
-        try {
-            const std::string replaced = save.replaced->Read();
-            save.replaced.reset();
-            failure = m_history.Keep(save.file, replaced, save.when);
-        } catch (const FileError&) {
-            failure = ReadFailure(save.file);
-        } catch (const std::bad_alloc&) {
-            failure = HistoryError(HistoryFault::OutOfMemory, "out of memory");
-        }
-    }
-    try {
-        const std::string written = BytesOf(save.written);
-        std::optional<HistoryError> writtenFailure = m_history.Keep(save.file, written, save.when);
-        return failure ? failure : writtenFailure;
-    } catch (const FileError&) {
-        return ReadFailure(save.file);
-    } catch (const std::bad_alloc&) {
-        return HistoryError(HistoryFault::OutOfMemory, "out of memory");
-    }
+    // One after the other, so that a large index is in memory once, not twice.
+    std::optional<HistoryError> failure = Guarded(save, [&] { return KeepReplaced(save); });
+    std::optional<HistoryError> writtenFailure = Guarded(save, [&] { return KeepWritten(save); });
+    return failure ? failure : writtenFailure;
+}
+
+std::optional<HistoryError> HistoryWriter::KeepReplaced(FileSave& save)
+{
+    if (!save.replaced)
+        return std::nullopt;
+    const auto read = m_readWritten.find(save.file);
+    if (read != m_readWritten.end() && save.replaced->Stamp() == read->second)
+        return std::nullopt;
+    const std::string replaced = save.replaced->Read();
+    save.replaced.reset();
+    return m_history.Keep(save.file, replaced, save.when);
+}
+
+std::optional<HistoryError> HistoryWriter::KeepWritten(FileSave& save)
+{
+    m_readWritten.erase(save.file);
+    if (std::string* bytes = std::get_if<std::string>(&save.written))
+        return m_history.Keep(save.file, *bytes, save.when);
+    const HeldFile& file = std::get<HeldFile>(save.written);
+    const FileStamp stamp = file.Stamp();
+    std::optional<HistoryError> failure = m_history.Keep(save.file, file.Read(), save.when);
+    if (!failure)
+        m_readWritten[save.file] = stamp;
+    return failure;
 }
 
 std::optional<HistoryError> HistoryWriter::Do(const ThinJob& job)

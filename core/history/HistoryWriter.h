@@ -13,6 +13,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -57,10 +58,16 @@ private:
     void Hand(Job job);
     void Run();
     std::optional<HistoryError> Do(FileSave& save);
+    std::optional<HistoryError> KeepReplaced(FileSave& save);
+    std::optional<HistoryError> KeepWritten(FileSave& save);
     std::optional<HistoryError> Do(const ThinJob& job);
 
     History m_history;
     const Report m_report;
+    // Touched by the writer's thread alone: each file as it was when its written bytes
+    // were read from it. A save that replaces the file as it was then replaces bytes
+    // kept already, and a large index need not be read and hashed a second time.
+    std::map<std::filesystem::path, FileStamp> m_readWritten;
 
     std::mutex m_mutex;
     std::condition_variable m_changed;

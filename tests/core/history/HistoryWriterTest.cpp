@@ -6,6 +6,7 @@
 #include "files/FileError.h"
 #include "files/FileIo.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <vector>
@@ -64,6 +65,24 @@ TEST_F(HistoryWriterTest, KeepsWhatEachWriteReplacedAndWrote)
     }
     for (const HistoryWriter::Outcome& outcome : Outcomes())
         EXPECT_FALSE(outcome.failure) << outcome.failure->what();
+}
+
+// An index read back from its file is not read again as the next save's replaced bytes,
+// unless another program wrote it in between.
+TEST_F(HistoryWriterTest, KeepsAnIndexWrittenInPlaceBetweenTwoSaves)
+{
+    const std::filesystem::path index = temp / "index.nid";
+    const auto save = [&](const std::string& bytes) {
+        WitnessedSave witness(take, index);
+        WriteFileAtomically(index, bytes);
+        witness.WrittenToFile();
+    };
+    save("first");
+    save("second");
+    writer.Flush();
+    std::ofstream(index, std::ios::binary | std::ios::trunc) << "in place";
+    save("third");
+    EXPECT_EQ(Kept(index), (std::vector<std::string>{"first", "second", "in place", "third"}));
 }
 
 TEST_F(HistoryWriterTest, KeepsTheFileAsAnotherProgramLeftIt)
