@@ -47,12 +47,9 @@ std::optional<FileError> OpenProblem(const std::filesystem::path& path)
     return std::nullopt;
 }
 
-// The file holds what it held then: the same file, of the same size, last written at the
-// same time. (Rights or links changed alone move the inode's time: no change of content.)
 bool SameContent(const std::optional<FileStamp>& now, const std::optional<FileStamp>& then)
 {
-    return now && then && now->device == then->device && now->inode == then->inode &&
-           now->size == then->size && now->modifiedNs == then->modifiedNs;
+    return now && then && SameContent(*now, *then);
 }
 
 // The framework's file dialogs offer index files first, then every file.

@@ -118,7 +118,7 @@ std::optional<HistoryError> HistoryWriter::KeepReplaced(FileSave& save)
     if (!save.replaced)
         return std::nullopt;
     const auto read = m_readWritten.find(save.file);
-    if (read != m_readWritten.end() && save.replaced->Stamp() == read->second)
+    if (read != m_readWritten.end() && SameContent(save.replaced->Stamp(), read->second))
         return std::nullopt;
     const std::string replaced = save.replaced->Read();
     save.replaced.reset();
