@@ -7,6 +7,7 @@
 #include "StringTable.h"
 #include "files/FileIo.h"
 #include "files/FileStamp.h"
+#include "history/FileSave.h"
 #include "index/IndexFile.h"
 
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "CommandTarget.h"
 #include "Prompts.h"
 #include "files/FileStamp.h"
-#include "history/FileSave.h"
+#include "history/FileSaveTaker.h"
 
 #include <QObject>
 #include <QPointer>

@@ -10,6 +10,7 @@
 #include "Resource.h"
 #include "SettingsFile.h"
 #include "StandardError.h"
+#include "history/FileSave.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,7 @@
 #include "files/FileIo.h"
 
 #include "files/FileError.h"
+#include "files/FileStamp.h"
 #include "files/HeldFile.h"
 
 #include <algorithm>

@@ -3,12 +3,12 @@
 // bytes live on while they are held.
 #pragma once
 
-#include "files/FileStamp.h"
-
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
+
+struct FileStamp;
 
 class HeldFile {
 public:

@@ -5,10 +5,10 @@
 #pragma once
 
 #include "files/HeldFile.h"
+#include "history/FileSaveTaker.h"
 #include "history/HistoryVersion.h"
 
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,9 +20,6 @@ struct FileSave {
     std::variant<std::string, HeldFile> written; // the bytes, or the file that holds them
     HistoryTime when;
 };
-
-// Takes each save; never throws, and never makes the save wait.
-using FileSaveTaker = std::function<void(FileSave save)>;
 
 // Hands over the file as it is now, with nothing replaced: another program changed it.
 void HandChangedFile(const FileSaveTaker& take, const std::filesystem::path& file) noexcept;

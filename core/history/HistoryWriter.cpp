@@ -1,6 +1,7 @@
 #include "history/HistoryWriter.h"
 
 #include "files/FileError.h"
+#include "files/FileStamp.h"
 
 #include <new>
 #include <string>

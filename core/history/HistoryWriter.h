@@ -4,6 +4,7 @@
 // kMostWaitingBytes of bytes in memory, a save is not kept and that is told as a failure.
 #pragma once
 
+#include "files/FileStamp.h"
 #include "history/FileSave.h"
 #include "history/History.h"
 

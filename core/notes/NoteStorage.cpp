@@ -1,6 +1,7 @@
 #include "notes/NoteStorage.h"
 
 #include "files/FileIo.h"
+#include "history/FileSave.h"
 #include "text/CodePageText.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 
 #include "files/FileError.h"
 #include "files/PathKind.h"
-#include "history/FileSave.h"
+#include "history/FileSaveTaker.h"
 #include "index/DocumentState.h"
 
 #include <cstddef>
