@@ -27,18 +27,8 @@ template <typename Work> std::optional<HistoryError> Guarded(const FileSave& sav
 } // namespace
 
 HistoryWriter::HistoryWriter(std::filesystem::path database, Report report)
-    : m_history(std::move(database)), m_report(std::move(report)), m_thread([this] { Run(); })
+    : m_history(std::move(database)), m_report(std::move(report))
 {}
-
-HistoryWriter::~HistoryWriter()
-{
-    {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
-    }
-    m_changed.notify_all();
-    m_thread.join();
-}
 
 void HistoryWriter::Keep(FileSave save)
 {
@@ -52,8 +42,7 @@ void HistoryWriter::Thin(std::uint64_t budget)
 
 void HistoryWriter::Flush()
 {
-    std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return m_jobs.empty() && !m_busy; });
+    m_thread.Flush();
 }
 
 std::size_t HistoryWriter::BytesHeld(const Job& job)
@@ -65,45 +54,26 @@ std::size_t HistoryWriter::BytesHeld(const Job& job)
 
 void HistoryWriter::Hand(Job job)
 {
-    const std::size_t bytes = BytesHeld(job);
     bool taken = false;
-    {
-        std::lock_guard lock(m_mutex);
-        taken = m_jobs.size() < kMostWaiting &&
-                (m_jobs.empty() || m_bytesWaiting + bytes <= kMostWaitingBytes);
-        if (taken) {
-            m_bytesWaiting += bytes;
-            m_jobs.push_back(std::move(job));
-        }
-    }
-    if (!taken) {
+    m_thread.Hand([&](std::deque<Job>& jobs) {
+        std::size_t bytes = BytesHeld(job);
+        for (const Job& waiting : jobs)
+            bytes += BytesHeld(waiting);
+        taken = jobs.empty() || (jobs.size() < kMostWaiting && bytes <= kMostWaitingBytes);
+        if (taken)
+            jobs.push_back(std::move(job));
+    });
+    if (!taken)
         m_report(Outcome{HistoryError(HistoryFault::Behind, "too many saves waiting to be kept"),
                          std::nullopt});
-        return;
-    }
-    m_changed.notify_all();
 }
 
-void HistoryWriter::Run()
+void HistoryWriter::DoJob(Job& job)
 {
-    std::unique_lock lock(m_mutex);
-    for (;;) {
-        m_changed.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
-        if (m_jobs.empty())
-            return; // stopping, with nothing left to do
-        Job job = std::move(m_jobs.front());
-        m_jobs.pop_front();
-        m_bytesWaiting -= BytesHeld(job);
-        m_busy = true;
-        lock.unlock();
-        Outcome outcome;
-        outcome.failure = std::visit([this](auto& work) { return Do(work); }, job);
-        outcome.setAside = m_history.TakeSetAside();
-        m_report(outcome);
-        lock.lock();
-        m_busy = false;
-        m_changed.notify_all();
-    }
+    Outcome outcome;
+    outcome.failure = std::visit([this](auto& work) { return Do(work); }, job);
+    outcome.setAside = m_history.TakeSetAside();
+    m_report(outcome);
 }
 
 std::optional<HistoryError> HistoryWriter::Do(FileSave& save)

@@ -7,17 +7,14 @@
 #include "files/FileStamp.h"
 #include "history/FileSave.h"
 #include "history/History.h"
+#include "threads/JobThread.h"
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <variant>
 
 class HistoryWriter {
@@ -37,7 +34,7 @@ public:
 
     HistoryWriter(std::filesystem::path database, Report report);
     // Does what was handed over first.
-    ~HistoryWriter();
+    ~HistoryWriter() = default;
     HistoryWriter(const HistoryWriter&) = delete;
     HistoryWriter& operator=(const HistoryWriter&) = delete;
 
@@ -57,7 +54,7 @@ private:
     using Job = std::variant<FileSave, ThinJob>;
     static std::size_t BytesHeld(const Job& job);
     void Hand(Job job);
-    void Run();
+    void DoJob(Job& job);
     std::optional<HistoryError> Do(FileSave& save);
     std::optional<HistoryError> KeepReplaced(FileSave& save);
     std::optional<HistoryError> KeepWritten(FileSave& save);
@@ -69,12 +66,6 @@ private:
     // were read from it. A save that replaces the file as it was then replaces bytes
     // kept already, and a large index need not be read and hashed a second time.
     std::map<std::filesystem::path, FileStamp> m_readWritten;
-
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<Job> m_jobs;
-    std::size_t m_bytesWaiting = 0;
-    bool m_busy = false;
-    bool m_stopping = false;
-    std::thread m_thread; // last: starts once the rest is there
+    // Last: starts once the rest is there.
+    JobThread<Job> m_thread{[this](Job& job) { DoJob(job); }};
 };

@@ -63,19 +63,6 @@ class HistoryKeepingTest : public QObject {
     Q_OBJECT
 
 private:
-    // The small notebook opened, autosave as asked, the text cursor at the end of A's note.
-    static QString start(ProgramFixture& f, bool autoSave = false)
-    {
-        f.folder().writeNote("NoteDAT/A.dat", "a");
-        f.folder().writeNote("NoteDAT/B.dat", "b");
-        const QString index = f.writeIndex(QStringLiteral("small.nid"), kSmallIndex);
-        Profile().setAutoSave(autoSave);
-        if (!f.start({index}))
-            return {};
-        f.editor().setFocus();
-        f.editor().moveCursor(QTextCursor::End);
-        return index;
-    }
     static void changeTree(ProgramFixture& f)
     {
         f.tree().setFocus();
@@ -121,7 +108,7 @@ private slots:
         QFETCH(Way, way);
         ProgramFixture f;
         const bool autoSave = way == Way::AutoSaveIdle || way == Way::AutoSaveExit;
-        const QString index = start(f, autoSave);
+        const QString index = f.startSmallNotebook(autoSave);
         QVERIFY(!index.isEmpty());
         const QString noteA = f.folder().notePath("NoteDAT/A.dat");
         const bool notes = way != Way::Save && way != Way::SaveAsOverFile && way != Way::Import &&
@@ -214,7 +201,7 @@ private slots:
     void aChangeFromOutsideIsKept()
     {
         ProgramFixture f;
-        QVERIFY(!start(f).isEmpty());
+        QVERIFY(!f.startSmallNotebook(false).isEmpty());
         for (const char* outside : {"one", "two"}) {
             f.folder().writeNote("NoteDAT/A.dat", outside);
             QVERIFY_SOON(f.editor().toPlainText() == QLatin1StringView(outside));
@@ -255,7 +242,7 @@ private slots:
                                      std::filesystem::perms::owner_read |
                                          std::filesystem::perms::owner_exec);
         ProgramFixture f;
-        QVERIFY(!start(f).isEmpty());
+        QVERIFY(!f.startSmallNotebook(false).isEmpty());
         QSignalSpy told(f.app().historyKeeper(), &HistoryKeeper::tell);
         for (const char* typed : {"1", "2"}) {
             QTest::keyClicks(&f.editor(), QString::fromLatin1(typed));
@@ -279,7 +266,7 @@ private slots:
         NotebookFolder::write(QString::fromStdString(DefaultHistoryPath().string()),
                               std::string(8192, 'x'));
         ProgramFixture f;
-        QVERIFY(!start(f).isEmpty());
+        QVERIFY(!f.startSmallNotebook(false).isEmpty());
         QSignalSpy told(f.app().historyKeeper(), &HistoryKeeper::tell);
         QTest::keyClicks(&f.editor(), QStringLiteral("typed"));
         f.trigger(ID_NODE_SAVE);
