@@ -6,9 +6,11 @@
 #include "files/FileError.h"
 #include "files/FileIo.h"
 
+#include <condition_variable>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -139,6 +141,48 @@ TEST_F(HistoryWriterTest, SetsADamagedDatabaseAsideAndSaysSo)
     ASSERT_TRUE(told[0].setAside);
     EXPECT_EQ(ReadWholeFile(*told[0].setAside), std::string(8192, 'x'));
     EXPECT_EQ(Kept(note), (std::vector<std::string>{"kept in a new database"}));
+}
+
+// A keeper that falls behind holds at most so many saves, and says so for each one it
+// cannot take; the saves themselves are never held up.
+TEST(HistoryWriterBehindTest, TakesNoMoreThanItHoldsAndSaysSo)
+{
+    TempFolder temp;
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+    std::vector<HistoryFault> refused;
+    const std::thread::id handing = std::this_thread::get_id();
+    HistoryWriter writer(temp / "history.sqlite", [&](const HistoryWriter::Outcome& outcome) {
+        std::unique_lock lock(mutex);
+        if (std::this_thread::get_id() != handing) {
+            // The keeper's thread, after its first save: stuck until the test lets it go.
+            released.wait(lock, [&] { return release; });
+            return;
+        }
+        refused.push_back(outcome.failure ? outcome.failure->fault() : HistoryFault::Unavailable);
+    });
+    const auto save = [&](int number) {
+        writer.Keep(FileSave{temp / ("note" + std::to_string(number)), std::nullopt,
+                             std::string("saved"), HistoryNow()});
+    };
+    save(0);
+    // The first is being kept (or about to be): the next kMostWaiting wait, and the one
+    // after them is refused, whether the first has left the queue yet or not.
+    for (std::size_t number = 1; number <= HistoryWriter::kMostWaiting + 1; ++number)
+        save(static_cast<int>(number));
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_GE(refused.size(), 1u);
+        EXPECT_LE(refused.size(), 2u);
+        for (const HistoryFault fault : refused)
+            EXPECT_EQ(fault, HistoryFault::Behind);
+        release = true;
+    }
+    released.notify_all();
+    writer.Flush();
+    History history(temp / "history.sqlite");
+    EXPECT_EQ(history.Versions(temp / "note0").size(), 1u);
 }
 
 } // namespace
