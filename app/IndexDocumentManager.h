@@ -40,6 +40,8 @@ public:
     void setOpenCheck(std::function<bool(const QString&)> check) { m_openCheck = std::move(check); }
     // Who is handed every index file written, with what it held before.
     void setSaveTaker(FileSaveTaker take) { m_takeSave = std::move(take); }
+    // The same for an index file written elsewhere (a version saved under a name).
+    const FileSaveTaker& saveTaker() const { return m_takeSave; }
 
     // The index file's absolute path; empty while the document is untitled.
     const QString& pathName() const { return m_pathName; }

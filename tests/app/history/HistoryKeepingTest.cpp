@@ -4,6 +4,7 @@
 #include "FrameStatusBar.h"
 #include "app/NodeCommandScripts.h"
 #include "app/ProgramFixture.h"
+#include "app/history/HistoryDialogFixture.h"
 #include "app/recovery/WaitIdle.h"
 #include "history/History.h"
 #include "history/HistoryKeeper.h"
@@ -194,6 +195,25 @@ private slots:
         }
         const Contents treeKept{way == Way::SaveAsOverFile ? "\tX\t\r\n" : kSmallIndex, storedTree};
         QCOMPARE(Kept(f, treeFile), tree ? treeKept : Contents());
+    }
+
+    // 树 › 历史版本...'s 另存为 over an index that exists keeps what it replaced too.
+    void aTreeVersionSavedOverAnIndexIsKept()
+    {
+        ProgramFixture f;
+        const std::string version = "\tA\tNoteDAT/A.dat\r\n\tOld\t\r\n";
+        const QString index = f.writeIndex(QStringLiteral("notes.nid"), kIndex);
+        Keep(index, version, 10);
+        const QString other = f.writeIndex(QStringLiteral("other.nid"), "\tX\t\r\n");
+        QVERIFY(f.start({index}));
+        f.prompts().answerSave(other);
+        f.prompts().answerDialog([](QDialog& dialog) {
+            Button(dialog, QStringLiteral("另存为(&A)..."))->click();
+            return static_cast<int>(QDialog::Rejected);
+        });
+        f.trigger(ID_FILE_HISTORY);
+        QCOMPARE(ProgramFixture::readFile(other), version);
+        QCOMPARE(Kept(f, other), (Contents{"\tX\t\r\n", version}));
     }
 
     // Each change another program makes to the shown note is kept once the watcher sees
