@@ -68,7 +68,9 @@ void HistoryKeeper::take(const HistoryWriter::Outcome& outcome)
     if (m_failing)
         return;
     m_failing = true;
-    emit tell(QStringLiteral("历史版本未能保存：%1。").arg(faultText(*outcome.failure)));
+    const QString text = outcome.thinning ? QStringLiteral("历史版本未能整理：%1。")
+                                          : QStringLiteral("历史版本未能保存：%1。");
+    emit tell(text.arg(faultText(*outcome.failure)));
 }
 
 QString HistoryKeeper::faultText(const HistoryError& error) const

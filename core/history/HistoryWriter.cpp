@@ -65,7 +65,7 @@ void HistoryWriter::Hand(Job job)
     });
     if (!taken)
         m_report(Outcome{HistoryError(HistoryFault::Behind, "too many saves waiting to be kept"),
-                         std::nullopt});
+                         std::nullopt, std::holds_alternative<ThinJob>(job)});
 }
 
 void HistoryWriter::DoJob(Job& job)
@@ -73,6 +73,7 @@ void HistoryWriter::DoJob(Job& job)
     Outcome outcome;
     outcome.failure = std::visit([this](auto& work) { return Do(work); }, job);
     outcome.setAside = m_history.TakeSetAside();
+    outcome.thinning = std::holds_alternative<ThinJob>(job);
     m_report(outcome);
 }
 

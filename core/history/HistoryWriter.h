@@ -27,6 +27,7 @@ public:
     struct Outcome {
         std::optional<HistoryError> failure;
         std::optional<std::filesystem::path> setAside;
+        bool thinning = false; // the work was a thinning, not a save's versions
     };
     // Told on the writer's thread after each piece of work, and on the handing thread for
     // a save that could not wait.
