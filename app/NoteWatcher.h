@@ -20,11 +20,14 @@ public:
     const std::filesystem::path& file() const { return m_file; }
     // Takes the file as it is now: after a write of our own, so that it is not reported.
     void acceptCurrent();
+    const std::filesystem::path& file() const { return m_file; }
 
 signals:
     // The watched file differs from the one last taken: written, replaced by a rename,
     // or made anew. A file that went away is not reported.
     void changedOutside();
+    // Another file is watched from now on.
+    void fileWatched();
 
 private:
     // What tells one state of a file from another without reading it.

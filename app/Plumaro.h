@@ -19,6 +19,8 @@ class HistoryKeeper;
 class IndexDocumentManager;
 class NotebookExporter;
 class IndexMarkKeeper;
+class IndexCopyMerger;
+class NoteCopyOffer;
 class RecoveryKeeper;
 class RecoveryOffer;
 class PrintPrompt;
@@ -89,6 +91,8 @@ public:
     AutoSaver* autoSaver() const { return m_autoSaver.get(); }
     IndexMarkKeeper* indexMarks() const { return m_indexMarks.get(); }
     HistoryKeeper* historyKeeper() const { return m_historyKeeper.get(); }
+    IndexCopyMerger* indexCopies() const { return m_indexCopies.get(); }
+    NoteCopyOffer* noteCopies() const { return m_noteCopies.get(); }
     RecentFileList& recentFiles() { return m_recentFiles; }
     // Whether Qt's Chinese texts were found and installed.
     bool hasQtTranslations() const { return m_qtTranslationsLoaded; }
@@ -146,4 +150,6 @@ private:
     std::unique_ptr<RecoveryKeeper> m_recoveryKeeper;
     std::unique_ptr<RecoveryOffer> m_recoveryOffer;
     std::unique_ptr<IndexMarkKeeper> m_indexMarks;
+    std::unique_ptr<IndexCopyMerger> m_indexCopies;
+    std::unique_ptr<NoteCopyOffer> m_noteCopies;
 };

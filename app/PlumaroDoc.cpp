@@ -103,6 +103,7 @@ CPlumaroDoc::CPlumaroDoc(Prompts& prompts, const QString& indexArgument, QObject
     connect(&m_noteWatcher, &NoteWatcher::changedOutside, this,
             &CPlumaroDoc::KeepChangeFromOutside);
     connect(&m_noteWatcher, &NoteWatcher::changedOutside, this, &CPlumaroDoc::OnNoteChangedOutside);
+    connect(&m_noteWatcher, &NoteWatcher::fileWatched, this, &CPlumaroDoc::shownNoteFileChanged);
 }
 
 CPlumaroDoc::~CPlumaroDoc() = default;
