@@ -16,8 +16,6 @@ public:
 
     // Watches this file from now on (an empty path: none) and takes it as it is now.
     void watch(const std::filesystem::path& file);
-    // The file watched; empty while none is.
-    const std::filesystem::path& file() const { return m_file; }
     // Takes the file as it is now: after a write of our own, so that it is not reported.
     void acceptCurrent();
     const std::filesystem::path& file() const { return m_file; }
