@@ -7,6 +7,7 @@
 #include "Resource.h"
 #include "StringTable.h"
 #include "files/FileIo.h"
+#include "history/FileSave.h"
 #include "index/IndexFile.h"
 
 #include <QFile>
@@ -270,9 +271,10 @@ std::optional<PromptMessage> IndexDocumentManager::SaveInPlace()
 
 std::optional<QString> IndexDocumentManager::StoreFailure(const QString& path)
 {
+    const std::filesystem::path file = OsName(path);
+    WitnessedSave save(m_takeSave, file);
     std::vector<MergeConflict> conflicts;
     try {
-        const std::filesystem::path file = OsName(path);
         if (path == m_pathName)
             conflicts = MergeOutsideChange(file);
         m_lastKnown = StoreIndexFileKept(m_document, file);
@@ -283,6 +285,7 @@ std::optional<QString> IndexDocumentManager::StoreFailure(const QString& path)
     } catch (const std::exception&) {
         return LoadString(IDS_FAILED_TO_SAVE_DOC);
     }
+    save.WrittenToFile();
     // Told once the file holds the merge: what another program writes while the box is
     // up is a change to that file, merged at the next save.
     if (!conflicts.empty())

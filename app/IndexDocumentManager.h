@@ -7,6 +7,7 @@
 #include "Prompts.h"
 #include "files/FileStamp.h"
 #include "merge/IndexMerge.h"
+#include "history/FileSaveTaker.h"
 
 #include <QObject>
 #include <QPointer>
@@ -48,6 +49,10 @@ public:
     {
         m_showMerged = std::move(show);
     }
+    // Who is handed every index file written, with what it held before.
+    void setSaveTaker(FileSaveTaker take) { m_takeSave = std::move(take); }
+    // The same for an index file written elsewhere (a version saved under a name).
+    const FileSaveTaker& saveTaker() const { return m_takeSave; }
 
     // The index file's absolute path; empty while the document is untitled.
     const QString& pathName() const { return m_pathName; }
@@ -127,4 +132,5 @@ private:
     std::optional<FileStamp> m_knownStamp;
     std::function<bool(const QString&)> m_openCheck;
     std::function<void(std::string_view)> m_showMerged;
+    FileSaveTaker m_takeSave;
 };

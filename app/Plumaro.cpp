@@ -20,6 +20,7 @@
 #include "StandardError.h"
 #include "StringTable.h"
 #include "files/FileError.h"
+#include "history/HistoryKeeper.h"
 #include "recovery/AutoSaver.h"
 #include "recovery/RecoveryKeeper.h"
 #include "recovery/RecoveryOffer.h"
@@ -272,6 +273,7 @@ bool CPlumaroApp::CreateMainFrame(const CommandLine& commandLine)
     connect(m_exporter.get(), &NotebookExporter::finished, &m_frame->router(),
             &CommandRouter::refreshSoon);
     connect(m_documents.get(), &IndexDocumentManager::fileUsed, this, &CPlumaroApp::AddRecentFile);
+    CreateHistory();
     // Before the recovery file: what the close saves is no longer kept for the next open.
     CreateAutoSave();
     CreateRecovery();
@@ -310,6 +312,17 @@ void CPlumaroApp::CreateAutoSave()
             &FrameStatusBar::setStandingMessage);
     connect(m_frame.get(), &CMainFrame::quitRequested, m_autoSaver.get(),
             &AutoSaver::saveBeforeClose);
+}
+
+void CPlumaroApp::CreateHistory()
+{
+    m_historyKeeper = std::make_unique<HistoryKeeper>(DefaultHistoryPath());
+    m_document->SetSaveTaker(m_historyKeeper->saveTaker());
+    m_documents->setSaveTaker(m_historyKeeper->saveTaker());
+    connect(m_historyKeeper.get(), &HistoryKeeper::tell, m_frame->frameStatusBar(),
+            &FrameStatusBar::setMessage);
+    if (m_thinsHistory)
+        m_historyKeeper->thinPeriodically();
 }
 
 void CPlumaroApp::CreateRecovery()

@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QFileInfo>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -57,20 +56,7 @@ class AutoSaveTest : public QObject {
 private:
     // The small notebook (small.nid, unless a test wrote it) opened with autosave on or
     // off, as the profile says; the text cursor at the end of A's note.
-    QString start(ProgramFixture& f, bool autoSave)
-    {
-        f.folder().writeNote("NoteDAT/A.dat", "a");
-        f.folder().writeNote("NoteDAT/B.dat", "b");
-        QString index = f.folder().path() + QStringLiteral("/small.nid");
-        if (!QFileInfo::exists(index))
-            index = f.writeIndex(QStringLiteral("small.nid"), kSmallIndex);
-        Profile().setAutoSave(autoSave);
-        if (!f.start({index}))
-            return {};
-        f.editor().setFocus();
-        f.editor().moveCursor(QTextCursor::End);
-        return index;
-    }
+    QString start(ProgramFixture& f, bool autoSave) { return f.startSmallNotebook(autoSave); }
     static CTreeNode* node(ProgramFixture& f, const std::string& name)
     {
         for (CTreeNode* node = f.doc().m_pHead; node; node = node->m_pNext)
