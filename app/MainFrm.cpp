@@ -52,6 +52,9 @@ CMainFrame::CMainFrame(CPlumaroDoc& document, IndexDocumentManager& documents, P
     CreateAccelerators();
     m_statusBar = new FrameStatusBar(this);
     setStatusBar(m_statusBar);
+    m_unsavedPoll = new QTimer(this);
+    connect(m_unsavedPoll, &QTimer::timeout, this, &CMainFrame::UpdateUnsavedPane);
+    m_unsavedPoll->start(kUnsavedPollMilliseconds);
 
     m_document.SetMainWindow(this);
     m_documents.setOwner(this);
@@ -236,6 +239,11 @@ void CMainFrame::InitialUpdate()
         m_statusBar->setMessage(QStringLiteral("%1 个节点不在树中").arg(hidden));
     else
         m_statusBar->showIdleMessage();
+}
+
+void CMainFrame::UpdateUnsavedPane()
+{
+    m_statusBar->setUnsaved(m_document.m_bNoteModified, m_document.m_bTreeModified);
 }
 
 CommandRoute CMainFrame::Route()

@@ -24,6 +24,7 @@ class QDragEnterEvent;
 class QDragMoveEvent;
 class QDropEvent;
 class QSplitter;
+class QTimer;
 class QToolBar;
 
 class CMainFrame : public QMainWindow, public CommandMap {
@@ -33,6 +34,9 @@ class CMainFrame : public QMainWindow, public CommandMap {
 public:
     // Width the tree pane starts with.
     static constexpr int kTreePaneWidth = 200;
+    // The change flags are set in many places (typing, saves, undo, autosave, a reload):
+    // the unsaved-changes pane looks at them this often.
+    static constexpr int kUnsavedPollMilliseconds = 200;
 
     CMainFrame(CPlumaroDoc& document, IndexDocumentManager& documents, Prompts& prompts,
                PrintPrompt& printPrompt, QWidget* parent = nullptr);
@@ -57,6 +61,8 @@ public:
 
     // After each new or opened document: the tree pane, then the editor.
     void InitialUpdate();
+    // Shows in the status bar whether the note and the tree have unsaved changes.
+    void UpdateUnsavedPane();
 
 signals:
     // The user agreed to close: the program is to end with this code.
@@ -99,6 +105,7 @@ private:
     FindBar* m_findBar = nullptr;
     QPointer<QWidget> m_activePane;
     QMetaObject::Connection m_focusFollower;
+    QTimer* m_unsavedPoll = nullptr;
 
     std::unique_ptr<TreePaneCommands> m_treeCommands;
     std::unique_ptr<EditorPaneCommands> m_editorCommands;

@@ -23,7 +23,9 @@
 #include "recovery/AutoSaver.h"
 #include "recovery/RecoveryKeeper.h"
 #include "recovery/RecoveryOffer.h"
+#include "session/SessionKeeper.h"
 #include "sharing/IndexMarkKeeper.h"
+#include "tree/NodeNavigator.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -143,6 +145,18 @@ CPlumaroApp::CPlumaroApp(Prompts& prompts, PrintPrompt& printPrompt, QObject* pa
         state.enabled = m_autoSaver != nullptr;
         state.checked = m_autoSaver && m_autoSaver->enabled();
     });
+    onCommand(ID_VIEW_RESTORE_PLACE, [this] { m_session->setRestoring(!m_session->restoring()); });
+    onUpdate(ID_VIEW_RESTORE_PLACE, [this](CommandState& state) {
+        state.enabled = m_session != nullptr;
+        state.checked = m_session && m_session->restoring();
+    });
+    // The trail of visits answers from whichever pane is active.
+    for (const int id : {ID_GO_BACK, ID_GO_FORWARD}) {
+        onCommand(id, [this, id] { m_navigator->runCommand(id); });
+        onUpdate(id, [this, id](CommandState& state) {
+            state.enabled = m_navigator && m_navigator->updateCommand(id, state) && state.enabled;
+        });
+    }
     for (int index = 0; index < kRecentFileCommands; ++index) {
         onCommand(ID_FILE_MRU_FILE1 + index, [this, index] { OnOpenRecentFile(index); });
         onUpdate(ID_FILE_MRU_FILE1 + index,
@@ -167,7 +181,7 @@ bool CPlumaroApp::InitInstance(const QStringList& arguments)
     case CommandLine::Action::NewDocument:
         m_documents->OnFileNew();
         if (commandLine.fromDesktop)
-            m_recoveryOffer->offerNewestIndex();
+            OpenOnDesktopStart();
         break;
     case CommandLine::Action::OpenFile:
         if (!OpenOnStart(commandLine.fileName)) {
@@ -204,6 +218,20 @@ bool CPlumaroApp::InitInstance(const QStringList& arguments)
     m_frame->show();
     m_frame->setAcceptDrops(true);
     return true;
+}
+
+void CPlumaroApp::OpenOnDesktopStart()
+{
+    if (!m_firstIndex.isEmpty()) {
+        OpenOnStart(m_firstIndex);
+        return;
+    }
+    m_recoveryOffer->offerNewestIndex();
+    if (!m_documents->pathName().isEmpty() || !m_session->restoring())
+        return;
+    const QString recent = SessionKeeper::FirstExisting(m_recentFiles.files());
+    if (!recent.isEmpty())
+        OpenOnStart(recent);
 }
 
 void CPlumaroApp::RegisterWithDesktop()
@@ -245,7 +273,11 @@ bool CPlumaroApp::OfferNotebookHome()
     const PromptAnswer answer =
         m_prompts.message(PromptMessage{NewNotebookQuestion(notebook), LoadString(IDS_APP_TITLE),
                                         PromptButtons::YesNo, PromptIcon::Question, nullptr});
-    return answer == PromptAnswer::Yes && notebook.Make();
+    if (answer != PromptAnswer::Yes || !notebook.Make())
+        return false;
+    // Without an index of its own the new notebook would save into the home folder.
+    m_firstIndex = notebook.MakeFirstIndex();
+    return true;
 }
 
 bool CPlumaroApp::CreateMainFrame(const CommandLine& commandLine)
@@ -258,8 +290,11 @@ bool CPlumaroApp::CreateMainFrame(const CommandLine& commandLine)
         return false;
     }
     m_documents = std::make_unique<IndexDocumentManager>(*m_document, m_prompts);
+    // Before the window: the notebook being left is kept while the panes still show it.
+    m_session = std::make_unique<SessionKeeper>(*m_document, *m_documents, commandLine.fromDesktop);
     m_frame = std::make_unique<CMainFrame>(*m_document, *m_documents, m_prompts, m_printPrompt);
     m_frame->setApplication(this);
+    CreateSession(commandLine);
     m_exporter = std::make_unique<NotebookExporter>(*m_document, *m_documents, m_prompts);
     m_exporter->setOwner(m_frame.get());
     connect(m_exporter.get(), &NotebookExporter::finished, &m_frame->router(),
@@ -278,6 +313,21 @@ bool CPlumaroApp::CreateMainFrame(const CommandLine& commandLine)
     connect(m_document.get(), &CPlumaroDoc::quitRequested, this, &CPlumaroApp::quitRequested);
     connect(m_frame.get(), &CMainFrame::quitRequested, this, &CPlumaroApp::quitRequested);
     return true;
+}
+
+void CPlumaroApp::CreateSession(const CommandLine& commandLine)
+{
+    m_session->setFrame(*m_frame);
+    // A printing start shows no window to put back.
+    if (commandLine.action != CommandLine::Action::Print &&
+        commandLine.action != CommandLine::Action::PrintTo)
+        m_session->restoreWindow();
+    m_navigator =
+        std::make_unique<NodeNavigator>(*m_document, *m_documents, *m_frame->leftView(), *m_frame);
+    // Where the user was is kept before anything of the end lets go of it.
+    connect(m_document.get(), &CPlumaroDoc::quitRequested, m_session.get(),
+            &SessionKeeper::keepNow);
+    connect(m_frame.get(), &CMainFrame::quitRequested, m_session.get(), &SessionKeeper::keepNow);
 }
 
 void CPlumaroApp::CreateAutoSave()

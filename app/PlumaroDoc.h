@@ -95,6 +95,11 @@ signals:
     void quitRequested(int exitCode);
     // The edited note was written to its file, whoever asked for it.
     void noteSaved();
+    // The editor is about to be filled anew: what it shows still belongs to the note
+    // shown before.
+    void noteLeaving();
+    // The current node's note was loaded (shown) or could not be (a placeholder instead).
+    void noteShown(bool shown);
 
 private:
     PromptMessage FileErrorBox(const FileError& error) const;

@@ -24,6 +24,9 @@
     X(ID_EDIT_REDO, 33105)                                                                         \
     X(ID_FILE_EXPORT, 33200)                                                                       \
     X(ID_VIEW_AUTOSAVE, 33300)                                                                     \
+    X(ID_VIEW_RESTORE_PLACE, 33500)                                                                \
+    X(ID_GO_BACK, 33501)                                                                           \
+    X(ID_GO_FORWARD, 33502)                                                                        \
     X(ID_FILE_NEW, 57600)                                                                          \
     X(ID_FILE_OPEN, 57601)                                                                         \
     X(ID_FILE_SAVE, 57603)                                                                         \

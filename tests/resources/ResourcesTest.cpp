@@ -164,8 +164,10 @@ void ResourcesTest::mainMenuInOrder()
              (QList<int>{ID_EDIT_UNDO, ID_SEPARATOR, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE,
                          ID_SEPARATOR, ID_EDIT_REDO, ID_SEPARATOR, ID_EDIT_FIND}));
     QCOMPARE(idsOf(menu.at(3)), (QList<int>{ID_VIEW_FONT, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR,
-                                            ID_SEPARATOR, ID_VIEW_AUTOSAVE}));
-    QCOMPARE(menu.at(3).items.back().text, QStringLiteral("自动保存(&A)"));
+                                            ID_SEPARATOR, ID_VIEW_AUTOSAVE, ID_VIEW_RESTORE_PLACE,
+                                            ID_SEPARATOR, ID_GO_BACK, ID_GO_FORWARD}));
+    QCOMPARE(menu.at(3).items.at(4).text, QStringLiteral("自动保存(&A)"));
+    QCOMPARE(menu.at(3).items.at(5).text, QStringLiteral("恢复上次位置(&R)"));
     QCOMPARE(menu.at(2).items.at(6).text, QStringLiteral("重做(&R)\tCtrl+Y"));
     QCOMPARE(menu.at(2).items.back().text, QStringLiteral("查找(&F)...\tCtrl+F"));
 }
@@ -206,7 +208,7 @@ void ResourcesTest::menuKeyHintsMatchTheAccelerators()
             QCOMPARE(item.text.mid(tab + 1), keys.front().toString(QKeySequence::PortableText));
         }
     }
-    QCOMPARE(hints, 13);
+    QCOMPARE(hints, 15);
 }
 
 void ResourcesTest::everyOfferedCommandHasASymbol()
@@ -258,7 +260,7 @@ void ResourcesTest::toolbarSlotsAndPictures()
 
 void ResourcesTest::accelerators()
 {
-    QCOMPARE(Accelerators().size(), 22u);
+    QCOMPARE(Accelerators().size(), 27u);
     QCOMPARE(ShortcutsOf(ID_EDIT_UNDO),
              (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Z")),
                                   QKeySequence(QStringLiteral("Alt+Backspace"))}));
@@ -295,11 +297,18 @@ void ResourcesTest::accelerators()
     QCOMPARE(ShortcutsOf(ID_EDIT_REDO),
              QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Y"))});
     QVERIFY(ShortcutsOf(ID_NODE_HIDDEN).isEmpty());
+    // Keys added later: each one's own, none taken from another command.
+    QCOMPARE(ShortcutsOf(ID_NODE_SAVE),
+             QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Alt+S"))});
+    QCOMPARE(ShortcutsOf(ID_GO_BACK), (QList<QKeySequence>{QKeySequence(QStringLiteral("Alt+[")),
+                                                           QKeySequence(Qt::Key_Back)}));
+    QCOMPARE(ShortcutsOf(ID_GO_FORWARD), (QList<QKeySequence>{QKeySequence(QStringLiteral("Alt+]")),
+                                                              QKeySequence(Qt::Key_Forward)}));
 
     QSet<QKeySequence> keys;
     for (const Accelerator& accelerator : Accelerators())
         keys.insert(accelerator.key);
-    QCOMPARE(keys.size(), 22); // no key stands for two commands
+    QCOMPARE(keys.size(), 27); // no key stands for two commands
 }
 
 QTEST_MAIN(ResourcesTest)

@@ -123,8 +123,9 @@ private slots:
                 view = menu->menu();
         QVERIFY(view);
         const QList<QAction*> items = view->actions();
-        QVERIFY(items.at(items.size() - 2)->isSeparator());
-        QAction* item = items.back();
+        // After the menu's first items and a separator; later items follow it.
+        QVERIFY(items.at(3)->isSeparator());
+        QAction* item = items.at(4);
         QCOMPARE(item->objectName(), QStringLiteral("ID_VIEW_AUTOSAVE"));
         QCOMPARE(item->text(), QStringLiteral("自动保存(&A)"));
         QCOMPARE(item->statusTip(), QStringLiteral("自动保存修改过的节点文件和树，不再询问"));
