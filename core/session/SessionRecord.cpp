@@ -33,6 +33,15 @@ void AppendField(std::string& out, std::string_view field)
     }
 }
 
+// A line of the key and its fields, after the lines before.
+template <typename... Fields>
+void AppendLine(std::string& out, std::string_view key, const Fields&... fields)
+{
+    out += '\n';
+    out += key;
+    (AppendField(out, fields), ...);
+}
+
 std::optional<std::string> Unescape(std::string_view field)
 {
     std::string out;
@@ -141,22 +150,14 @@ const NotePlace* NotebookSession::PlaceOf(std::string_view file) const
 std::string WriteNotebookSession(const NotebookSession& session)
 {
     std::string out(kNotebookHeader);
-    out += "\nindex";
-    AppendField(out, session.index);
-    out += "\ncurrent";
-    AppendField(out, session.current);
-    out += "\ntree-scroll";
-    AppendField(out, std::to_string(session.treeScroll));
-    for (const std::string& path : session.expanded) {
-        out += "\nexpanded";
-        AppendField(out, path);
-    }
-    for (const NotePlace& place : session.notes) {
-        out += "\nnote";
-        AppendField(out, place.file);
-        AppendField(out, std::to_string(place.cursor));
-        AppendField(out, std::to_string(place.scroll));
-    }
+    AppendLine(out, "index", session.index);
+    AppendLine(out, "current", session.current);
+    AppendLine(out, "tree-scroll", std::to_string(session.treeScroll));
+    for (const std::string& path : session.expanded)
+        AppendLine(out, "expanded", path);
+    for (const NotePlace& place : session.notes)
+        AppendLine(out, "note", place.file, std::to_string(place.cursor),
+                   std::to_string(place.scroll));
     out += '\n';
     return out;
 }
@@ -190,10 +191,8 @@ std::optional<NotebookSession> ReadNotebookSession(std::string_view bytes)
 std::string WriteWindowSession(const WindowSession& session)
 {
     std::string out(kWindowHeader);
-    out += "\ngeometry";
-    AppendField(out, session.geometry);
-    out += "\nsplitter";
-    AppendField(out, session.splitter);
+    AppendLine(out, "geometry", session.geometry);
+    AppendLine(out, "splitter", session.splitter);
     out += '\n';
     return out;
 }
