@@ -1,5 +1,6 @@
 #include "SessionKeeper.h"
 
+#include "AfterFirstPaint.h"
 #include "IndexDocumentManager.h"
 #include "LeftView.h"
 #include "MainFrm.h"
@@ -138,9 +139,11 @@ void SessionKeeper::OnDocumentReplaced()
     if (m_documents.pathName().isEmpty())
         return;
     const std::string index = PathBytes(m_documents.pathName());
-    m_session = m_store.ReadNotebook(index).value_or(NotebookSession());
+    std::optional<NotebookSession> kept = m_store.ReadNotebook(index);
+    m_session = kept.value_or(NotebookSession());
     m_session.index = index;
-    if (restoring())
+    // A notebook never left before opens as it always did.
+    if (kept && restoring())
         Restore();
 }
 
@@ -164,9 +167,20 @@ void SessionKeeper::Restore()
         }
     }
     PutBackNotePlace();
+    PutBackTreeScroll();
+    // A window not shown yet scrolls the current item into view once it has its size.
+    if (!tree.isVisible())
+        RunAfterFirstPaint(*tree.viewport(), [this] { PutBackTreeScroll(); });
+}
+
+void SessionKeeper::PutBackTreeScroll()
+{
+    QScopedValueRollback restoringNow(m_restoringNow, true);
+    CLeftView& tree = *m_frame->leftView();
     tree.doItemsLayout();
-    tree.verticalScrollBar()->setValue(static_cast<int>(
-        std::min<std::int64_t>(m_session.treeScroll, tree.verticalScrollBar()->maximum())));
+    QScrollBar& scroll = *tree.verticalScrollBar();
+    scroll.setValue(
+        static_cast<int>(std::min<std::int64_t>(m_session.treeScroll, scroll.maximum())));
 }
 
 void SessionKeeper::RestoreExpanded(HTREEITEM parent, const std::string& parentPath,
@@ -247,8 +261,14 @@ void SessionKeeper::PutBackNotePlace()
     const int last = std::max(0, editor.document()->characterCount() - 1);
     cursor.setPosition(static_cast<int>(std::min<std::int64_t>(place->cursor, last)));
     editor.setTextCursor(cursor);
-    QScrollBar& scroll = *editor.verticalScrollBar();
-    scroll.setValue(static_cast<int>(std::min<std::int64_t>(place->scroll, scroll.maximum())));
+    const auto scrollBack = [&editor, value = place->scroll] {
+        QScrollBar& scroll = *editor.verticalScrollBar();
+        scroll.setValue(static_cast<int>(std::min<std::int64_t>(value, scroll.maximum())));
+    };
+    scrollBack();
+    // The editor's first showing brings the cursor into view.
+    if (!editor.isVisible())
+        RunAfterFirstPaint(*editor.viewport(), scrollBack);
 }
 
 void SessionKeeper::KeepSoon()

@@ -60,6 +60,7 @@ private:
     void RecordExpanded(HTREEITEM parent, const std::string& parentPath);
     void RememberShownNote();
     void PutBackNotePlace();
+    void PutBackTreeScroll();
     void Restore();
     void RestoreExpanded(HTREEITEM parent, const std::string& parentPath,
                          const std::unordered_set<std::string>& wanted);

@@ -7,6 +7,8 @@
 #include "session/SessionStore.h"
 
 #include <QScrollBar>
+#include <QSplitter>
+#include <QTextBlock>
 #include <QTextCursor>
 
 class SessionRestoreTest : public QObject {
@@ -15,6 +17,7 @@ class SessionRestoreTest : public QObject {
 private slots:
     void putsBackWhereTheUserWas_data();
     void putsBackWhereTheUserWas();
+    void scrollPositionsComeBack();
     void anotherNotebookInBetween();
     void aDamagedSessionFileIsPassedOver();
     void theOptionIsKeptInTheProfile();
@@ -28,6 +31,8 @@ namespace {
 const std::string kBook = "\tA\tNoteDAT/A.dat\r\n/A\tC\tNoteDAT/C.dat\r\n"
                           "\tB\tNoteDAT/B.dat\r\n/B\tD\t\r\n";
 const std::string kNote = "line one\r\nline two\r\nline three\r\n";
+const QSize kWindowSize(640, 420);
+constexpr int kTreeWidth = 150;
 
 void WriteBook(ProgramFixture& f, const std::string& index = kBook)
 {
@@ -73,6 +78,8 @@ void SetRestoring(bool on)
 void LeaveOff(ProgramFixture& f)
 {
     QVERIFY(f.start({QStringLiteral("book.nid")}));
+    f.frame().resize(kWindowSize);
+    f.frame().splitter()->setSizes({kTreeWidth, kWindowSize.width() - kTreeWidth});
     CLeftView& tree = f.tree();
     tree.expand(tree.GetTreeCtrl().indexOf(ItemNamed(f.doc(), "A")));
     QVERIFY(tree.GoToItem(ItemNamed(f.doc(), "B")));
@@ -131,11 +138,48 @@ void SessionRestoreTest::putsBackWhereTheUserWas()
     if (restoring && current != u"A")
         QCOMPARE(tree.GetTreeCtrl().GetSelectedItem(), doc.m_pCurrent->m_hItem);
     QCOMPARE(editor.toPlainText(), QStringLiteral("line one\nline two\nline three\n"));
+    // The window as it was left: the program's own, whichever notebook is opened.
+    QCOMPARE(next.mainFrame()->size() == kWindowSize, restoring);
+    QCOMPARE(next.mainFrame()->splitter()->sizes().constFirst() == kTreeWidth, restoring);
     // Every note has its own place.
     QVERIFY(tree.GoToItem(ItemNamed(doc, "B")));
     QCOMPARE(editor.textCursor().position(), restoring ? 12 : end);
     QVERIFY(f.prompts().messages().empty());
     QVERIFY(!doc.m_bTreeModified && !doc.m_bNoteModified);
+}
+
+void SessionRestoreTest::scrollPositionsComeBack()
+{
+    ProgramFixture f;
+    std::string index;
+    for (int node = 0; node < 300; ++node)
+        index += "\tN" + std::to_string(node) + (node == 150 ? "\tNoteDAT/LONG.dat\r\n" : "\t\r\n");
+    f.writeIndex(QStringLiteral("book.nid"), index);
+    std::string note;
+    for (int line = 0; line < 500; ++line)
+        note += "line " + std::to_string(line) + "\r\n";
+    f.folder().writeNote("NoteDAT/LONG.dat", note);
+    SetRestoring(true);
+    QVERIFY(f.start({QStringLiteral("book.nid")}));
+    QVERIFY(f.tree().GoToItem(ItemNamed(f.doc(), "N150")));
+    // The cursor where the user reads, on a line in view.
+    const int reading = f.editor().document()->findBlockByNumber(205).position() + 2;
+    PutCursor(f.editor(), reading);
+    f.editor().verticalScrollBar()->setValue(200);
+    f.tree().verticalScrollBar()->setValue(120);
+    QTest::qWait(20);
+    QCOMPARE(f.editor().verticalScrollBar()->value(), 200);
+    f.app().session()->keepNow();
+    QVERIFY(f.documents().OnFileNew());
+    f.app().session()->keepNow();
+
+    CPlumaroApp next(f.prompts(), f.print());
+    QVERIFY(next.InitInstance({QStringLiteral("book.nid")}));
+    QCOMPARE(CurrentName(*next.document()), std::string("N150"));
+    QVERIFY(QTest::qWaitForWindowExposed(next.mainFrame()));
+    QTRY_COMPARE(next.mainFrame()->leftView()->verticalScrollBar()->value(), 120);
+    QTRY_COMPARE(next.mainFrame()->editView()->verticalScrollBar()->value(), 200);
+    QCOMPARE(next.mainFrame()->editView()->textCursor().position(), reading);
 }
 
 void SessionRestoreTest::anotherNotebookInBetween()
