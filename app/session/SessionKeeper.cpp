@@ -170,7 +170,10 @@ void SessionKeeper::Restore()
     PutBackTreeScroll();
     // A window not shown yet scrolls the current item into view once it has its size.
     if (!tree.isVisible())
-        RunAfterFirstPaint(*tree.viewport(), [this] { PutBackTreeScroll(); });
+        RunAfterFirstPaint(*tree.viewport(), [keeper = QPointer(this)] {
+            if (keeper)
+                keeper->PutBackTreeScroll();
+        });
 }
 
 void SessionKeeper::PutBackTreeScroll()
