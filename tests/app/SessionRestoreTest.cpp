@@ -41,14 +41,6 @@ void WriteBook(ProgramFixture& f, const std::string& index = kBook)
         f.folder().writeNote(file, kNote);
 }
 
-HTREEITEM ItemNamed(CPlumaroDoc& doc, const std::string& name)
-{
-    for (CTreeNode* node = doc.m_pHead; node; node = node->m_pNext)
-        if (node->m_strName == name)
-            return node->m_hItem;
-    return nullptr;
-}
-
 void PutCursor(CPlumaroView& editor, int position)
 {
     QTextCursor cursor = editor.textCursor();
@@ -59,11 +51,6 @@ void PutCursor(CPlumaroView& editor, int position)
 bool Expanded(CLeftView& tree, HTREEITEM item)
 {
     return tree.isExpanded(tree.GetTreeCtrl().indexOf(item));
-}
-
-std::string CurrentName(CPlumaroDoc& doc)
-{
-    return doc.m_pCurrent ? std::string(doc.m_pCurrent->m_strName) : std::string("<none>");
 }
 
 void SetRestoring(bool on)

@@ -238,15 +238,6 @@ void SettingsSearchTest::noneOrUnusable()
     QCOMPARE(f.app().ExitInstance(), 2);
 }
 
-namespace {
-
-std::string CurrentNodeName(const CPlumaroDoc& doc)
-{
-    return doc.m_pCurrent ? std::string(doc.m_pCurrent->m_strName) : std::string();
-}
-
-} // namespace
-
 void SettingsSearchTest::desktopStartOffersANotebook_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -327,7 +318,7 @@ void SettingsSearchTest::desktopStartOffersANotebook()
     const QString opened = f.documents().pathName();
     if (title == u"笔记.nid - Plumaro") {
         QCOMPARE(opened, firstIndex);
-        QCOMPARE(CurrentNodeName(f.doc()), ToCodePage(u"我的笔记"));
+        QCOMPARE(CurrentName(f.doc()), ToCodePage(u"我的笔记"));
         // Save writes there, asking for no name.
         f.doc().m_bTreeModified = true;
         f.trigger(ID_FILE_SAVE);

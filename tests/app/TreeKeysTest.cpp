@@ -41,19 +41,6 @@ void StartBook(ProgramFixture& f)
     QVERIFY(QTest::qWaitForWindowActive(&f.frame()));
 }
 
-HTREEITEM ItemNamed(CPlumaroDoc& doc, const std::string& name)
-{
-    for (CTreeNode* node = doc.m_pHead; node; node = node->m_pNext)
-        if (node->m_strName == name)
-            return node->m_hItem;
-    return nullptr;
-}
-
-std::string CurrentName(CPlumaroDoc& doc)
-{
-    return doc.m_pCurrent ? std::string(doc.m_pCurrent->m_strName) : std::string("<none>");
-}
-
 // Visits A (opened), then B, then C.
 void VisitAll(ProgramFixture& f)
 {
