@@ -113,7 +113,8 @@ BENCHMARK(BM_KeepPlace)
     ->Args({1'000'000, 1'000})
     ->Unit(benchmark::kMillisecond);
 
-// Opening the notebook again: with its place put back, and without.
+// Opening the notebook again until the tree is drawn: with its place put back, and
+// without.
 void BM_OpenAgain(benchmark::State& state)
 {
     SessionBench bench(static_cast<std::size_t>(state.range(0)), state.range(1) != 0, 1'000);
@@ -121,6 +122,8 @@ void BM_OpenAgain(benchmark::State& state)
     for (auto _ : state) {
         bench.app().documents()->OnFileNew();
         bench.app().documents()->OpenDocumentFile(bench.index());
+        // Until the tree is drawn: an open without its place lays the tree out only then.
+        bench.app().mainFrame()->leftView()->viewport()->repaint();
     }
 }
 BENCHMARK(BM_OpenAgain)
