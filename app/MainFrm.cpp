@@ -14,6 +14,7 @@
 #include "find/NotebookFinder.h"
 #include "history/HistoryCommands.h"
 #include "tree/HiddenNodes.h"
+#include "tree/NodeNavigator.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,6 +48,7 @@ CMainFrame::CMainFrame(CPlumaroDoc& document, IndexDocumentManager& documents, P
     setObjectName(QStringLiteral("IDR_MAINFRAME"));
     OnCreateClient();
     CreateFindBar();
+    m_navigator = std::make_unique<NodeNavigator>(m_document, m_documents, *m_leftView, *this);
     CreateFrameCommands();
     CreateMenus();
     CreateToolBar();
@@ -257,7 +259,7 @@ CommandRoute CMainFrame::Route()
     else if (m_activePane == m_editView)
         route = {m_editorCommands.get()};
     route.insert(route.end(), {&m_document, &m_documents, this, m_finder.get(),
-                               m_historyCommands.get(), m_application});
+                               m_historyCommands.get(), m_navigator.get(), m_application});
     return route;
 }
 

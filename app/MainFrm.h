@@ -17,6 +17,7 @@ class CPlumaroView;
 class FindBar;
 class FrameStatusBar;
 class HistoryCommands;
+class NodeNavigator;
 class NotebookFinder;
 class IndexDocumentManager;
 class PrintPrompt;
@@ -112,5 +113,7 @@ private:
     std::unique_ptr<TreePaneCommands> m_treeCommands;
     std::unique_ptr<EditorPaneCommands> m_editorCommands;
     std::unique_ptr<NotebookFinder> m_finder;
+    // Back and forward, from whichever pane is active.
+    std::unique_ptr<NodeNavigator> m_navigator;
     std::unique_ptr<HistoryCommands> m_historyCommands;
 };

@@ -25,7 +25,6 @@
 #include "recovery/RecoveryOffer.h"
 #include "session/SessionKeeper.h"
 #include "sharing/IndexMarkKeeper.h"
-#include "tree/NodeNavigator.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -150,13 +149,6 @@ CPlumaroApp::CPlumaroApp(Prompts& prompts, PrintPrompt& printPrompt, QObject* pa
         state.enabled = m_session != nullptr;
         state.checked = m_session && m_session->restoring();
     });
-    // The trail of visits answers from whichever pane is active.
-    for (const int id : {ID_GO_BACK, ID_GO_FORWARD}) {
-        onCommand(id, [this, id] { m_navigator->runCommand(id); });
-        onUpdate(id, [this, id](CommandState& state) {
-            state.enabled = m_navigator && m_navigator->updateCommand(id, state) && state.enabled;
-        });
-    }
     for (int index = 0; index < kRecentFileCommands; ++index) {
         onCommand(ID_FILE_MRU_FILE1 + index, [this, index] { OnOpenRecentFile(index); });
         onUpdate(ID_FILE_MRU_FILE1 + index,
@@ -294,7 +286,9 @@ bool CPlumaroApp::CreateMainFrame(const CommandLine& commandLine)
     m_session = std::make_unique<SessionKeeper>(*m_document, *m_documents, commandLine.fromDesktop);
     m_frame = std::make_unique<CMainFrame>(*m_document, *m_documents, m_prompts, m_printPrompt);
     m_frame->setApplication(this);
-    CreateSession(commandLine);
+    // A printing start shows no window to put back.
+    m_session->setFrame(*m_frame, commandLine.action != CommandLine::Action::Print &&
+                                      commandLine.action != CommandLine::Action::PrintTo);
     m_exporter = std::make_unique<NotebookExporter>(*m_document, *m_documents, m_prompts);
     m_exporter->setOwner(m_frame.get());
     connect(m_exporter.get(), &NotebookExporter::finished, &m_frame->router(),
@@ -313,21 +307,6 @@ bool CPlumaroApp::CreateMainFrame(const CommandLine& commandLine)
     connect(m_document.get(), &CPlumaroDoc::quitRequested, this, &CPlumaroApp::quitRequested);
     connect(m_frame.get(), &CMainFrame::quitRequested, this, &CPlumaroApp::quitRequested);
     return true;
-}
-
-void CPlumaroApp::CreateSession(const CommandLine& commandLine)
-{
-    m_session->setFrame(*m_frame);
-    // A printing start shows no window to put back.
-    if (commandLine.action != CommandLine::Action::Print &&
-        commandLine.action != CommandLine::Action::PrintTo)
-        m_session->restoreWindow();
-    m_navigator =
-        std::make_unique<NodeNavigator>(*m_document, *m_documents, *m_frame->leftView(), *m_frame);
-    // Where the user was is kept before anything of the end lets go of it.
-    connect(m_document.get(), &CPlumaroDoc::quitRequested, m_session.get(),
-            &SessionKeeper::keepNow);
-    connect(m_frame.get(), &CMainFrame::quitRequested, m_session.get(), &SessionKeeper::keepNow);
 }
 
 void CPlumaroApp::CreateAutoSave()

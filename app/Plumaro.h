@@ -20,7 +20,6 @@ class NotebookExporter;
 class IndexMarkKeeper;
 class RecoveryKeeper;
 class RecoveryOffer;
-class NodeNavigator;
 class SessionKeeper;
 class PrintPrompt;
 class Prompts;
@@ -87,7 +86,6 @@ public:
     AutoSaver* autoSaver() const { return m_autoSaver.get(); }
     IndexMarkKeeper* indexMarks() const { return m_indexMarks.get(); }
     SessionKeeper* session() const { return m_session.get(); }
-    NodeNavigator* navigator() const { return m_navigator.get(); }
     RecentFileList& recentFiles() { return m_recentFiles; }
     // Whether Qt's Chinese texts were found and installed.
     bool hasQtTranslations() const { return m_qtTranslationsLoaded; }
@@ -109,7 +107,6 @@ private:
     // A start from the desktop entry without a file: the notebook just made, the work
     // left unsaved, or the most recent notebook while 恢复上次位置 is on.
     void OpenOnDesktopStart();
-    void CreateSession(const CommandLine& commandLine);
     bool CreateMainFrame(const CommandLine& commandLine);
     // Saves without questions, for those who turn it on.
     void CreateAutoSave();
@@ -145,6 +142,5 @@ private:
     std::unique_ptr<RecoveryOffer> m_recoveryOffer;
     std::unique_ptr<IndexMarkKeeper> m_indexMarks;
     std::unique_ptr<SessionKeeper> m_session;
-    std::unique_ptr<NodeNavigator> m_navigator;
     QString m_firstIndex; // made by this start's new notebook
 };

@@ -63,9 +63,14 @@ SessionKeeper::~SessionKeeper()
     m_writer.waitForDone();
 }
 
-void SessionKeeper::setFrame(CMainFrame& frame)
+void SessionKeeper::setFrame(CMainFrame& frame, bool shown)
 {
     m_frame = &frame;
+    if (shown)
+        RestoreWindow();
+    // Before anything of the end lets go of it.
+    connect(&m_document, &CPlumaroDoc::quitRequested, this, &SessionKeeper::keepNow);
+    connect(&frame, &CMainFrame::quitRequested, this, &SessionKeeper::keepNow);
     // After the panes' own initial update.
     connect(&m_documents, &IndexDocumentManager::documentReplaced, this,
             &SessionKeeper::OnDocumentReplaced);
@@ -94,7 +99,7 @@ QString SessionKeeper::FirstExisting(const QStringList& files)
     return found != files.end() ? *found : QString();
 }
 
-void SessionKeeper::restoreWindow()
+void SessionKeeper::RestoreWindow()
 {
     if (!m_frame || !restoring())
         return;

@@ -36,20 +36,22 @@ public:
     // Waits for the writes under way.
     ~SessionKeeper() override;
 
-    void setFrame(CMainFrame& frame);
+    // The window whose panes are kept; its size and place put back when it is to be shown.
+    // Where the user was is kept when the window or the document ends the program.
+    void setFrame(CMainFrame& frame, bool shown);
 
     bool restoring() const { return m_restoring; }
     // Kept in the profile, for every later start.
     void setRestoring(bool on);
 
-    // The window's size and place and the splitter, before the window is shown.
-    void restoreWindow();
     // The first of the index files that still exists; empty when none does.
     static QString FirstExisting(const QStringList& files);
     // Keeps where the user is now and waits until it is written: before the end.
     void keepNow();
 
 private:
+    // The window's size and place and the splitter, before the window is shown.
+    void RestoreWindow();
     void OnReplacing();
     void OnDocumentReplaced();
     void OnFileUsed(const QString& path);

@@ -6,7 +6,6 @@
 #include "ProgramFixture.h"
 #include "dialogs/NewNode.h"
 #include "dialogs/NodeSet.h"
-#include "tree/NodeNavigator.h"
 
 #include <QDialog>
 #include <QMouseEvent>
