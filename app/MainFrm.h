@@ -20,6 +20,7 @@ class HistoryCommands;
 class NodeNavigator;
 class NotebookFinder;
 class IndexDocumentManager;
+class MarkdownCommands;
 class PrintPrompt;
 class Prompts;
 class QDragEnterEvent;
@@ -55,6 +56,7 @@ public:
     FindBar* findBar() const { return m_findBar; }
     NotebookFinder& finder() { return *m_finder; }
     HistoryCommands& historyCommands() { return *m_historyCommands; }
+    MarkdownCommands& markdown() { return *m_markdown; }
     CommandRouter& router() { return m_router; }
     PanePrinter& printer() { return m_printer; }
 
@@ -116,4 +118,5 @@ private:
     // Back and forward, from whichever pane is active.
     std::unique_ptr<NodeNavigator> m_navigator;
     std::unique_ptr<HistoryCommands> m_historyCommands;
+    std::unique_ptr<MarkdownCommands> m_markdown;
 };

@@ -26,6 +26,9 @@
     X(ID_VIEW_AUTOSAVE, 33300)                                                                     \
     X(ID_NODE_HISTORY, 33310)                                                                      \
     X(ID_FILE_HISTORY, 33311)                                                                      \
+    X(ID_FILE_MERGE_COPIES, 33330)                                                                 \
+    X(ID_VIEW_PREVIEW, 33420)                                                                      \
+    X(ID_EDIT_INSERT_PICTURE, 33421)                                                               \
     X(ID_VIEW_RESTORE_PLACE, 33500)                                                                \
     X(ID_GO_BACK, 33501)                                                                           \
     X(ID_GO_FORWARD, 33502)                                                                        \

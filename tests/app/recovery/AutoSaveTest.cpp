@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -123,10 +124,15 @@ private slots:
                 view = menu->menu();
         QVERIFY(view);
         const QList<QAction*> items = view->actions();
-        // After the menu's first items and a separator; later items follow it.
-        QVERIFY(items.at(3)->isSeparator());
-        QAction* item = items.at(4);
-        QCOMPARE(item->objectName(), QStringLiteral("ID_VIEW_AUTOSAVE"));
+        // After a separator, below the older items (later ones follow it).
+        const qsizetype place = std::find_if(items.begin(), items.end(),
+                                             [](const QAction* action) {
+                                                 return action->objectName() == u"ID_VIEW_AUTOSAVE";
+                                             }) -
+                                items.begin();
+        QVERIFY(place > 0 && place < items.size());
+        QVERIFY(items.at(place - 1)->isSeparator());
+        QAction* item = items.at(place);
         QCOMPARE(item->text(), QStringLiteral("自动保存(&A)"));
         QCOMPARE(item->statusTip(), QStringLiteral("自动保存修改过的节点文件和树，不再询问"));
         emit view->aboutToShow();
