@@ -29,6 +29,9 @@
     X(ID_FILE_MERGE_COPIES, 33330)                                                                 \
     X(ID_VIEW_PREVIEW, 33420)                                                                      \
     X(ID_EDIT_INSERT_PICTURE, 33421)                                                               \
+    X(ID_VIEW_RESTORE_PLACE, 33500)                                                                \
+    X(ID_GO_BACK, 33501)                                                                           \
+    X(ID_GO_FORWARD, 33502)                                                                        \
     X(ID_FILE_NEW, 57600)                                                                          \
     X(ID_FILE_OPEN, 57601)                                                                         \
     X(ID_FILE_SAVE, 57603)                                                                         \
