@@ -8,6 +8,7 @@
 #include "files/FileIo.h"
 #include "files/FileStamp.h"
 #include "index/IndexFile.h"
+#include "index/LargeBlock.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -122,6 +123,12 @@ IndexDocumentManager::OpenResult IndexDocumentManager::OpenDocumentFile(const QS
         return OpenResult::Failed;
     }
     emit replacing();
+    // Reading a large index and building its tree is mostly the system clearing the
+    // pages they fill: a thread of its own makes them ready meanwhile, about two bytes
+    // of nodes and texts for each byte of the index.
+    std::error_code unknownSize;
+    const std::uintmax_t indexSize = std::filesystem::file_size(osName, unknownSize);
+    const LargeBlocksAhead ahead(unknownSize ? 0 : 2 * indexSize);
     try {
         LoadIndexFile(m_document, osName);
     } catch (const std::exception& error) {
