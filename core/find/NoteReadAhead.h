@@ -26,6 +26,9 @@ public:
     static constexpr std::size_t kThreads = 4;
     static constexpr std::size_t kNotesAhead = 4096;
     static constexpr std::size_t kBytesAhead = 64u << 20;
+    // A thread takes this many notes in turn at a time, and is woken for that much room:
+    // waking threads for every note would cost more than reading it.
+    static constexpr std::size_t kBatch = 32;
 
     struct Note {
         FileStamp stamp;
@@ -58,7 +61,10 @@ private:
     const std::vector<std::string_view> m_files;
     const std::uint64_t m_largest;
     std::mutex m_mutex;
-    std::condition_variable m_changed;
+    std::condition_variable m_readable; // the search waits for its note
+    std::condition_variable m_room;     // threads wait for room to read into
+    bool m_searchWaits = false;
+    std::size_t m_threadsWaiting = 0;
     std::vector<Slot> m_slots; // files[i] in m_slots[i % kNotesAhead]
     std::size_t m_next = 0;    // the next file a thread takes
     std::size_t m_taken = 0;   // files before this one the search has taken
