@@ -65,6 +65,11 @@ public:
     }
 
     FindBar& bar() { return *frame().findBar(); }
+    void searchNamesOnly()
+    {
+        trigger(ID_EDIT_FIND);
+        bar().findChild<QRadioButton*>("FindScopeNames")->setChecked(true);
+    }
     NotebookFinder& finder() { return frame().finder(); }
 
     // Types the text into the bar and waits for the search to end.
@@ -286,13 +291,13 @@ void FindBarTest::aNewSearchDeliversNothingOfTheOneBefore()
 }
 
 // Searches share what they know of the list until it changes: by a command that
-// reshapes the tree, or by any change that marks the list as changed.
+// reshapes the tree, or by any change that marks the list as changed. (Rows are waited
+// for: the search starts once the keys typed in one go are in.)
 void FindBarTest::eachSearchSeesTheListAsItIsNow()
 {
     FindFixture f;
     QVERIFY(f.open());
-    f.trigger(ID_EDIT_FIND);
-    f.bar().findChild<QRadioButton*>("FindScopeNames")->setChecked(true);
+    f.searchNamesOnly();
     f.find(QStringLiteral("C"));
     QCOMPARE(f.rows(), QStringList{QStringLiteral("/C")});
     f.find(QStringLiteral("C"));
@@ -391,8 +396,7 @@ void FindBarTest::aNodeNotInTheTreeCannotBeGoneTo()
 {
     FindFixture f;
     QVERIFY(f.open());
-    f.trigger(ID_EDIT_FIND);
-    f.bar().findChild<QRadioButton*>("FindScopeNames")->setChecked(true);
+    f.searchNamesOnly();
     f.find(QStringLiteral("orphan"));
     QCOMPARE(f.rows(), QStringList{QStringLiteral("/X/orphan (不在树中)")});
     QVERIFY(!f.enabled(ID_FIND_NEXT));
