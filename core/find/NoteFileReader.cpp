@@ -166,6 +166,20 @@ void NoteFileReader::Read(std::string_view file, PieceMatcher& matcher, std::sto
     const Place place = Locate(file);
     PieceHash hash;
     hash.Add(m_path);
+    // A note read ahead was kept by no search before: nothing kept to look at.
+    if (readAhead) {
+        const std::size_t size = readAhead->bytes.size();
+        ++m_filesRead;
+        Checked(place, false);
+        char* room = m_cache.Reserve(size);
+        std::copy(readAhead->bytes.begin(), readAhead->bytes.end(), room);
+        m_bytesRead += size;
+        matcher.Feed(m_cache.Keep(hash.Value(), readAhead->stamp, size,
+                                  Trusted(readAhead->stamp, readAhead->readAtNs, m_trustAfter)),
+                     true);
+        return;
+    }
+
     if (m_watch && m_watch->Unchanged(place.folder.watch, place.leaf)) {
         if (const std::optional<std::string_view> kept = m_cache.FindUnchecked(hash.Value())) {
             ++m_filesKept;
@@ -183,19 +197,6 @@ void NoteFileReader::Read(std::string_view file, PieceMatcher& matcher, std::sto
             matcher.Feed(*kept, true);
             return;
         }
-    }
-
-    if (readAhead) {
-        const std::size_t size = readAhead->bytes.size();
-        ++m_filesRead;
-        Checked(place, false);
-        char* room = m_cache.Reserve(size);
-        std::copy(readAhead->bytes.begin(), readAhead->bytes.end(), room);
-        m_bytesRead += size;
-        matcher.Feed(m_cache.Keep(hash.Value(), readAhead->stamp, size,
-                                  Trusted(readAhead->stamp, readAhead->readAtNs, m_trustAfter)),
-                     true);
-        return;
     }
 
     const std::int64_t now = RealTimeNs();
