@@ -12,6 +12,7 @@
 #include "StringTable.h"
 #include "find/FindBar.h"
 #include "find/NotebookFinder.h"
+#include "history/HistoryCommands.h"
 #include "tree/HiddenNodes.h"
 
 #include <QAction>
@@ -95,6 +96,8 @@ void CMainFrame::OnCreateClient()
     m_treeCommands =
         std::make_unique<TreePaneCommands>(*m_leftView, m_leftView->GetTreeCtrl(), m_printer);
     m_editorCommands = std::make_unique<EditorPaneCommands>(*m_editView, m_printer);
+    m_historyCommands = std::make_unique<HistoryCommands>(m_document, m_documents, *m_leftView,
+                                                          *m_editView, m_prompts, this);
 
     // The pane with the keyboard focus is the active one, however the focus got there
     // (Tab, F6, a click, a box closing); a press of any mouse button makes a pane active
@@ -245,7 +248,8 @@ CommandRoute CMainFrame::Route()
         route = {m_leftView, m_treeCommands.get()};
     else if (m_activePane == m_editView)
         route = {m_editorCommands.get()};
-    route.insert(route.end(), {&m_document, &m_documents, this, m_finder.get(), m_application});
+    route.insert(route.end(), {&m_document, &m_documents, this, m_finder.get(),
+                               m_historyCommands.get(), m_application});
     return route;
 }
 

@@ -16,6 +16,7 @@ class CPlumaroDoc;
 class CPlumaroView;
 class FindBar;
 class FrameStatusBar;
+class HistoryCommands;
 class NotebookFinder;
 class IndexDocumentManager;
 class PrintPrompt;
@@ -48,6 +49,7 @@ public:
     FrameStatusBar* frameStatusBar() const { return m_statusBar; }
     FindBar* findBar() const { return m_findBar; }
     NotebookFinder& finder() { return *m_finder; }
+    HistoryCommands& historyCommands() { return *m_historyCommands; }
     CommandRouter& router() { return m_router; }
     PanePrinter& printer() { return m_printer; }
 
@@ -103,4 +105,5 @@ private:
     std::unique_ptr<TreePaneCommands> m_treeCommands;
     std::unique_ptr<EditorPaneCommands> m_editorCommands;
     std::unique_ptr<NotebookFinder> m_finder;
+    std::unique_ptr<HistoryCommands> m_historyCommands;
 };

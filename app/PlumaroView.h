@@ -31,6 +31,9 @@ public:
     void ShowPlaceholder(std::string_view text) override;
     void InsertAtCaret(std::string_view bytes) override;
     void ApplyNoteFont() override;
+    // Replaces the whole text as one edit: it marks the note changed, and undo takes it
+    // back.
+    void ReplaceAllAsEdit(const QString& text);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -32,6 +32,7 @@ const std::vector<PopupMenu>& MainMenu()
              {ID_FILE_SAVE, QStringLiteral("保存(&S)\tCtrl+S")},
              {ID_FILE_SAVE_AS, QStringLiteral("另存为(&A)...")},
              {ID_FILE_EXPORT, QStringLiteral("导出(&E)...")},
+             {ID_FILE_HISTORY, QStringLiteral("历史版本(&V)...")},
              Separator(),
              {ID_FILE_MRU_FILE1, QStringLiteral("最近树"), true},
              {ID_FILE_MRU_FILE2, {}, true, true},
@@ -53,6 +54,7 @@ const std::vector<PopupMenu>& MainMenu()
              {ID_NODE_PROMOTE, QStringLiteral("升级(&L)\tAlt+Left")},
              Separator(),
              {ID_NODE_HIDDEN, QStringLiteral("隐藏的节点(&H)...")},
+             {ID_NODE_HISTORY, QStringLiteral("历史版本(&V)...")},
          }},
         {QStringLiteral("编辑(&E)"),
          {

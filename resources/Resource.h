@@ -24,6 +24,8 @@
     X(ID_EDIT_REDO, 33105)                                                                         \
     X(ID_FILE_EXPORT, 33200)                                                                       \
     X(ID_VIEW_AUTOSAVE, 33300)                                                                     \
+    X(ID_NODE_HISTORY, 33310)                                                                      \
+    X(ID_FILE_HISTORY, 33311)                                                                      \
     X(ID_FILE_NEW, 57600)                                                                          \
     X(ID_FILE_OPEN, 57601)                                                                         \
     X(ID_FILE_SAVE, 57603)                                                                         \
