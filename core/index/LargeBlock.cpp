@@ -1,6 +1,7 @@
 #include "index/LargeBlock.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <new>
 #include <optional>
 #include <sys/mman.h>
+#include <system_error>
 #include <unistd.h>
 #include <utility>
 
@@ -150,22 +152,29 @@ LargeBlocksAhead::LargeBlocksAhead(std::size_t bytes)
     const std::size_t blocks = bytes / kBlockAhead;
     if (blocks == 0)
         return;
-    m_thread = std::jthread([blocks](std::stop_token stop) {
-        for (std::size_t made = 0; made < blocks && !stop.stop_requested(); ++made) {
-            void* block = nullptr;
-            try {
-                block = MapLarge(kBlockAhead);
-            } catch (const std::bad_alloc&) {
-                return; // the filling thread maps its own and is told if that fails
+    // Only a help: without memory or a thread for it, the blocks are made as they are
+    // needed, as always.
+    try {
+        m_thread = std::jthread([blocks](std::stop_token stop) {
+            for (std::size_t made = 0; made < blocks && !stop.stop_requested(); ++made) {
+                void* block = nullptr;
+                try {
+                    block = MapLarge(kBlockAhead);
+                    // All pages at once, in one call; a system that does not know the
+                    // call is made to by touch.
+                    if (::madvise(block, kBlockAhead, kPopulateWrite) != 0 && errno == EINVAL)
+                        for (std::size_t at = 0; at < kBlockAhead; at += kSmallPage)
+                            static_cast<volatile char*>(block)[at] = 0;
+                    const std::scoped_lock lock(g_ahead.mutex);
+                    g_ahead.blocks.push_back(block);
+                } catch (const std::bad_alloc&) {
+                    FreeLarge(block, kBlockAhead);
+                    return;
+                }
             }
-            // All pages at once, in one call; a system without it is made to by touch.
-            if (::madvise(block, kBlockAhead, kPopulateWrite) != 0)
-                for (std::size_t at = 0; at < kBlockAhead; at += kSmallPage)
-                    static_cast<volatile char*>(block)[at] = 0;
-            const std::scoped_lock lock(g_ahead.mutex);
-            g_ahead.blocks.push_back(block);
-        }
-    });
+        });
+    } catch (const std::system_error&) {
+    }
 }
 
 LargeBlocksAhead::~LargeBlocksAhead()
