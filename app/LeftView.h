@@ -5,6 +5,7 @@
 #include "CommandTarget.h"
 #include "TreeModel.h"
 #include "tree/HiddenNodes.h"
+#include "tree/LinkFollower.h"
 #include "tree/NodeTree.h"
 #include "tree/TreeHistory.h"
 #include "tree/TreeMove.h"
@@ -109,6 +110,10 @@ private:
     // The hidden-nodes dialog's buttons; dialog owns their boxes. False when nothing changed.
     bool AttachGroup(const HiddenGroup& group, QWidget& dialog);
     bool RemoveGroup(const HiddenGroup& group, QWidget& dialog);
+    // After the change just committed took a node from oldPath to newPath: the links of
+    // other notes may follow, as one step of undo with it. Asked once the events at hand
+    // are handled when tellLater (a drop).
+    void FollowLinks(std::string oldPath, std::string newPath, bool tellLater);
     // After a change of the tree: its node is shown, the current one selected quietly.
     void ShowNodeItem(const CTreeNode* node);
 
@@ -117,6 +122,7 @@ private:
     TreeModel* m_tree = nullptr; // a child, so that it outlives the view's own teardown
     NodeTree m_nodeTree;
     TreeHistory m_history;
+    LinkFollower m_linkFollower;
     QMenu* m_contextMenu = nullptr;
     bool m_bQuietSelection = false; // selection changes of our own making: no road
 };

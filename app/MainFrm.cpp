@@ -10,6 +10,7 @@
 #include "Prompts.h"
 #include "Resource.h"
 #include "StringTable.h"
+#include "editor/EditorLinks.h"
 #include "find/FindBar.h"
 #include "find/NotebookFinder.h"
 #include "tree/HiddenNodes.h"
@@ -52,6 +53,7 @@ CMainFrame::CMainFrame(CPlumaroDoc& document, IndexDocumentManager& documents, P
     CreateAccelerators();
     m_statusBar = new FrameStatusBar(this);
     setStatusBar(m_statusBar);
+    connect(m_links.get(), &EditorLinks::message, m_statusBar, &FrameStatusBar::setMessage);
 
     m_document.SetMainWindow(this);
     m_documents.setOwner(this);
@@ -95,6 +97,7 @@ void CMainFrame::OnCreateClient()
     m_treeCommands =
         std::make_unique<TreePaneCommands>(*m_leftView, m_leftView->GetTreeCtrl(), m_printer);
     m_editorCommands = std::make_unique<EditorPaneCommands>(*m_editView, m_printer);
+    m_links = std::make_unique<EditorLinks>(m_document, *m_leftView, *m_editView);
 
     // The pane with the keyboard focus is the active one, however the focus got there
     // (Tab, F6, a click, a box closing); a press of any mouse button makes a pane active
@@ -245,7 +248,8 @@ CommandRoute CMainFrame::Route()
         route = {m_leftView, m_treeCommands.get()};
     else if (m_activePane == m_editView)
         route = {m_editorCommands.get()};
-    route.insert(route.end(), {&m_document, &m_documents, this, m_finder.get(), m_application});
+    route.insert(route.end(),
+                 {&m_document, &m_documents, this, m_finder.get(), m_links.get(), m_application});
     return route;
 }
 

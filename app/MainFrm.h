@@ -14,6 +14,7 @@
 class CLeftView;
 class CPlumaroDoc;
 class CPlumaroView;
+class EditorLinks;
 class FindBar;
 class FrameStatusBar;
 class NotebookFinder;
@@ -48,6 +49,7 @@ public:
     FrameStatusBar* frameStatusBar() const { return m_statusBar; }
     FindBar* findBar() const { return m_findBar; }
     NotebookFinder& finder() { return *m_finder; }
+    EditorLinks& links() { return *m_links; }
     CommandRouter& router() { return m_router; }
     PanePrinter& printer() { return m_printer; }
 
@@ -103,4 +105,5 @@ private:
     std::unique_ptr<TreePaneCommands> m_treeCommands;
     std::unique_ptr<EditorPaneCommands> m_editorCommands;
     std::unique_ptr<NotebookFinder> m_finder;
+    std::unique_ptr<EditorLinks> m_links;
 };

@@ -48,6 +48,7 @@ public:
     std::optional<std::string> FindFreeFileName() const { return m_storage.FindFreeFileName(); }
     // Creates the note file empty; FileError when it exists or cannot be made.
     void CreateNoteFile(const std::string& file) const { m_storage.CreateEmpty(file); }
+    const NoteStorage& Storage() const { return m_storage; }
     // Loads the current node's note (or a placeholder) into the editor and clears
     // m_bNoteModified. False after "File Not Found!" or a read error (which is shown).
     bool ShowCurrentNote();

@@ -4,7 +4,9 @@
 #include "DroppedFiles.h"
 #include "PlumaroDoc.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -134,6 +136,11 @@ void CPlumaroView::ApplyNoteFont()
     setTabStopDistance(kTabStopCharacters * QFontMetricsF(font()).averageCharWidth());
 }
 
+void CPlumaroView::setCompleter(QCompleter* completer)
+{
+    m_completer = completer;
+}
+
 bool CPlumaroView::Fits(qsizetype added) const
 {
     const QTextCursor cursor = textCursor();
@@ -145,6 +152,19 @@ bool CPlumaroView::Fits(qsizetype added) const
 
 void CPlumaroView::keyPressEvent(QKeyEvent* event)
 {
+    if (m_completer && m_completer->popup()->isVisible()) {
+        switch (event->key()) {
+        case Qt::Key_Enter:
+        case Qt::Key_Return:
+        case Qt::Key_Escape:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            event->ignore();
+            return;
+        default:
+            break;
+        }
+    }
     const qsizetype added = InsertedByKey(*event);
     if (added > 0 && !Fits(added)) {
         event->accept();

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 class CPlumaroDoc;
+class QCompleter;
 
 class CPlumaroView : public QPlainTextEdit, public NoteEditor {
     Q_OBJECT
@@ -31,6 +32,8 @@ public:
     void ShowPlaceholder(std::string_view text) override;
     void InsertAtCaret(std::string_view bytes) override;
     void ApplyNoteFont() override;
+    // While its list is open, the keys that choose from it or close it are the completer's.
+    void setCompleter(QCompleter* completer);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -48,4 +51,5 @@ private:
     bool Fits(qsizetype added) const;
 
     QPointer<CPlumaroDoc> m_doc;
+    QPointer<QCompleter> m_completer;
 };

@@ -10,6 +10,7 @@ namespace {
 const QString kRecentSection = QStringLiteral("Recent File List");
 const QString kNoteFontKey = QStringLiteral("Settings/NoteFont");
 const QString kAutoSaveKey = QStringLiteral("Settings/AutoSave");
+const QString kMarkdownKey = QStringLiteral("Settings/Markdown");
 const QString kHistoryBudgetKey = QStringLiteral("Settings/HistoryBudgetMB");
 constexpr std::uint64_t kDefaultHistoryMegabytes = 2048;
 
@@ -66,6 +67,16 @@ bool Profile::autoSave() const
 void Profile::setAutoSave(bool on)
 {
     m_settings.setValue(kAutoSaveKey, on);
+}
+
+bool Profile::markdown() const
+{
+    return m_settings.value(kMarkdownKey, false).toBool();
+}
+
+void Profile::setMarkdown(bool on)
+{
+    m_settings.setValue(kMarkdownKey, on);
 }
 
 std::uint64_t Profile::historyBudget() const

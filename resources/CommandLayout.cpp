@@ -53,6 +53,9 @@ const std::vector<PopupMenu>& MainMenu()
              {ID_NODE_PROMOTE, QStringLiteral("升级(&L)\tAlt+Left")},
              Separator(),
              {ID_NODE_HIDDEN, QStringLiteral("隐藏的节点(&H)...")},
+             Separator(),
+             {ID_NODE_COPY_LINK, QStringLiteral("复制链接(&K)")},
+             {ID_NODE_BACKLINKS, QStringLiteral("反向链接(&B)...")},
          }},
         {QStringLiteral("编辑(&E)"),
          {
@@ -73,6 +76,7 @@ const std::vector<PopupMenu>& MainMenu()
              {ID_VIEW_STATUS_BAR, QStringLiteral("状态栏(&S)")},
              Separator(),
              {ID_VIEW_AUTOSAVE, QStringLiteral("自动保存(&A)")},
+             {ID_VIEW_MARKDOWN, QStringLiteral("Markdown(&M)")},
          }},
         {QStringLiteral("帮助(&H)"),
          {

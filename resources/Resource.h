@@ -24,6 +24,9 @@
     X(ID_EDIT_REDO, 33105)                                                                         \
     X(ID_FILE_EXPORT, 33200)                                                                       \
     X(ID_VIEW_AUTOSAVE, 33300)                                                                     \
+    X(ID_VIEW_MARKDOWN, 33400)                                                                     \
+    X(ID_NODE_COPY_LINK, 33401)                                                                    \
+    X(ID_NODE_BACKLINKS, 33402)                                                                    \
     X(ID_FILE_NEW, 57600)                                                                          \
     X(ID_FILE_OPEN, 57601)                                                                         \
     X(ID_FILE_SAVE, 57603)                                                                         \

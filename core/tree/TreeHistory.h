@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -76,6 +77,9 @@ public:
     // Records the change's nodes as they are now, after it; a change that left them all
     // as they were and the current node too is dropped. Ends what could be redone.
     void Commit(TreeChange change);
+    // What the last change did beyond the tree (links rewritten in notes), run with its
+    // undo (true) and its redo (false), after the tree is put back.
+    void AlongWithLast(std::function<void(bool undo)> alongside);
 
     bool CanUndo() const { return !m_undo.empty(); }
     bool CanRedo() const { return !m_redo.empty(); }

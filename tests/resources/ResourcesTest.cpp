@@ -63,6 +63,14 @@ void ResourcesTest::commandStrings_data()
     QTest::newRow("nominal: autosave")
         << ID_VIEW_AUTOSAVE << "自动保存修改过的节点文件和树，不再询问"
         << "自动保存";
+    QTest::newRow("nominal: markdown")
+        << ID_VIEW_MARKDOWN << "在编辑器中显示节点文件的 Markdown 格式"
+        << "Markdown";
+    QTest::newRow("nominal: copy link") << ID_NODE_COPY_LINK << "把指向当前节点的链接复制到剪贴板"
+                                        << "复制链接";
+    QTest::newRow("nominal: backlinks")
+        << ID_NODE_BACKLINKS << "列出节点文件中有指向当前节点的链接的节点"
+        << "反向链接";
     QTest::newRow("edge: save node has a prompt and no tooltip")
         << ID_NODE_SAVE << "保存编辑的节点文件"
         << "";
@@ -159,13 +167,15 @@ void ResourcesTest::mainMenuInOrder()
     QCOMPARE(idsOf(menu.at(1)),
              (QList<int>{ID_NODE_NEW, ID_NODE_SET, ID_NODE_SAVE, ID_NODE_DELETE, ID_SEPARATOR,
                          ID_NODE_MOVE_UP, ID_NODE_MOVE_DOWN, ID_NODE_DEMOTE, ID_NODE_PROMOTE,
-                         ID_SEPARATOR, ID_NODE_HIDDEN}));
+                         ID_SEPARATOR, ID_NODE_HIDDEN, ID_SEPARATOR, ID_NODE_COPY_LINK,
+                         ID_NODE_BACKLINKS}));
     QCOMPARE(idsOf(menu.at(2)),
              (QList<int>{ID_EDIT_UNDO, ID_SEPARATOR, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE,
                          ID_SEPARATOR, ID_EDIT_REDO, ID_SEPARATOR, ID_EDIT_FIND}));
     QCOMPARE(idsOf(menu.at(3)), (QList<int>{ID_VIEW_FONT, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR,
-                                            ID_SEPARATOR, ID_VIEW_AUTOSAVE}));
-    QCOMPARE(menu.at(3).items.back().text, QStringLiteral("自动保存(&A)"));
+                                            ID_SEPARATOR, ID_VIEW_AUTOSAVE, ID_VIEW_MARKDOWN}));
+    QCOMPARE(menu.at(3).items.back().text, QStringLiteral("Markdown(&M)"));
+    QCOMPARE(menu.at(1).items.back().text, QStringLiteral("反向链接(&B)..."));
     QCOMPARE(menu.at(2).items.at(6).text, QStringLiteral("重做(&R)\tCtrl+Y"));
     QCOMPARE(menu.at(2).items.back().text, QStringLiteral("查找(&F)...\tCtrl+F"));
 }
