@@ -146,8 +146,9 @@ void BM_LinkUpdateOf1000Notes(benchmark::State& state)
 {
     LinkedNotebook& notebook = Notebook();
     const NoteStorage storage(notebook.doc, Identity);
-    std::string from = notebook.target;
-    std::string to = notebook.target + "-renamed";
+    // Where the last round left the links, whichever run it was in.
+    static std::string from = notebook.target;
+    static std::string to = notebook.target + "-renamed";
     std::size_t links = 0;
     for (auto _ : state) {
         links = 0;
