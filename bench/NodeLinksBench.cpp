@@ -39,11 +39,7 @@ class LinkedNotebook {
 public:
     LinkedNotebook()
     {
-        std::string pattern = (fs::temp_directory_path() / "plumaro-links.XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        m_home = pattern + "/";
-        fs::create_directory(m_home + "NoteDAT");
+        m_home = MakeTemporaryHome("plumaro-links");
         LoadIndex(doc, IndexOf(kNodes));
         doc.m_strHome = m_home;
         CountingTreeControl control;
