@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QRegularExpression>
 #include <QSignalBlocker>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <algorithm>
 #include <functional>
@@ -89,6 +90,22 @@ void NoteHighlighter::setMarkdown(bool on)
         return;
     m_markdown = on;
     RehighlightQuietly();
+}
+
+void NoteHighlighter::nodesChanged()
+{
+    QTextDocument* text = document();
+    if (!text)
+        return;
+    const QSignalBlocker quiet(text);
+    int last = -1;
+    for (const NodeLinkSpan& link : scan().links) {
+        const QTextBlock block = text->findBlock(static_cast<int>(link.whole.begin));
+        if (block.isValid() && block.blockNumber() != last) {
+            last = block.blockNumber();
+            rehighlightBlock(block);
+        }
+    }
 }
 
 void NoteHighlighter::RehighlightQuietly()

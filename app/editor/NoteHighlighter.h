@@ -24,8 +24,9 @@ public:
 
     bool markdown() const { return m_markdown; }
     void setMarkdown(bool on);
-    // The nodes changed: links may have found or lost their node.
-    void nodesChanged() { RehighlightQuietly(); }
+    // The nodes changed: links may have found or lost their node, so the blocks holding
+    // links are looked at again.
+    void nodesChanged();
 
     // The path (code-page bytes) of the link holding this position of the text, or
     // touching it from either side; none when no link does.

@@ -105,6 +105,14 @@ void NodeLinksEditorTest::linksAreShownAndTheBytesStay()
     QVERIFY(f.formatAt(2).fontWeight() != QFont::Bold);
     QVERIFY(!f.doc().m_bNoteModified);
     QCOMPARE(f.editor().ReadAll("\r\n"), kNoteA);
+
+    // A node comes to have the missing path: its link is shown as found.
+    CTreeNode* bing = f.doc().m_pHead->m_pNext->m_pNext;
+    bing->m_strName.assign("none");
+    f.tree().GetTreeCtrl().SetItemText(bing->m_hItem, bing->m_strName);
+    QCOMPARE(f.formatAt(f.positionOf(QStringLiteral("[[/none")) + 3).underlineStyle(),
+             QTextCharFormat::SingleUnderline);
+    QVERIFY(!f.doc().m_bNoteModified);
 }
 
 void NodeLinksEditorTest::markdownIsShownWhenAskedAndKept()
