@@ -102,13 +102,17 @@ void LinkFollower::WriteBack(const std::vector<Rewritten>& notes, bool undo, QWi
     std::vector<std::string> files;
     std::vector<std::string> notPutBack;
     const NoteStorage& storage = m_doc->Storage();
+    const CTreeNode* current = m_doc->m_pCurrent;
+    const std::string edited =
+        m_doc->m_bNoteModified && current ? current->m_strFile.str() : std::string();
     RunBeside([&] {
         for (const Rewritten& note : notes) {
             const std::string& from = undo ? note.after : note.before;
             const std::string& to = undo ? note.before : note.after;
             try {
-                // A note changed since is the user's now: it is left as it is.
-                if (storage.Read(note.file) == from) {
+                // A note changed since, or being edited, is the user's now: it is left
+                // as it is.
+                if (note.file != edited && storage.Read(note.file) == from) {
                     storage.Write(note.file, to);
                     files.push_back(note.file);
                     continue;
