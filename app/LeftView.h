@@ -42,6 +42,8 @@ public:
     // current already, and scrolls it into view. False when the item is gone.
     bool GoToItem(HTREEITEM item);
 
+    // The editor's side of links that follow the tree.
+    void setEditedNoteLinks(EditedNoteLinks* edited) { m_linkFollower.setEditedNoteLinks(edited); }
     // The tree's changes, as undo and redo see them.
     const TreeHistory& history() const { return m_history; }
     // Before the list is replaced: the nodes the changes hold go with the old list, and

@@ -98,6 +98,7 @@ void CMainFrame::OnCreateClient()
         std::make_unique<TreePaneCommands>(*m_leftView, m_leftView->GetTreeCtrl(), m_printer);
     m_editorCommands = std::make_unique<EditorPaneCommands>(*m_editView, m_printer);
     m_links = std::make_unique<EditorLinks>(m_document, *m_leftView, *m_editView);
+    m_leftView->setEditedNoteLinks(m_links.get());
 
     // The pane with the keyboard focus is the active one, however the focus got there
     // (Tab, F6, a click, a box closing); a press of any mouse button makes a pane active

@@ -8,12 +8,14 @@
 #include "Resource.h"
 #include "editor/LinkCompleter.h"
 #include "editor/NoteHighlighter.h"
+#include "links/LinkRewrite.h"
 #include "links/NodeLinks.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTextCursor>
 
 namespace {
 
@@ -96,6 +98,35 @@ bool EditorLinks::GoToLinkAtCaret()
         return false;
     GoToLink(*path);
     return true;
+}
+
+std::size_t EditorLinks::Count(const std::string& fullPath)
+{
+    std::size_t count = 0;
+    for (const NodeLinkSpan& link : m_highlighter->scan().links)
+        count += NamesNodeOrBelow(m_highlighter->pathOf(link), fullPath) ? 1 : 0;
+    return count;
+}
+
+void EditorLinks::Rewrite(const std::string& oldPath, const std::string& newPath)
+{
+    // The links' places, taken before the text changes; rewritten from the last one on,
+    // so that each place still holds when its turn comes.
+    std::vector<NodeLinkSpan> links;
+    for (const NodeLinkSpan& link : m_highlighter->scan().links) {
+        if (NamesNodeOrBelow(m_highlighter->pathOf(link), oldPath))
+            links.push_back(link);
+    }
+    const auto oldLength = static_cast<int>(FromCodePage(oldPath).size());
+    const QString replacement = FromCodePage(newPath);
+    QTextCursor cursor(m_editor.document());
+    cursor.beginEditBlock();
+    for (auto link = links.rbegin(); link != links.rend(); ++link) {
+        cursor.setPosition(static_cast<int>(link->path.begin));
+        cursor.setPosition(static_cast<int>(link->path.begin) + oldLength, QTextCursor::KeepAnchor);
+        cursor.insertText(replacement);
+    }
+    cursor.endEditBlock();
 }
 
 void EditorLinks::CopyCurrentLink()

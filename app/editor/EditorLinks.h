@@ -6,6 +6,7 @@
 
 #include "CommandTarget.h"
 #include "links/NodePathTable.h"
+#include "tree/LinkFollower.h"
 
 #include <QObject>
 #include <memory>
@@ -17,7 +18,7 @@ class CPlumaroView;
 class LinkCompleter;
 class NoteHighlighter;
 
-class EditorLinks : public QObject, public CommandMap {
+class EditorLinks : public QObject, public CommandMap, public EditedNoteLinks {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(EditorLinks)
 
@@ -35,6 +36,9 @@ public:
     void GoToLink(const std::string& fullPath);
     // The link under the editor's caret, gone to; false when the caret is in none.
     bool GoToLinkAtCaret();
+
+    std::size_t Count(const std::string& fullPath) override;
+    void Rewrite(const std::string& oldPath, const std::string& newPath) override;
 
 signals:
     // For the status bar.

@@ -134,7 +134,12 @@ std::optional<std::string> NoteHighlighter::linkAt(int position)
     });
     if (link == links.end() || link->whole.begin > at)
         return std::nullopt;
-    const TextSpan path = link->path;
+    return pathOf(*link);
+}
+
+std::string NoteHighlighter::pathOf(const NodeLinkSpan& link) const
+{
+    const TextSpan path = link.path;
     return ToCodePage(QStringView(m_text).sliced(static_cast<qsizetype>(path.begin),
                                                  static_cast<qsizetype>(path.end - path.begin)));
 }
@@ -207,10 +212,7 @@ std::size_t NoteHighlighter::MarkLinks(int blockStart, int blockLength)
     for (auto link =
              FirstEndingAfter(links, start, [](const NodeLinkSpan& l) { return l.whole.end; });
          link != links.end() && link->whole.begin < end; ++link) {
-        const TextSpan path = link->path;
-        const std::string bytes = ToCodePage(QStringView(m_text).sliced(
-            static_cast<qsizetype>(path.begin), static_cast<qsizetype>(path.end - path.begin)));
-        const bool exists = m_exists && m_exists(bytes);
+        const bool exists = m_exists && m_exists(pathOf(*link));
         setFormat(static_cast<int>(link->whole.begin - start),
                   static_cast<int>(link->whole.end - link->whole.begin),
                   exists ? m_link : m_missingLink);

@@ -33,6 +33,8 @@ public:
     std::optional<std::string> linkAt(int position);
     // The links and code of the text as it is now.
     const NoteLinkScan& scan();
+    // A link's path in code-page bytes; link is one of scan()'s.
+    std::string pathOf(const NodeLinkSpan& link) const;
 
 protected:
     void highlightBlock(const QString& text) override;

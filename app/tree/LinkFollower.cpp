@@ -30,7 +30,7 @@ std::function<void(bool undo)> LinkFollower::Follow(const std::string& oldPath,
         return {};
     CPlumaroDoc& doc = *m_doc;
     const CTreeNode* current = doc.m_pCurrent;
-    // A note being edited is saved with its own text, which this leaves alone.
+    // A note being edited is not read: the editor holds its text.
     const bool editing = doc.m_bNoteModified && current && !current->m_strFile.empty();
     const std::vector<std::string> all =
         NoteFilesOf(doc.m_pHead, editing ? current->m_strFile.view() : "");
@@ -39,14 +39,17 @@ std::function<void(bool undo)> LinkFollower::Follow(const std::string& oldPath,
     std::vector<Rewritten> notes;
     for (LinkingNote& note : found.notes)
         notes.push_back({std::move(note.file), std::move(note.bytes), {}});
-    const std::size_t links = found.links;
-    if (notes.empty())
+    const std::size_t editedLinks = editing && m_edited ? m_edited->Count(oldPath) : 0;
+    const std::size_t noteCount = notes.size() + (editedLinks > 0 ? 1 : 0);
+    if (noteCount == 0)
         return {};
-    const PromptAnswer answer =
-        m_prompts.message(PromptMessage{kQuestion.arg(notes.size()).arg(links), kCaption,
-                                        PromptButtons::YesNo, PromptIcon::Question, owner});
+    const PromptAnswer answer = m_prompts.message(
+        PromptMessage{kQuestion.arg(noteCount).arg(found.links + editedLinks), kCaption,
+                      PromptButtons::YesNo, PromptIcon::Question, owner});
     if (answer != PromptAnswer::Yes)
         return {};
+    if (editedLinks > 0)
+        m_edited->Rewrite(oldPath, newPath);
 
     auto written = std::make_shared<std::vector<Rewritten>>();
     std::vector<std::string> unwritten;

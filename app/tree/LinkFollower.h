@@ -16,9 +16,24 @@ class Prompts;
 class QString;
 class QWidget;
 
+// The links of the note being edited, as the editor holds it.
+class EditedNoteLinks {
+public:
+    // How many name fullPath or a node below it.
+    virtual std::size_t Count(const std::string& fullPath) = 0;
+    // Makes those name the same nodes below newPath, as an edit of the text.
+    virtual void Rewrite(const std::string& oldPath, const std::string& newPath) = 0;
+
+protected:
+    ~EditedNoteLinks() = default;
+};
+
 class LinkFollower {
 public:
     LinkFollower(CPlumaroDoc& doc, Prompts& prompts) : m_doc(&doc), m_prompts(prompts) {}
+    // The note being edited is not written: its links are rewritten in the editor, as
+    // an edit the user saves, and left alone by undo and redo.
+    void setEditedNoteLinks(EditedNoteLinks* edited) { m_edited = edited; }
 
     // Asks, after the tree took oldPath to newPath, and rewrites on Yes. Gives what the
     // change's undo and redo are to run too; empty when no note was written.
@@ -44,4 +59,5 @@ private:
 
     QPointer<CPlumaroDoc> m_doc;
     Prompts& m_prompts;
+    EditedNoteLinks* m_edited = nullptr;
 };

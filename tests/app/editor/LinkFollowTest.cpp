@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTextCursor>
 
 Q_DECLARE_METATYPE(PromptAnswer)
 
@@ -17,6 +18,7 @@ private slots:
     void theQuestionDecides_data();
     void theQuestionDecides();
     void undoAndRedoTakeTheNotesAlong();
+    void theEditedNoteIsRewrittenInTheEditor();
     void aNoteThatCannotBeWrittenIsNamed();
 };
 
@@ -120,6 +122,30 @@ void LinkFollowTest::undoAndRedoTakeTheNotesAlong()
                QStringLiteral("以下节点文件无法写入，或在更新链接后又被改变，其中的链接没有还原：\n"
                               "ro/D.dat"),
                QStringLiteral("更新链接"), PromptButtons::Ok, PromptIcon::Warning, &f.tree());
+    QVERIFY(f.prompts().allAnswersUsed());
+}
+
+void LinkFollowTest::theEditedNoteIsRewrittenInTheEditor()
+{
+    FollowFixture f;
+    QVERIFY(f.open());
+    const std::string noteB = "self [[/" + kJia + "/" + kYi + "/x]]";
+    f.folder().writeNote("NoteDAT/B.dat", noteB);
+    QVERIFY(f.tree().GoToItem(f.doc().m_pHead->m_pNext->m_hItem));
+    f.frame().SetActivePane(&f.editor());
+    f.editor().moveCursor(QTextCursor::Start);
+    QTest::keyClicks(&f.editor(), QStringLiteral("!"));
+    f.prompts().answer(PromptAnswer::Yes);
+    f.promoteYi();
+
+    CompareBox(f.prompts().messages().front(),
+               QStringLiteral("有 3 个节点文件中的 4 处链接指向此节点，是否更新这些链接？"),
+               QStringLiteral("更新链接"), PromptButtons::YesNo, PromptIcon::Question, &f.tree());
+    // Rewritten as an edit the user saves; the file waits for that.
+    QCOMPARE(f.editor().ReadAll("\r\n"), "!self [[/" + kYi + "/x]]");
+    QVERIFY(f.doc().m_bNoteModified);
+    QCOMPARE(f.folder().readNote("NoteDAT/B.dat"), noteB);
+    QCOMPARE(f.folder().readNote("NoteDAT/C.dat"), kMovedC);
     QVERIFY(f.prompts().allAnswersUsed());
 }
 
