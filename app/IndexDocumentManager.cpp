@@ -55,12 +55,6 @@ bool SameContent(const std::optional<FileStamp>& now, const std::optional<FileSt
            now->size == then->size && now->modifiedNs == then->modifiedNs;
 }
 
-// The framework's file dialogs offer index files first, then every file.
-QStringList IndexFilters()
-{
-    return {DocumentString(DocumentField::FilterName), LoadString(IDS_ALL_FILES_FILTER)};
-}
-
 QString ReplaceFirst(QString text, const QString& value)
 {
     const qsizetype at = text.indexOf(QLatin1String("%1"));
@@ -68,6 +62,11 @@ QString ReplaceFirst(QString text, const QString& value)
 }
 
 } // namespace
+
+QStringList IndexFilters()
+{
+    return {DocumentString(DocumentField::FilterName), LoadString(IDS_ALL_FILES_FILTER)};
+}
 
 IndexDocumentManager::IndexDocumentManager(CPlumaroDoc& document, Prompts& prompts, QObject* parent)
     : QObject(parent), m_document(document), m_prompts(prompts)

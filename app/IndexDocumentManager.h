@@ -16,6 +16,9 @@
 
 class CPlumaroDoc;
 
+// The file dialogs offer index files first, then every file.
+QStringList IndexFilters();
+
 class IndexDocumentManager : public QObject, public CommandMap {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(IndexDocumentManager)

@@ -6,7 +6,6 @@
 #include "Resource.h"
 #include "StringTable.h"
 #include "tree/NodeDelete.h"
-#include "tree/TreeBuilder.h"
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -110,23 +109,7 @@ void CLeftView::FillTree()
     // Rebuilding drops the old selection. The road is not taken for that: the nodes
     // it would offer to save into are gone, and the editor is refilled right after.
     QScopedValueRollback quiet(m_bQuietSelection, true);
-    {
-        TreeModel::BulkFill fill(*m_tree);
-        BuildTree(*m_doc, *m_tree);
-    }
-    RememberNodesOfItems();
-}
-
-// An item's node is the first in list order holding it, and no other node ever gets
-// that item: items are made one per node and never reused before the tree is rebuilt.
-// A node leaves the list with its item (delete) or having none (hidden nodes removed);
-// it stays in the list's arena until the whole list is replaced, which is followed by
-// this pane's initial update before any selection can happen.
-void CLeftView::RememberNodesOfItems()
-{
-    for (CTreeNode* node = m_doc->m_pHead; node; node = node->m_pNext)
-        if (node->m_hItem && !m_tree->GetItemData(node->m_hItem))
-            m_tree->SetItemData(node->m_hItem, reinterpret_cast<std::uintptr_t>(node));
+    m_nodeTree.Rebuild(*m_doc);
 }
 
 void CLeftView::SelectNodeOfItem(HTREEITEM item)

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QTreeView>
 #include <optional>
+#include <string_view>
 
 class CPlumaroDoc;
 class Prompts;
@@ -46,6 +47,11 @@ public:
     void setEditedNoteLinks(EditedNoteLinks* edited) { m_linkFollower.setEditedNoteLinks(edited); }
     // The tree's changes, as undo and redo see them.
     const TreeHistory& history() const { return m_history; }
+    // Replaces the node list with the one the index bytes hold (a kept version) as one
+    // change of the tree, which undo takes back; the node of the same place, name and
+    // note file stays current. The edited note is offered to be saved first: false when
+    // that failed, and nothing changed.
+    bool ReplaceTree(std::string_view indexBytes);
     // Before the list is replaced: the nodes the changes hold go with the old list, and
     // so do the items, which keep the old list's names until the tree is emptied.
     void ForgetDocument();
@@ -85,9 +91,6 @@ private:
     void BuildContextMenu();
     // Empties the tree and fills it from the node list.
     void FillTree();
-    // Each item remembers the node shown by it, so that a selection finds its node
-    // without walking the list.
-    void RememberNodesOfItems();
     // SelectNodeByItem, answered from the item's memory when it has one.
     void SelectNodeOfItem(HTREEITEM item);
     // Selects the current node's item (none when it has none) without taking the road.

@@ -13,6 +13,7 @@
 #include "editor/EditorLinks.h"
 #include "find/FindBar.h"
 #include "find/NotebookFinder.h"
+#include "history/HistoryCommands.h"
 #include "tree/HiddenNodes.h"
 
 #include <QAction>
@@ -97,6 +98,8 @@ void CMainFrame::OnCreateClient()
     m_treeCommands =
         std::make_unique<TreePaneCommands>(*m_leftView, m_leftView->GetTreeCtrl(), m_printer);
     m_editorCommands = std::make_unique<EditorPaneCommands>(*m_editView, m_printer);
+    m_historyCommands = std::make_unique<HistoryCommands>(m_document, m_documents, *m_leftView,
+                                                          *m_editView, m_prompts, this);
     m_links = std::make_unique<EditorLinks>(m_document, *m_leftView, *m_editView);
     m_leftView->setEditedNoteLinks(m_links.get());
 
@@ -249,8 +252,8 @@ CommandRoute CMainFrame::Route()
         route = {m_leftView, m_treeCommands.get()};
     else if (m_activePane == m_editView)
         route = {m_editorCommands.get()};
-    route.insert(route.end(),
-                 {&m_document, &m_documents, this, m_finder.get(), m_links.get(), m_application});
+    route.insert(route.end(), {&m_document, &m_documents, this, m_finder.get(),
+                               m_historyCommands.get(), m_links.get(), m_application});
     return route;
 }
 

@@ -17,6 +17,7 @@ class CPlumaroView;
 class EditorLinks;
 class FindBar;
 class FrameStatusBar;
+class HistoryCommands;
 class NotebookFinder;
 class IndexDocumentManager;
 class PrintPrompt;
@@ -49,6 +50,7 @@ public:
     FrameStatusBar* frameStatusBar() const { return m_statusBar; }
     FindBar* findBar() const { return m_findBar; }
     NotebookFinder& finder() { return *m_finder; }
+    HistoryCommands& historyCommands() { return *m_historyCommands; }
     EditorLinks& links() { return *m_links; }
     CommandRouter& router() { return m_router; }
     PanePrinter& printer() { return m_printer; }
@@ -105,5 +107,6 @@ private:
     std::unique_ptr<TreePaneCommands> m_treeCommands;
     std::unique_ptr<EditorPaneCommands> m_editorCommands;
     std::unique_ptr<NotebookFinder> m_finder;
+    std::unique_ptr<HistoryCommands> m_historyCommands;
     std::unique_ptr<EditorLinks> m_links;
 };

@@ -128,6 +128,17 @@ void CPlumaroView::InsertAtCaret(std::string_view bytes)
     ensureCursorVisible();
 }
 
+void CPlumaroView::ReplaceAllAsEdit(const QString& text)
+{
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(text);
+    cursor.endEditBlock();
+    cursor.movePosition(QTextCursor::Start);
+    setTextCursor(cursor);
+}
+
 void CPlumaroView::ApplyNoteFont()
 {
     if (!m_doc)

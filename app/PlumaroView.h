@@ -32,6 +32,9 @@ public:
     void ShowPlaceholder(std::string_view text) override;
     void InsertAtCaret(std::string_view bytes) override;
     void ApplyNoteFont() override;
+    // Replaces the whole text as one edit: it marks the note changed, and undo takes it
+    // back.
+    void ReplaceAllAsEdit(const QString& text);
     // While its list is open, the keys that choose from it or close it are the completer's.
     void setCompleter(QCompleter* completer);
 

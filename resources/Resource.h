@@ -24,6 +24,8 @@
     X(ID_EDIT_REDO, 33105)                                                                         \
     X(ID_FILE_EXPORT, 33200)                                                                       \
     X(ID_VIEW_AUTOSAVE, 33300)                                                                     \
+    X(ID_NODE_HISTORY, 33310)                                                                      \
+    X(ID_FILE_HISTORY, 33311)                                                                      \
     X(ID_VIEW_MARKDOWN, 33400)                                                                     \
     X(ID_NODE_COPY_LINK, 33401)                                                                    \
     X(ID_NODE_BACKLINKS, 33402)                                                                    \

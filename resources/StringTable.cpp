@@ -32,6 +32,8 @@ constexpr StringEntry kStrings[] = {
     {ID_EDIT_REDO, "重做最后一步撤消的操作\n重做"},
     {ID_FILE_EXPORT, "将整个树连同节点文件导出为 Markdown、HTML 或文本文件\n导出"},
     {ID_VIEW_AUTOSAVE, "自动保存修改过的节点文件和树，不再询问\n自动保存"},
+    {ID_NODE_HISTORY, "列出当前节点文件保存过的版本，恢复或复制其中一个"},
+    {ID_FILE_HISTORY, "列出索引文件保存过的版本，恢复或另存其中一个"},
     {ID_VIEW_MARKDOWN, "在编辑器中显示节点文件的 Markdown 格式\nMarkdown"},
     {ID_NODE_COPY_LINK, "把指向当前节点的链接复制到剪贴板\n复制链接"},
     {ID_NODE_BACKLINKS, "列出节点文件中有指向当前节点的链接的节点\n反向链接"},

@@ -5,6 +5,7 @@
 #include "TreeModel.h"
 #include "tree/EditableTree.h"
 #include "tree/NodeEdit.h"
+#include "tree/TreeBuilder.h"
 
 #include <cstdint>
 
@@ -45,6 +46,22 @@ public:
     void SetNodeOf(HTREEITEM item, CTreeNode* node) override
     {
         m_model.SetItemData(item, reinterpret_cast<std::uintptr_t>(node));
+    }
+    // Each item remembers the node shown by it, so that a selection finds its node
+    // without walking the list. No other node ever gets that item: items are made one
+    // per node and never reused before the tree is rebuilt. A node leaves the list with
+    // its item (delete) or having none (hidden nodes removed); it stays in the list's
+    // arena until the whole list is replaced, which is followed by a rebuild before any
+    // selection can happen.
+    void Rebuild(DocumentState& doc) override
+    {
+        {
+            TreeModel::BulkFill fill(m_model);
+            BuildTree(doc, m_model);
+        }
+        for (CTreeNode* node = doc.m_pHead; node; node = node->m_pNext)
+            if (node->m_hItem)
+                SetNodeOf(node->m_hItem, node);
     }
 
 private:

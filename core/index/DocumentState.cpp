@@ -33,6 +33,17 @@ CTreeNode* DocumentState::NewNode()
     return m_arena->NewNode();
 }
 
+CTreeNode* DocumentState::TakeNodesOf(DocumentState& other)
+{
+    if (!m_arena)
+        m_arena = std::make_shared<NodeArena>();
+    CTreeNode* const head = other.m_pHead;
+    if (other.m_arena)
+        m_arena->KeepAlive(std::move(other.m_arena));
+    other.ClearNodes();
+    return head;
+}
+
 int DocumentState::SelectNodeByItem(HTREEITEM hItem)
 {
     for (CTreeNode* node = m_pHead; node; node = node->m_pNext) {

@@ -39,6 +39,10 @@ public:
     void AdoptList(std::shared_ptr<NodeArena> arena, CTreeNode* head);
     // A node of this list, not linked in yet; the arena is made on first use.
     CTreeNode* NewNode();
+    // Takes the nodes of other's list into this list's keeping, as they are linked: they
+    // live as long as this list's arena, which keeps other's alive. Gives other's head
+    // (nothing is linked in here); other is left without nodes.
+    CTreeNode* TakeNodesOf(DocumentState& other);
     // The arena of the list's nodes and loaded bytes; null before the first node. A holder
     // of its bytes (the tree's items show loaded names without a copy) keeps them alive
     // with it, however the list changes meanwhile; a holder of nodes tells by it whether

@@ -3,6 +3,7 @@
 // change to part of the tree touches only that part.
 #pragma once
 
+#include "index/DocumentState.h"
 #include "index/TreeNode.h"
 
 #include <span>
@@ -32,6 +33,10 @@ public:
     // The node an item shows, and telling a new item its node.
     virtual CTreeNode* NodeOf(HTREEITEM item) const = 0;
     virtual void SetNodeOf(HTREEITEM item, CTreeNode* node) = 0;
+
+    // Empties the tree and fills it from doc's list as an open does, each item knowing
+    // its node (BuildTree: the current node is the one it leaves).
+    virtual void Rebuild(DocumentState& doc) = 0;
 };
 
 // The node of the item node's item sits under; null at the top level and for an orphan.

@@ -86,6 +86,10 @@ struct TreeHistory::Entry {
     CTreeNode* currentBefore = nullptr;
     CTreeNode* currentAfter = nullptr;
     std::size_t bytes = 0;
+    // A replacement of the whole list: its nodes before and after, in order.
+    bool replacesList = false;
+    std::vector<CTreeNode*> listBefore;
+    std::vector<CTreeNode*> listAfter;
 };
 
 TreeChange::TreeChange(const DocumentState& doc, const EditableTree& tree)
@@ -186,7 +190,28 @@ void TreeHistory::Commit(TreeChange change)
                    entry->oldPrefix.size() + entry->newPrefix.size();
     for (const Entry::FieldChange& field : entry->fields)
         entry->bytes += sizeof(Entry::FieldChange) + field.before.size() + field.after.size();
+    Push(std::move(entry));
+}
 
+void TreeHistory::CommitReplacement(const DocumentState& doc, std::vector<CTreeNode*> before,
+                                    CTreeNode* currentBefore)
+{
+    ForgetOtherList(doc);
+    auto entry = std::make_unique<Entry>();
+    entry->replacesList = true;
+    entry->listBefore = std::move(before);
+    for (CTreeNode* node = doc.m_pHead; node; node = node->m_pNext)
+        entry->listAfter.push_back(node);
+    entry->currentBefore = currentBefore;
+    entry->currentAfter = doc.m_pCurrent;
+    entry->bytes =
+        sizeof(Entry) + (entry->listBefore.size() + entry->listAfter.size()) * sizeof(CTreeNode*);
+    m_list = doc.ShareArena();
+    Push(std::move(entry));
+}
+
+void TreeHistory::Push(std::unique_ptr<Entry> entry)
+{
     m_redo.clear();
     m_undo.push_back(std::move(entry));
     while (m_undo.size() > kMaxLevels ||
@@ -261,8 +286,32 @@ std::size_t TreeHistory::RecordedBytes() const
     return bytes;
 }
 
+void TreeHistory::ApplyReplacement(DocumentState& doc, EditableTree& tree, const Entry& entry,
+                                   bool toBefore)
+{
+    for (CTreeNode* node = doc.m_pHead; node;) {
+        CTreeNode* const next = node->m_pNext;
+        node->m_pPrev = node->m_pNext = nullptr;
+        node->m_hItem = node->m_hParent = nullptr;
+        node = next;
+    }
+    doc.m_pHead = nullptr;
+    CTreeNode* last = nullptr;
+    for (CTreeNode* node : toBefore ? entry.listBefore : entry.listAfter) {
+        LinkAfterOrFirst(doc, last, node);
+        last = node;
+    }
+    tree.Rebuild(doc);
+    doc.m_pCurrent = toBefore ? entry.currentBefore : entry.currentAfter;
+    doc.m_bTreeModified = true;
+}
+
 void TreeHistory::Apply(DocumentState& doc, EditableTree& tree, const Entry& entry, bool toBefore)
 {
+    if (entry.replacesList) {
+        ApplyReplacement(doc, tree, entry, toBefore);
+        return;
+    }
     const auto target = [toBefore](const Entry::Placed& placed) -> const RecordedPlace& {
         return toBefore ? placed.before : placed.after;
     };

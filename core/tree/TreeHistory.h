@@ -81,6 +81,13 @@ public:
     // undo (true) and its redo (false), after the tree is put back.
     void AlongWithLast(std::function<void(bool undo)> alongside);
 
+    // A change that linked another list in place of the whole one, as it is now: before
+    // holds the nodes of the list before it in order, currentBefore its current node.
+    // Undo and redo link the one list or the other in and build the tree anew, so that a
+    // change of every node costs what an open does. Ends what could be redone.
+    void CommitReplacement(const DocumentState& doc, std::vector<CTreeNode*> before,
+                           CTreeNode* currentBefore);
+
     bool CanUndo() const { return !m_undo.empty(); }
     bool CanRedo() const { return !m_redo.empty(); }
     // Whether the next undo (redo) makes another node than current the current one, or
@@ -98,6 +105,9 @@ public:
 private:
     struct Entry;
     void Apply(DocumentState& doc, EditableTree& tree, const Entry& entry, bool toBefore);
+    void ApplyReplacement(DocumentState& doc, EditableTree& tree, const Entry& entry,
+                          bool toBefore);
+    void Push(std::unique_ptr<Entry> entry);
     // Clears the history when its changes were made to another list than doc's, whose
     // nodes may be gone.
     void ForgetOtherList(const DocumentState& doc);

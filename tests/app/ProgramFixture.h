@@ -164,5 +164,27 @@ inline void CompareBox(const PromptMessage& box, const QString& text, const QStr
     QCOMPARE(box.owner, owner);
 }
 
+// The top two levels of the tree as the pane shows them, one name a line, children
+// indented by two spaces.
+inline QString ShownTree(ProgramFixture& f)
+{
+    QString shown;
+    TreeModel& tree = f.tree().GetTreeCtrl();
+    for (HTREEITEM top : tree.GetChildItems(nullptr)) {
+        shown += FromCodePage(tree.GetItemText(top)) + u'\n';
+        for (HTREEITEM child : tree.GetChildItems(top))
+            shown += QStringLiteral("  ") + FromCodePage(tree.GetItemText(child)) + u'\n';
+    }
+    return shown;
+}
+
+// Selects the item of every node of that name, as a click would.
+inline void Select(ProgramFixture& f, const std::string& name)
+{
+    for (CTreeNode* node = f.doc().m_pHead; node; node = node->m_pNext)
+        if (node->m_strName == name)
+            f.tree().GetTreeCtrl().Select(node->m_hItem);
+}
+
 // Two top-level nodes A and B with notes, and A's child C without one.
 inline const std::string kSmallIndex = "\tA\tNoteDAT/A.dat\r\n\tB\tNoteDAT/B.dat\r\n/A\tC\t\r\n";

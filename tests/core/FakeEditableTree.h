@@ -26,6 +26,8 @@ public:
                 SetNodeOf(node->m_hItem, node);
     }
 
+    void Rebuild(DocumentState& doc) override { Build(doc); }
+
     void DeleteAllItems() override
     {
         for (Item& item : m_items)

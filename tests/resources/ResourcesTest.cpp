@@ -88,6 +88,12 @@ void ResourcesTest::commandStrings_data()
     QTest::newRow("nominal: hidden nodes")
         << ID_NODE_HIDDEN << "列出索引中不在树中的节点，把它们挂回树中或从索引中移除"
         << "";
+    QTest::newRow("nominal: a note's versions")
+        << ID_NODE_HISTORY << "列出当前节点文件保存过的版本，恢复或复制其中一个"
+        << "";
+    QTest::newRow("nominal: the tree's versions")
+        << ID_FILE_HISTORY << "列出索引文件保存过的版本，恢复或另存其中一个"
+        << "";
     QTest::newRow("edge: new node has no string") << ID_NODE_NEW << ""
                                                   << "";
     QTest::newRow("edge: direct print has no string") << ID_FILE_PRINT_DIRECT << ""
@@ -142,14 +148,15 @@ void ResourcesTest::mainMenuInOrder()
         treeIds << item.id;
     QCOMPARE(treeIds,
              (QList<int>{ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_EXPORT,
-                         ID_SEPARATOR, ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE2, ID_FILE_MRU_FILE3,
-                         ID_FILE_MRU_FILE4, ID_SEPARATOR, ID_APP_EXIT}));
+                         ID_FILE_HISTORY, ID_SEPARATOR, ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE2,
+                         ID_FILE_MRU_FILE3, ID_FILE_MRU_FILE4, ID_SEPARATOR, ID_APP_EXIT}));
     QCOMPARE(menu.front().items.at(4).text, QStringLiteral("导出(&E)..."));
-    const MenuItem& recent = menu.front().items.at(6);
+    QCOMPARE(menu.front().items.at(5).text, QStringLiteral("历史版本(&V)..."));
+    const MenuItem& recent = menu.front().items.at(7);
     QCOMPARE(recent.text, QStringLiteral("最近树"));
     QVERIFY(recent.grayed);
     QVERIFY(!recent.hidden);
-    QVERIFY(menu.front().items.at(7).hidden);
+    QVERIFY(menu.front().items.at(8).hidden);
 
     const MenuItem& nodeSave = menu.at(1).items.at(2);
     QCOMPARE(nodeSave.id, ID_NODE_SAVE);
@@ -167,8 +174,9 @@ void ResourcesTest::mainMenuInOrder()
     QCOMPARE(idsOf(menu.at(1)),
              (QList<int>{ID_NODE_NEW, ID_NODE_SET, ID_NODE_SAVE, ID_NODE_DELETE, ID_SEPARATOR,
                          ID_NODE_MOVE_UP, ID_NODE_MOVE_DOWN, ID_NODE_DEMOTE, ID_NODE_PROMOTE,
-                         ID_SEPARATOR, ID_NODE_HIDDEN, ID_SEPARATOR, ID_NODE_COPY_LINK,
-                         ID_NODE_BACKLINKS}));
+                         ID_SEPARATOR, ID_NODE_HIDDEN, ID_NODE_HISTORY, ID_SEPARATOR,
+                         ID_NODE_COPY_LINK, ID_NODE_BACKLINKS}));
+    QCOMPARE(menu.at(1).items.at(11).text, QStringLiteral("历史版本(&V)..."));
     QCOMPARE(idsOf(menu.at(2)),
              (QList<int>{ID_EDIT_UNDO, ID_SEPARATOR, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE,
                          ID_SEPARATOR, ID_EDIT_REDO, ID_SEPARATOR, ID_EDIT_FIND}));

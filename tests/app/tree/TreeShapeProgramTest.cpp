@@ -18,25 +18,6 @@ namespace {
 const std::string kIndex = "\tA\tNoteDAT/A.dat\r\n/A\tC\t\r\n/A\tD\t\r\n\tB\tNoteDAT/B.dat\r\n"
                            "/A/gone\tlost\t\r\n";
 
-QString ShownTree(ProgramFixture& f)
-{
-    QString shown;
-    TreeModel& tree = f.tree().GetTreeCtrl();
-    for (HTREEITEM top : tree.GetChildItems(nullptr)) {
-        shown += FromCodePage(tree.GetItemText(top)) + u'\n';
-        for (HTREEITEM child : tree.GetChildItems(top))
-            shown += QStringLiteral("  ") + FromCodePage(tree.GetItemText(child)) + u'\n';
-    }
-    return shown;
-}
-
-void Select(ProgramFixture& f, const std::string& name)
-{
-    for (CTreeNode* node = f.doc().m_pHead; node; node = node->m_pNext)
-        if (node->m_strName == name)
-            f.tree().GetTreeCtrl().Select(node->m_hItem);
-}
-
 } // namespace
 
 class TreeShapeProgramTest : public QObject {

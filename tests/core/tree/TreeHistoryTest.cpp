@@ -5,6 +5,7 @@
 
 #include "core/HistoryNotebook.h"
 #include "core/TestNames.h"
+#include "tree/ListReplace.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -85,6 +86,14 @@ INSTANTIATE_TEST_SUITE_P(
     EveryChange, UndoRedoTest,
     ::testing::Values(
         ChangeCase{"new child", [](Notebook& b) { b.NewChild(b.Named("B"), "b3"); }},
+        ChangeCase{"whole list replaced by another version",
+                   [](Notebook& b) {
+                       DocumentState version;
+                       LoadIndex(version, "\tA\tNoteDAT/A.dat\r\n/A\tB\tNoteDAT/B.dat\r\n"
+                                          "/A/B\tb1 renamed\t\r\n\tNew\t\r\n/gone\tx\t\r\n");
+                       ReplaceList(b.doc, b.tree, b.history, version);
+                       EXPECT_EQ(b.doc.m_pCurrent->m_strName, "B"); // the same node
+                   }},
         ChangeCase{"rename with a subtree", [](Notebook& b) { b.Rename(b.Named("B"), "renamed"); }},
         ChangeCase{"rename of an orphan", [](Notebook& b) { b.Rename(b.Named("o1"), "x"); }},
         ChangeCase{"note file replaced",

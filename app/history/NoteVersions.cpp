@@ -1,0 +1,187 @@
+#include "history/NoteVersions.h"
+
+#include "CodePage.h"
+#include "PlumaroDoc.h"
+#include "PlumaroView.h"
+#include "Prompts.h"
+#include "history/History.h"
+#include "history/HistoryPrompts.h"
+#include "history/VersionScan.h"
+#include "history/VersionsDialog.h"
+#include "text/LineDiff.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
+
+namespace {
+
+const QString kTitle = QStringLiteral("节点的历史版本");
+const QString kExplanation =
+    QStringLiteral("标着“+”的行只在这个版本中，标着“-”的行只在编辑器现在的文字中。");
+const QString kDamagedDetail =
+    QStringLiteral("这个版本已损坏：它的内容缺失或与记录的不符，不能恢复，也不能复制。");
+const QString kShownInPartText =
+    QStringLiteral("这个节点文件太大，编辑器只显示了它的一部分，不能在编辑器中恢复版本。"
+                   "可以用“复制”取出版本的文字。");
+const QString kTooLongText =
+    QStringLiteral("这个版本太长，编辑器放不下，不能恢复。可以用“复制”取出它的文字。");
+// A first line shown is cut to this many characters.
+constexpr int kFirstLineLength = 60;
+
+QString SizeText(std::uint64_t size)
+{
+    return QStringLiteral("%1 字节").arg(size);
+}
+
+// The first line that differs from the version before, marked as the detail marks it.
+QString FirstDifferenceText(const std::string& bytes, const std::string* older)
+{
+    if (!older)
+        return {};
+    const std::optional<DiffLine> first = FirstDifference(*older, bytes);
+    if (!first)
+        return {};
+    const QString mark =
+        first->change == LineChange::Added ? QStringLiteral("+ ") : QStringLiteral("- ");
+    return mark + FromCodePage(WithoutLineEnd(first->line)).left(kFirstLineLength);
+}
+
+void ShowMarkedLines(QPlainTextEdit& view, const std::vector<DiffLine>& lines)
+{
+    view.clear();
+    QTextCursor cursor(view.document());
+    cursor.beginEditBlock();
+    QTextBlockFormat same;
+    QTextBlockFormat added;
+    added.setBackground(QColor(0xd6, 0xf5, 0xd6));
+    QTextBlockFormat removed;
+    removed.setBackground(QColor(0xf8, 0xd7, 0xd7));
+    bool first = true;
+    for (const DiffLine& line : lines) {
+        const bool isAdded = line.change == LineChange::Added;
+        const bool isRemoved = line.change == LineChange::Removed;
+        const QTextBlockFormat& format = isAdded ? added : isRemoved ? removed : same;
+        if (first)
+            cursor.setBlockFormat(format);
+        else
+            cursor.insertBlock(format);
+        first = false;
+        const QString mark = isAdded     ? QStringLiteral("+ ")
+                             : isRemoved ? QStringLiteral("- ")
+                                         : QStringLiteral("  ");
+        cursor.insertText(mark + FromCodePage(WithoutLineEnd(line.line)));
+    }
+    cursor.endEditBlock();
+    view.moveCursor(QTextCursor::Start);
+}
+
+} // namespace
+
+NoteVersions::NoteVersions(CPlumaroDoc& doc, CPlumaroView& editor, Prompts& prompts)
+    : m_doc(doc), m_editor(editor), m_prompts(prompts)
+{}
+
+bool NoteVersions::CanShow() const
+{
+    return m_doc.m_pCurrent && !m_doc.m_pCurrent->m_strFile.empty();
+}
+
+void NoteVersions::Show(const std::filesystem::path& database, QWidget* owner)
+{
+    if (!CanShow())
+        return;
+    const NoteStorage notes(m_doc, [](std::string_view path) { return OsPath(path); });
+    const std::filesystem::path file = notes.OsName(m_doc.m_pCurrent->m_strFile);
+    History history(database);
+    const std::optional<std::vector<HistoryVersion>> listed =
+        ListVersions(history, file, m_prompts, owner);
+    if (!listed)
+        return;
+    const std::vector<HistoryVersion>& versions = *listed;
+
+    VersionsDialog dialog(
+        kTitle, {QStringLiteral("大小"), QStringLiteral("与前一版本相比第一处不同的行")}, owner);
+    auto* detail = new QPlainTextEdit(&dialog);
+    detail->setObjectName(QStringLiteral("versionText"));
+    detail->setReadOnly(true);
+    detail->setLineWrapMode(QPlainTextEdit::NoWrap);
+    detail->setFont(m_doc.m_font);
+    dialog.setDetail(detail);
+    dialog.setExplanation(kExplanation);
+    QPushButton* restore = dialog.addVersionButton(QStringLiteral("恢复此版本(&R)"));
+    QPushButton* copy = dialog.addVersionButton(QStringLiteral("复制(&C)"));
+    dialog.setVersions(versions);
+    for (std::size_t row = 0; row < versions.size(); ++row)
+        dialog.setCells(static_cast<int>(row), {SizeText(versions[row].size)});
+
+    // The chosen version's bytes, read when it is chosen.
+    std::optional<std::string> chosen;
+    const std::string now = m_doc.EditedText();
+    const auto choose = [&](int row) {
+        chosen.reset();
+        if (row < 0) {
+            detail->clear();
+            return;
+        }
+        try {
+            chosen = history.Read(dialog.version(row).id);
+        } catch (const HistoryError& error) {
+            if (error.fault() == HistoryFault::DamagedVersion)
+                dialog.markDamaged(row);
+        }
+        if (chosen)
+            ShowMarkedLines(*detail, DiffLines(now, *chosen));
+        else
+            detail->setPlainText(dialog.isDamaged(row) ? kDamagedDetail : QString());
+    };
+    QObject::connect(&dialog, &VersionsDialog::currentRowChanged, &dialog, choose);
+    choose(dialog.currentRow());
+
+    QObject::connect(restore, &QPushButton::clicked, &dialog, [&] {
+        if (chosen && Restore(*chosen, dialog))
+            dialog.accept();
+    });
+    QObject::connect(copy, &QPushButton::clicked, &dialog, [&] {
+        if (chosen)
+            QGuiApplication::clipboard()->setText(FromCodePage(*chosen));
+    });
+
+    std::vector<VersionId> ids;
+    for (const HistoryVersion& version : versions)
+        ids.push_back(version.id);
+    VersionScan scan(database, std::move(ids),
+                     [](const std::string& bytes, const std::string* older) {
+                         return QStringList{FirstDifferenceText(bytes, older)};
+                     });
+    QObject::connect(&scan, &VersionScan::summarised, &dialog,
+                     [&dialog, &versions](int row, const QStringList& cells) {
+                         dialog.setCells(row,
+                                         {SizeText(versions[static_cast<std::size_t>(row)].size),
+                                          cells.value(0)});
+                     });
+    QObject::connect(&scan, &VersionScan::damaged, &dialog,
+                     [&dialog](int row) { dialog.markDamaged(row); });
+    scan.start();
+    m_prompts.exec(dialog);
+}
+
+bool NoteVersions::Restore(const std::string& bytes, QWidget& dialog)
+{
+    // The bytes the editor was not given go after its text at the next save: they are
+    // no part of any version put there.
+    if (m_doc.UnshownPartFrom()) {
+        m_prompts.message(HistoryRefusalBox(kShownInPartText, &dialog));
+        return false;
+    }
+    const QString text = NoteTextFromBytes(bytes);
+    if (text.size() > CPlumaroView::kTextLimit) {
+        m_prompts.message(HistoryRefusalBox(kTooLongText, &dialog));
+        return false;
+    }
+    m_editor.ReplaceAllAsEdit(text);
+    return true;
+}
