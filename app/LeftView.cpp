@@ -98,6 +98,7 @@ void CLeftView::OnInitialUpdate()
 void CLeftView::ForgetDocument()
 {
     m_history.Clear();
+    m_linkFollower.Forget();
     QScopedValueRollback quiet(m_bQuietSelection, true);
     m_tree->DeleteAllItems();
 }

@@ -121,17 +121,19 @@ void BM_BacklinksOnceNotesAreRead(benchmark::State& state)
 }
 BENCHMARK(BM_BacklinksOnceNotesAreRead)->Unit(benchmark::kMillisecond);
 
-// Finding the notes to rewrite: every note of the notebook read whole (from the
-// system's file cache) and looked at for links to the node.
+// Finding the notes to rewrite: those that mention the path, found by the find engine
+// once it has read the notes, then each of them read again and looked at link by link.
 void BM_LinkUpdateFindsTheNotes(benchmark::State& state)
 {
     LinkedNotebook& notebook = Notebook();
     const NoteStorage storage(notebook.doc, Identity);
-    const std::vector<std::string> files = NoteFilesOf(notebook.doc.m_pHead, {});
+    const FindSnapshot snapshot(notebook.doc);
+    FindEngine engine(Identity);
+    NotesMentioning(engine, snapshot, notebook.target, {}); // reads the notes
     LinkingNotes found;
     for (auto _ : state)
-        found = FindLinkingNotes(files, storage, notebook.target);
-    state.counters["notes"] = static_cast<double>(files.size());
+        found = FindLinkingNotes(NotesMentioning(engine, snapshot, notebook.target, {}), storage,
+                                 notebook.target);
     state.counters["linking"] = static_cast<double>(found.notes.size());
 }
 BENCHMARK(BM_LinkUpdateFindsTheNotes)->Unit(benchmark::kMillisecond);

@@ -32,10 +32,18 @@ std::function<void(bool undo)> LinkFollower::Follow(const std::string& oldPath,
     const CTreeNode* current = doc.m_pCurrent;
     // A note being edited is not read: the editor holds its text.
     const bool editing = doc.m_bNoteModified && current && !current->m_strFile.empty();
-    const std::vector<std::string> all =
-        NoteFilesOf(doc.m_pHead, editing ? current->m_strFile.view() : "");
+    if (!m_engine)
+        m_engine = std::make_unique<FindEngine>([](std::string_view path) { return OsPath(path); });
+    const FindSnapshot snapshot(doc);
+    const std::string_view edited = editing ? current->m_strFile.view() : "";
     LinkingNotes found;
-    RunBeside([&] { found = FindLinkingNotes(all, doc.Storage(), oldPath); });
+    RunBeside([&] {
+        // The notes that mention the path are found fast; they alone are read again
+        // and looked at link by link.
+        const std::vector<std::string> files =
+            NotesMentioning(*m_engine, snapshot, oldPath, edited);
+        found = FindLinkingNotes(files, doc.Storage(), oldPath);
+    });
     std::vector<Rewritten> notes;
     for (LinkingNote& note : found.notes)
         notes.push_back({std::move(note.file), std::move(note.bytes), {}});

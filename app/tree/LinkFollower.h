@@ -8,6 +8,7 @@
 
 #include <QPointer>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ public:
     // The note being edited is not written: its links are rewritten in the editor, as
     // an edit the user saves, and left alone by undo and redo.
     void setEditedNoteLinks(EditedNoteLinks* edited) { m_edited = edited; }
+    // Another notebook comes: the notes kept for finding links go.
+    void Forget() { m_engine.reset(); }
 
     // Asks, after the tree took oldPath to newPath, and rewrites on Yes. Gives what the
     // change's undo and redo are to run too; empty when no note was written.
@@ -60,4 +63,5 @@ private:
     QPointer<CPlumaroDoc> m_doc;
     Prompts& m_prompts;
     EditedNoteLinks* m_edited = nullptr;
+    std::unique_ptr<FindEngine> m_engine; // made at the first change, keeps the notes read
 };

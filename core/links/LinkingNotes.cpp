@@ -3,17 +3,25 @@
 #include "files/FileError.h"
 #include "links/LinkRewrite.h"
 
+#include <optional>
 #include <unordered_set>
 
-std::vector<std::string> NoteFilesOf(const CTreeNode* head, std::string_view leaveOut)
+std::vector<std::string> NotesMentioning(FindEngine& engine, const FindSnapshot& snapshot,
+                                         std::string_view fullPath, std::string_view leaveOut)
 {
+    std::optional<FindPattern> pattern = FindPattern::Make("[[" + std::string(fullPath), true);
     std::vector<std::string> files;
+    if (!pattern)
+        return files;
     std::unordered_set<std::string_view> seen;
-    for (const CTreeNode* node = head; node; node = node->m_pNext) {
-        const std::string_view file = node->m_strFile;
-        if (!file.empty() && file != leaveOut && seen.insert(file).second)
-            files.emplace_back(file);
-    }
+    engine.Run(snapshot, FindRequest{std::move(*pattern), FindScope::Notes}, {},
+               [&](std::vector<FindHit>&& hits) {
+                   for (const FindHit& hit : hits) {
+                       const std::string_view file = snapshot.File(hit.node);
+                       if (hit.noteMatches > 0 && file != leaveOut && seen.insert(file).second)
+                           files.emplace_back(file);
+                   }
+               });
     return files;
 }
 

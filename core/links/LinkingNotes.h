@@ -2,6 +2,7 @@
 // change of the node's full path offers to rewrite.
 #pragma once
 
+#include "find/NotebookFind.h"
 #include "notes/NoteStorage.h"
 
 #include <cstddef>
@@ -19,8 +20,10 @@ struct LinkingNotes {
     std::size_t links = 0;
 };
 
-// The note files of the list, each once, in list order, less leaveOut (empty: none).
-std::vector<std::string> NoteFilesOf(const CTreeNode* head, std::string_view leaveOut);
+// The note files of the snapshot whose text holds "[[" and fullPath, each once, less
+// leaveOut (empty: none): the engine's kept notes spare reading the unchanged ones again.
+std::vector<std::string> NotesMentioning(FindEngine& engine, const FindSnapshot& snapshot,
+                                         std::string_view fullPath, std::string_view leaveOut);
 
 // Those of files whose notes link to fullPath or below it; a note that cannot be read
 // holds no link to follow. Safe on any thread while storage stays.
