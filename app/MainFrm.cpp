@@ -14,6 +14,7 @@
 #include "find/FindBar.h"
 #include "find/NotebookFinder.h"
 #include "history/HistoryCommands.h"
+#include "markdown/MarkdownCommands.h"
 #include "tree/HiddenNodes.h"
 
 #include <QAction>
@@ -54,6 +55,7 @@ CMainFrame::CMainFrame(CPlumaroDoc& document, IndexDocumentManager& documents, P
     CreateAccelerators();
     m_statusBar = new FrameStatusBar(this);
     setStatusBar(m_statusBar);
+    m_markdown->setStatusBar(m_statusBar);
     connect(m_links.get(), &EditorLinks::message, m_statusBar, &FrameStatusBar::setMessage);
 
     m_document.SetMainWindow(this);
@@ -100,6 +102,9 @@ void CMainFrame::OnCreateClient()
     m_editorCommands = std::make_unique<EditorPaneCommands>(*m_editView, m_printer);
     m_historyCommands = std::make_unique<HistoryCommands>(m_document, m_documents, *m_leftView,
                                                           *m_editView, m_prompts, this);
+    m_markdown = std::make_unique<MarkdownCommands>(m_document, *m_editView, *m_leftView,
+                                                    *m_splitter, m_prompts);
+    m_editView->setPictureInserter(&m_markdown->pictures());
     m_links = std::make_unique<EditorLinks>(m_document, *m_leftView, *m_editView);
     m_leftView->setEditedNoteLinks(m_links.get());
 
@@ -252,8 +257,9 @@ CommandRoute CMainFrame::Route()
         route = {m_leftView, m_treeCommands.get()};
     else if (m_activePane == m_editView)
         route = {m_editorCommands.get()};
-    route.insert(route.end(), {&m_document, &m_documents, this, m_finder.get(),
-                               m_historyCommands.get(), m_links.get(), m_application});
+    route.insert(route.end(),
+                 {&m_document, &m_documents, this, m_finder.get(), m_historyCommands.get(),
+                  m_markdown.get(), m_links.get(), m_application});
     return route;
 }
 

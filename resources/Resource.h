@@ -26,9 +26,12 @@
     X(ID_VIEW_AUTOSAVE, 33300)                                                                     \
     X(ID_NODE_HISTORY, 33310)                                                                      \
     X(ID_FILE_HISTORY, 33311)                                                                      \
+    X(ID_FILE_MERGE_COPIES, 33330)                                                                 \
     X(ID_VIEW_MARKDOWN, 33400)                                                                     \
     X(ID_NODE_COPY_LINK, 33401)                                                                    \
     X(ID_NODE_BACKLINKS, 33402)                                                                    \
+    X(ID_VIEW_PREVIEW, 33420)                                                                      \
+    X(ID_EDIT_INSERT_PICTURE, 33421)                                                               \
     X(ID_FILE_NEW, 57600)                                                                          \
     X(ID_FILE_OPEN, 57601)                                                                         \
     X(ID_FILE_SAVE, 57603)                                                                         \

@@ -124,13 +124,15 @@ private slots:
                 view = menu->menu();
         QVERIFY(view);
         const QList<QAction*> items = view->actions();
-        // After a separator; the items added since follow it.
-        const auto found = std::find_if(items.begin(), items.end(), [](const QAction* action) {
-            return action->objectName() == QStringLiteral("ID_VIEW_AUTOSAVE");
-        });
-        QVERIFY(found != items.end() && found != items.begin());
-        QVERIFY((*(found - 1))->isSeparator());
-        QAction* item = *found;
+        // After a separator, below the older items (later ones follow it).
+        const qsizetype place = std::find_if(items.begin(), items.end(),
+                                             [](const QAction* action) {
+                                                 return action->objectName() == u"ID_VIEW_AUTOSAVE";
+                                             }) -
+                                items.begin();
+        QVERIFY(place > 0 && place < items.size());
+        QVERIFY(items.at(place - 1)->isSeparator());
+        QAction* item = items.at(place);
         QCOMPARE(item->text(), QStringLiteral("自动保存(&A)"));
         QCOMPARE(item->statusTip(), QStringLiteral("自动保存修改过的节点文件和树，不再询问"));
         emit view->aboutToShow();
