@@ -24,6 +24,7 @@
 #include "recovery/RecoveryKeeper.h"
 #include "recovery/RecoveryOffer.h"
 #include "sharing/IndexCopyMerger.h"
+#include "sharing/IndexChangeWatcher.h"
 #include "sharing/IndexMarkKeeper.h"
 #include "sharing/NoteCopyOffer.h"
 
@@ -287,9 +288,19 @@ bool CPlumaroApp::CreateMainFrame(const CommandLine& commandLine)
     m_noteCopies = std::make_unique<NoteCopyOffer>(*m_document, *m_frame->editView(), m_prompts);
     connect(m_indexCopies.get(), &IndexCopyMerger::copiesChanged, &m_frame->router(),
             &CommandRouter::refreshSoon);
+    CreateIndexWatch();
     connect(m_document.get(), &CPlumaroDoc::quitRequested, this, &CPlumaroApp::quitRequested);
     connect(m_frame.get(), &CMainFrame::quitRequested, this, &CPlumaroApp::quitRequested);
     return true;
+}
+
+void CPlumaroApp::CreateIndexWatch()
+{
+    CLeftView* tree = m_frame->leftView();
+    m_documents->setMergeShower([tree](std::string_view bytes) { tree->ShowMergedIndex(bytes); });
+    m_indexWatcher = std::make_unique<IndexChangeWatcher>(*m_document, *m_documents, *tree);
+    connect(m_indexWatcher.get(), &IndexChangeWatcher::told, m_frame->frameStatusBar(),
+            &FrameStatusBar::setMessage);
 }
 
 void CPlumaroApp::CreateAutoSave()

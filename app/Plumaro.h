@@ -15,6 +15,7 @@ class AutoSaver;
 class CMainFrame;
 struct CommandLine;
 class CPlumaroDoc;
+class IndexChangeWatcher;
 class IndexDocumentManager;
 class NotebookExporter;
 class IndexMarkKeeper;
@@ -88,6 +89,7 @@ public:
     IndexMarkKeeper* indexMarks() const { return m_indexMarks.get(); }
     IndexCopyMerger* indexCopies() const { return m_indexCopies.get(); }
     NoteCopyOffer* noteCopies() const { return m_noteCopies.get(); }
+    IndexChangeWatcher* indexWatcher() const { return m_indexWatcher.get(); }
     RecentFileList& recentFiles() { return m_recentFiles; }
     // Whether Qt's Chinese texts were found and installed.
     bool hasQtTranslations() const { return m_qtTranslationsLoaded; }
@@ -111,6 +113,8 @@ private:
     void CreateAutoSave();
     // Unsaved work kept across the ways the program can end, and offered back.
     void CreateRecovery();
+    // What other windows and programs write to the open index: loaded again or merged.
+    void CreateIndexWatch();
     bool OpenOnStart(const QString& path);
     bool Fail();
     void RegisterWithDesktop();
@@ -142,4 +146,5 @@ private:
     std::unique_ptr<IndexMarkKeeper> m_indexMarks;
     std::unique_ptr<IndexCopyMerger> m_indexCopies;
     std::unique_ptr<NoteCopyOffer> m_noteCopies;
+    std::unique_ptr<IndexChangeWatcher> m_indexWatcher;
 };

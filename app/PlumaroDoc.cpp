@@ -99,8 +99,8 @@ CPlumaroDoc::CPlumaroDoc(Prompts& prompts, const QString& indexArgument, QObject
     onCommand(ID_APP_EXIT, [this] { OnAppExit(); });
     onCommand(ID_NODE_SAVE, [this] { OnNodeSave(); });
     onCommand(ID_VIEW_FONT, [this] { OnViewFont(); });
-    connect(&m_noteWatcher, &NoteWatcher::changedOutside, this, &CPlumaroDoc::OnNoteChangedOutside);
-    connect(&m_noteWatcher, &NoteWatcher::fileWatched, this, &CPlumaroDoc::shownNoteFileChanged);
+    connect(&m_noteWatcher, &FileWatcher::changedOutside, this, &CPlumaroDoc::OnNoteChangedOutside);
+    connect(&m_noteWatcher, &FileWatcher::fileWatched, this, &CPlumaroDoc::shownNoteFileChanged);
 }
 
 CPlumaroDoc::~CPlumaroDoc() = default;

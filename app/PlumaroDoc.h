@@ -3,7 +3,7 @@
 #pragma once
 
 #include "CommandTarget.h"
-#include "NoteWatcher.h"
+#include "FileWatcher.h"
 #include "Prompts.h"
 #include "files/FileError.h"
 #include "index/DocumentState.h"
@@ -119,7 +119,7 @@ private:
     QPointer<QWidget> m_mainWindow;
     NoteStorage m_storage;
     NoteKeeper m_notes;
-    NoteWatcher m_noteWatcher; // on the shown note's file
+    FileWatcher m_noteWatcher; // on the shown note's file
     bool m_bAskingAboutChange = false;
     // Note loads and saves running (a box inside one lets events in): a reload started
     // then would mix two loads in the editor, so it waits until none runs.
