@@ -1,7 +1,6 @@
 #include "links/NodeLinks.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -38,7 +37,8 @@ TEST_P(NodeLinksTable, FindsExactlyTheLinks)
 INSTANTIATE_TEST_SUITE_P(
     Links, NodeLinksTable,
     testing::Values(
-        LinkCase{"nominal: a full path", "see [[/" + kRoot + "/" + kJia + "]] here",
+        LinkCase{"nominal: a full path",
+                 "see [[/" + kRoot + "/" + kJia + "]] here",
                  {"/" + kRoot + "/" + kJia}},
         LinkCase{"nominal: two on a line", "[[/a]] and [[/b/c]]", {"/a", "/b/c"}},
         LinkCase{"nominal: a third bracket before", "[[[/a]]", {"/a"}},
@@ -61,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"nominal: indented paragraph continuation", "x\r\n    [[/a]]", {"/a"}},
         LinkCase{"nominal: indented in a list", "- x\r\n\r\n    [[/a]]", {"/a"}},
         LinkCase{"boundary: a trail byte is no bracket", kTrailOpen + "[/a]]", {}},
-        LinkCase{"boundary: a trail byte does not close", "[[/a" + kTrailClose + "]]",
+        LinkCase{"boundary: a trail byte does not close",
+                 "[[/a" + kTrailClose + "]]",
                  {"/a" + kTrailClose}},
         LinkCase{"boundary: a trail byte is no backtick", "\x81` [[/a]] `", {"/a"}},
         LinkCase{"robustness: a path not in the code page", "[[/a\xFF]] [[/b]]", {"/b"}},
