@@ -33,7 +33,7 @@ constexpr QPoint kKeyboardMenuOffset(5, 5);
 
 CLeftView::CLeftView(CPlumaroDoc& doc, Prompts& prompts, QWidget* parent)
     : QTreeView(parent), m_doc(&doc), m_prompts(prompts), m_tree(new TreeModel(this)),
-      m_nodeTree(*m_tree, doc)
+      m_nodeTree(*m_tree, doc), m_linkFollower(doc, prompts)
 {
     setHeaderHidden(true);
     setUniformRowHeights(true); // rows are never measured one by one, whatever the size
@@ -101,6 +101,7 @@ void CLeftView::OnInitialUpdate()
 void CLeftView::ForgetDocument()
 {
     m_history.Clear();
+    m_linkFollower.Forget();
     QScopedValueRollback quiet(m_bQuietSelection, true);
     m_tree->DeleteAllItems();
 }

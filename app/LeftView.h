@@ -5,6 +5,7 @@
 #include "CommandTarget.h"
 #include "TreeModel.h"
 #include "tree/HiddenNodes.h"
+#include "tree/LinkFollower.h"
 #include "tree/NodeTree.h"
 #include "tree/TreeHistory.h"
 #include "tree/TreeMove.h"
@@ -45,6 +46,8 @@ public:
     // current already, and scrolls it into view. False when the item is gone.
     bool GoToItem(HTREEITEM item);
 
+    // The editor's side of links that follow the tree.
+    void setEditedNoteLinks(EditedNoteLinks* edited) { m_linkFollower.setEditedNoteLinks(edited); }
     // The tree's changes, as undo and redo see them.
     const TreeHistory& history() const { return m_history; }
     // Replaces the node list with the one the index bytes hold (a kept version) as one
@@ -131,6 +134,10 @@ private:
     // The hidden-nodes dialog's buttons; dialog owns their boxes. False when nothing changed.
     bool AttachGroup(const HiddenGroup& group, QWidget& dialog);
     bool RemoveGroup(const HiddenGroup& group, QWidget& dialog);
+    // After the change just committed took a node from oldPath to newPath: the links of
+    // other notes may follow, as one step of undo with it. Asked once the events at hand
+    // are handled when tellLater (a drop).
+    void FollowLinks(std::string oldPath, std::string newPath, bool tellLater);
     // After a change of the tree: its node is shown, the current one selected quietly.
     void ShowNodeItem(const CTreeNode* node);
 
@@ -139,6 +146,7 @@ private:
     TreeModel* m_tree = nullptr; // a child, so that it outlives the view's own teardown
     NodeTree m_nodeTree;
     TreeHistory m_history;
+    LinkFollower m_linkFollower;
     QMenu* m_contextMenu = nullptr;
     bool m_bQuietSelection = false; // selection changes of our own making: no road
     // The items expanded since the tree was filled, some perhaps gone or folded since: the

@@ -10,6 +10,7 @@
 #include "Prompts.h"
 #include "Resource.h"
 #include "StringTable.h"
+#include "editor/EditorLinks.h"
 #include "find/FindBar.h"
 #include "find/NotebookFinder.h"
 #include "history/HistoryCommands.h"
@@ -60,6 +61,7 @@ CMainFrame::CMainFrame(CPlumaroDoc& document, IndexDocumentManager& documents, P
     connect(m_unsavedPoll, &QTimer::timeout, this, &CMainFrame::UpdateUnsavedPane);
     m_unsavedPoll->start(kUnsavedPollMilliseconds);
     m_markdown->setStatusBar(m_statusBar);
+    connect(m_links.get(), &EditorLinks::message, m_statusBar, &FrameStatusBar::setMessage);
 
     m_document.SetMainWindow(this);
     m_documents.setOwner(this);
@@ -108,6 +110,8 @@ void CMainFrame::OnCreateClient()
     m_markdown = std::make_unique<MarkdownCommands>(m_document, *m_editView, *m_leftView,
                                                     *m_splitter, m_prompts);
     m_editView->setPictureInserter(&m_markdown->pictures());
+    m_links = std::make_unique<EditorLinks>(m_document, *m_leftView, *m_editView);
+    m_leftView->setEditedNoteLinks(m_links.get());
 
     // The pane with the keyboard focus is the active one, however the focus got there
     // (Tab, F6, a click, a box closing); a press of any mouse button makes a pane active
@@ -265,7 +269,7 @@ CommandRoute CMainFrame::Route()
         route = {m_editorCommands.get()};
     route.insert(route.end(),
                  {&m_document, &m_documents, this, m_finder.get(), m_historyCommands.get(),
-                  m_markdown.get(), m_navigator.get(), m_application});
+                  m_markdown.get(), m_navigator.get(), m_links.get(), m_application});
     return route;
 }
 

@@ -14,6 +14,7 @@
 class CLeftView;
 class CPlumaroDoc;
 class CPlumaroView;
+class EditorLinks;
 class FindBar;
 class FrameStatusBar;
 class HistoryCommands;
@@ -57,6 +58,7 @@ public:
     NotebookFinder& finder() { return *m_finder; }
     HistoryCommands& historyCommands() { return *m_historyCommands; }
     MarkdownCommands& markdown() { return *m_markdown; }
+    EditorLinks& links() { return *m_links; }
     CommandRouter& router() { return m_router; }
     PanePrinter& printer() { return m_printer; }
 
@@ -119,4 +121,5 @@ private:
     std::unique_ptr<NodeNavigator> m_navigator;
     std::unique_ptr<HistoryCommands> m_historyCommands;
     std::unique_ptr<MarkdownCommands> m_markdown;
+    std::unique_ptr<EditorLinks> m_links;
 };

@@ -231,6 +231,8 @@ void CLeftView::OnNodeSet()
                 doc.ShowCurrentNote();
         }
         m_history.Commit(std::move(change));
+        if (renamed)
+            FollowLinks(oldFullPath, FullPath(*node), false);
         if (failed) {
             // The rename is done and must not be lost unasked when leaving.
             if (renamed)

@@ -5,7 +5,9 @@
 #include "PlumaroDoc.h"
 #include "markdown/PictureInserter.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -146,6 +148,11 @@ void CPlumaroView::ApplyNoteFont()
     setTabStopDistance(kTabStopCharacters * QFontMetricsF(font()).averageCharWidth());
 }
 
+void CPlumaroView::setCompleter(QCompleter* completer)
+{
+    m_completer = completer;
+}
+
 bool CPlumaroView::Fits(qsizetype added) const
 {
     const QTextCursor cursor = textCursor();
@@ -157,6 +164,19 @@ bool CPlumaroView::Fits(qsizetype added) const
 
 void CPlumaroView::keyPressEvent(QKeyEvent* event)
 {
+    if (m_completer && m_completer->popup()->isVisible()) {
+        switch (event->key()) {
+        case Qt::Key_Enter:
+        case Qt::Key_Return:
+        case Qt::Key_Escape:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            event->ignore();
+            return;
+        default:
+            break;
+        }
+    }
     const qsizetype added = InsertedByKey(*event);
     if (added > 0 && !Fits(added)) {
         event->accept();

@@ -9,6 +9,7 @@
 
 class CPlumaroDoc;
 class PictureInserter;
+class QCompleter;
 
 class CPlumaroView : public QPlainTextEdit, public NoteEditor {
     Q_OBJECT
@@ -41,6 +42,8 @@ public:
     // Pictures pasted or dropped here go into the note through inserter; without one,
     // dropped files go to the window.
     void setPictureInserter(PictureInserter* inserter) { m_pictures = inserter; }
+    // While its list is open, the keys that choose from it or close it are the completer's.
+    void setCompleter(QCompleter* completer);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -63,4 +66,5 @@ private:
 
     QPointer<CPlumaroDoc> m_doc;
     PictureInserter* m_pictures = nullptr;
+    QPointer<QCompleter> m_completer;
 };

@@ -1,5 +1,6 @@
 // What several benchmarks share: a tree control that only hands out handles, and the
-// generated index of a notebook of a given size, made once per size.
+// generated index of a notebook of a given size, made once per size, and a temporary
+// home folder.
 #pragma once
 
 #include "NotebookGenerator.h"
@@ -7,6 +8,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -31,4 +34,16 @@ inline const std::string& IndexOf(std::size_t nodes)
     if (added)
         entry->second = NotebookIndexBytes(GenerateNotebook({.nodes = nodes}));
     return entry->second;
+}
+
+// A new home folder holding an empty NoteDAT, under the system's temporary folder; its
+// name ends in "/". The caller removes it.
+inline std::string MakeTemporaryHome(const std::string& prefix)
+{
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / (prefix + ".XXXXXX")).string();
+    if (!::mkdtemp(pattern.data()))
+        std::abort();
+    fs::create_directory(pattern + "/NoteDAT");
+    return pattern + "/";
 }

@@ -11,6 +11,7 @@ const QString kRecentSection = QStringLiteral("Recent File List");
 const QString kNoteFontKey = QStringLiteral("Settings/NoteFont");
 const QString kAutoSaveKey = QStringLiteral("Settings/AutoSave");
 const QString kRestorePlaceKey = QStringLiteral("Settings/RestorePlace");
+const QString kMarkdownKey = QStringLiteral("Settings/Markdown");
 const QString kHistoryBudgetKey = QStringLiteral("Settings/HistoryBudgetMB");
 constexpr std::uint64_t kDefaultHistoryMegabytes = 2048;
 
@@ -80,6 +81,16 @@ std::optional<bool> Profile::restorePlace() const
 void Profile::setRestorePlace(bool on)
 {
     m_settings.setValue(kRestorePlaceKey, on);
+}
+
+bool Profile::markdown() const
+{
+    return m_settings.value(kMarkdownKey, false).toBool();
+}
+
+void Profile::setMarkdown(bool on)
+{
+    m_settings.setValue(kMarkdownKey, on);
 }
 
 std::uint64_t Profile::historyBudget() const

@@ -38,6 +38,10 @@ public:
     // it; none until the user chose.
     std::optional<bool> restorePlace() const;
     void setRestorePlace(bool on);
+    // "Settings/Markdown": whether the editor shows the note's Markdown; off until the
+    // user turns it on.
+    bool markdown() const;
+    void setMarkdown(bool on);
 
     // "Settings/HistoryBudgetMB": the room the history of versions may take before its
     // oldest versions go, in bytes (the profile holds megabytes); 2 GiB when not set or

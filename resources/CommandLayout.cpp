@@ -57,6 +57,9 @@ const std::vector<PopupMenu>& MainMenu()
              Separator(),
              {ID_NODE_HIDDEN, QStringLiteral("隐藏的节点(&H)...")},
              {ID_NODE_HISTORY, QStringLiteral("历史版本(&V)...")},
+             Separator(),
+             {ID_NODE_COPY_LINK, QStringLiteral("复制链接(&K)")},
+             {ID_NODE_BACKLINKS, QStringLiteral("反向链接(&B)...")},
          }},
         {QStringLiteral("编辑(&E)"),
          {
@@ -81,6 +84,7 @@ const std::vector<PopupMenu>& MainMenu()
              {ID_VIEW_AUTOSAVE, QStringLiteral("自动保存(&A)")},
              Separator(),
              {ID_VIEW_PREVIEW, QStringLiteral("预览(&P)\tCtrl+Shift+P")},
+             {ID_VIEW_MARKDOWN, QStringLiteral("Markdown(&M)")},
              Separator(),
              {ID_VIEW_RESTORE_PLACE, QStringLiteral("恢复上次位置(&R)")},
              Separator(),

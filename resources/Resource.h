@@ -27,6 +27,9 @@
     X(ID_NODE_HISTORY, 33310)                                                                      \
     X(ID_FILE_HISTORY, 33311)                                                                      \
     X(ID_FILE_MERGE_COPIES, 33330)                                                                 \
+    X(ID_VIEW_MARKDOWN, 33400)                                                                     \
+    X(ID_NODE_COPY_LINK, 33401)                                                                    \
+    X(ID_NODE_BACKLINKS, 33402)                                                                    \
     X(ID_VIEW_PREVIEW, 33420)                                                                      \
     X(ID_EDIT_INSERT_PICTURE, 33421)                                                               \
     X(ID_VIEW_RESTORE_PLACE, 33500)                                                                \

@@ -1,9 +1,14 @@
 #include "find/FindBar.h"
 
+#include "CodePage.h"
 #include "find/FindResults.h"
+#include "links/NodeLinks.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,6 +16,7 @@
 #include <QListView>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
@@ -18,6 +24,8 @@ namespace {
 const QString kTitle = QStringLiteral("查找");
 const QString kPlaceholder = QStringLiteral("查找内容");
 const QString kMatchCase = QStringLiteral("区分大小写");
+const QString kCopyLink = QStringLiteral("复制为链接");
+const QString kCopyAllLinks = QStringLiteral("全部复制为链接");
 const QString kScope = QStringLiteral("搜索范围：");
 const QString kNames = QStringLiteral("节点名称");
 const QString kNotes = QStringLiteral("节点文件");
@@ -93,6 +101,7 @@ FindBar::FindBar(QWidget* parent) : QDockWidget(kTitle, parent)
         });
     connect(m_list, &QListView::doubleClicked, this,
             [this](const QModelIndex& index) { emit goRequested(index.row()); });
+    AddCopyAsLinks();
     m_text->installEventFilter(this);
     m_list->installEventFilter(this);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -137,6 +146,57 @@ void FindBar::showEvent(QShowEvent* event)
 void FindBar::clearText()
 {
     m_text->clear();
+}
+
+void FindBar::ask(const QString& text, bool matchCase, FindScope scope)
+{
+    {
+        const QSignalBlocker quietText(m_text);
+        const QSignalBlocker quietCase(m_matchCase);
+        const QSignalBlocker quietNames(m_names);
+        const QSignalBlocker quietNotes(m_notes);
+        const QSignalBlocker quietBoth(m_both);
+        m_text->setText(text);
+        m_matchCase->setChecked(matchCase);
+        m_names->setChecked(scope == FindScope::Names);
+        m_notes->setChecked(scope == FindScope::Notes);
+        m_both->setChecked(scope == FindScope::Both);
+    }
+    show();
+    raise();
+    m_list->setFocus(Qt::ShortcutFocusReason);
+    emit queryChanged();
+}
+
+void FindBar::AddCopyAsLinks()
+{
+    m_list->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* chosen = new QAction(kCopyLink, m_list);
+    chosen->setObjectName(QStringLiteral("FindCopyLink"));
+    connect(chosen, &QAction::triggered, this, [this] {
+        const int row = currentRow();
+        if (row >= 0)
+            CopyAsLinks(row, row);
+    });
+    auto* all = new QAction(kCopyAllLinks, m_list);
+    all->setObjectName(QStringLiteral("FindCopyAllLinks"));
+    connect(all, &QAction::triggered, this, [this] { CopyAsLinks(0, m_results->rowCount() - 1); });
+    m_list->addActions({chosen, all});
+}
+
+void FindBar::CopyAsLinks(int first, int last)
+{
+    std::string links;
+    for (int row = first; row <= last; ++row) {
+        const std::string& path = m_results->hit(row).fullPath;
+        if (!CanLinkTo(path))
+            continue;
+        if (!links.empty())
+            links += '\n';
+        links += NodeLinkText(path);
+    }
+    if (!links.empty())
+        QGuiApplication::clipboard()->setText(FromCodePage(links));
 }
 
 int FindBar::currentRow() const

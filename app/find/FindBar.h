@@ -32,6 +32,8 @@ public:
     // Shows the bar with its text selected in its field, ready for typing.
     void open();
     void clearText();
+    // Shows the bar asking this query, the results list focused; one queryChanged follows.
+    void ask(const QString& text, bool matchCase, FindScope scope);
     // The row the user is on; -1 when none.
     int currentRow() const;
     void setCurrentRow(int row);
@@ -58,6 +60,9 @@ protected:
 
 private:
     void MoveCurrentRow(int step);
+    // The results' context menu: the chosen result, or all of them, copied as node links.
+    void AddCopyAsLinks();
+    void CopyAsLinks(int first, int last);
 
     QLineEdit* m_text = nullptr;
     QCheckBox* m_matchCase = nullptr;

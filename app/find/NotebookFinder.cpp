@@ -7,6 +7,7 @@
 #include "Resource.h"
 #include "find/FindBar.h"
 #include "find/FindResults.h"
+#include "links/NodeLinks.h"
 
 #include <QSignalBlocker>
 #include <QTextCursor>
@@ -58,6 +59,15 @@ NotebookFinder::NotebookFinder(CPlumaroDoc& doc, CLeftView& tree, CPlumaroView& 
     });
     onCommand(ID_FIND_NEXT, [this] { GoToNext(1); });
     onCommand(ID_FIND_PREV, [this] { GoToNext(-1); });
+    // What links here is a search of the notes for the current node's link.
+    onCommand(ID_NODE_BACKLINKS, [this] {
+        if (m_doc.m_pCurrent)
+            m_bar.ask(FromCodePage(NodeLinkText(FullPath(*m_doc.m_pCurrent))), true,
+                      FindScope::Notes);
+    });
+    onUpdate(ID_NODE_BACKLINKS, [this](CommandState& state) {
+        state.enabled = m_doc.m_pCurrent && CanLinkTo(FullPath(*m_doc.m_pCurrent));
+    });
     for (const int id : {ID_FIND_NEXT, ID_FIND_PREV})
         onUpdate(id, [this](CommandState& state) { state.enabled = m_bar.results().anyGoable(); });
 }

@@ -127,7 +127,20 @@ bool CLeftView::MoveNodeTo(CTreeNode* node, const TreePlace& place, bool tellLat
     change.NotePathPrefix(oldFullPath, FullPath(*node));
     m_history.Commit(std::move(change));
     ShowNodeItem(node);
+    FollowLinks(oldFullPath, FullPath(*node), tellLater);
     return true;
+}
+
+void CLeftView::FollowLinks(std::string oldPath, std::string newPath, bool tellLater)
+{
+    const auto follow = [this, oldPath = std::move(oldPath), newPath = std::move(newPath)] {
+        if (auto alongside = m_linkFollower.Follow(oldPath, newPath, this))
+            m_history.AlongWithLast(std::move(alongside));
+    };
+    if (tellLater)
+        QMetaObject::invokeMethod(this, follow, Qt::QueuedConnection);
+    else
+        follow();
 }
 
 bool CLeftView::DropNode(HTREEITEM item, HTREEITEM target, int row)

@@ -90,6 +90,7 @@ FindSummary FindEngine::Run(const FindSnapshot& snapshot, const FindRequest& req
             continue;
 
         hit.item = done < order.inTree ? snapshot.Item(node) : nullptr;
+        hit.node = node;
         const std::string_view path = snapshot.Path(node);
         const std::string_view name = snapshot.Name(node);
         hit.fullPath.reserve(path.size() + 1 + name.size());

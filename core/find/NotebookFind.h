@@ -37,6 +37,7 @@ struct FindRequest {
 // One node that matched, or whose note could not be read.
 struct FindHit {
     HTREEITEM item = nullptr;               // null: the node is not in the tree
+    std::uint32_t node = 0;                 // its place in the snapshot's list
     std::string fullPath;                   // position, "/", name
     std::size_t nameStart = 0;              // where the name starts in fullPath
     std::size_t nameAt = FindPattern::npos; // the first match in the name

@@ -80,6 +80,7 @@ struct TreeHistory::Entry {
 
     std::vector<Placed> placed;
     std::vector<FieldChange> fields;
+    std::function<void(bool undo)> alongside;
     std::string oldPrefix;
     std::string newPrefix;
     CTreeNode* currentBefore = nullptr;
@@ -239,6 +240,8 @@ void TreeHistory::Undo(DocumentState& doc, EditableTree& tree)
     m_undo.pop_back();
     Apply(doc, tree, *entry, true);
     m_redo.push_back(std::move(entry));
+    if (m_redo.back()->alongside)
+        m_redo.back()->alongside(true);
 }
 
 void TreeHistory::Redo(DocumentState& doc, EditableTree& tree)
@@ -250,6 +253,14 @@ void TreeHistory::Redo(DocumentState& doc, EditableTree& tree)
     m_redo.pop_back();
     Apply(doc, tree, *entry, false);
     m_undo.push_back(std::move(entry));
+    if (m_undo.back()->alongside)
+        m_undo.back()->alongside(false);
+}
+
+void TreeHistory::AlongWithLast(std::function<void(bool undo)> alongside)
+{
+    if (!m_undo.empty())
+        m_undo.back()->alongside = std::move(alongside);
 }
 
 void TreeHistory::Clear()

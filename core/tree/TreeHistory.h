@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -76,6 +77,9 @@ public:
     // Records the change's nodes as they are now, after it; a change that left them all
     // as they were and the current node too is dropped. Ends what could be redone.
     void Commit(TreeChange change);
+    // What the last change did beyond the tree (links rewritten in notes), run with its
+    // undo (true) and its redo (false), after the tree is put back.
+    void AlongWithLast(std::function<void(bool undo)> alongside);
 
     // A change that linked another list in place of the whole one, as it is now: before
     // holds the nodes of the list before it in order, currentBefore its current node.

@@ -63,6 +63,14 @@ void ResourcesTest::commandStrings_data()
     QTest::newRow("nominal: autosave")
         << ID_VIEW_AUTOSAVE << "自动保存修改过的节点文件和树，不再询问"
         << "自动保存";
+    QTest::newRow("nominal: markdown")
+        << ID_VIEW_MARKDOWN << "在编辑器中显示节点文件的 Markdown 格式"
+        << "Markdown";
+    QTest::newRow("nominal: copy link") << ID_NODE_COPY_LINK << "把指向当前节点的链接复制到剪贴板"
+                                        << "复制链接";
+    QTest::newRow("nominal: backlinks")
+        << ID_NODE_BACKLINKS << "列出节点文件中有指向当前节点的链接的节点"
+        << "反向链接";
     QTest::newRow("edge: save node has a prompt and no tooltip")
         << ID_NODE_SAVE << "保存编辑的节点文件"
         << "";
@@ -166,18 +174,22 @@ void ResourcesTest::mainMenuInOrder()
     QCOMPARE(idsOf(menu.at(1)),
              (QList<int>{ID_NODE_NEW, ID_NODE_SET, ID_NODE_SAVE, ID_NODE_DELETE, ID_SEPARATOR,
                          ID_NODE_MOVE_UP, ID_NODE_MOVE_DOWN, ID_NODE_DEMOTE, ID_NODE_PROMOTE,
-                         ID_SEPARATOR, ID_NODE_HIDDEN, ID_NODE_HISTORY}));
-    QCOMPARE(menu.at(1).items.back().text, QStringLiteral("历史版本(&V)..."));
+                         ID_SEPARATOR, ID_NODE_HIDDEN, ID_NODE_HISTORY, ID_SEPARATOR,
+                         ID_NODE_COPY_LINK, ID_NODE_BACKLINKS}));
+    QCOMPARE(menu.at(1).items.at(11).text, QStringLiteral("历史版本(&V)..."));
+    QCOMPARE(menu.at(1).items.back().text, QStringLiteral("反向链接(&B)..."));
     QCOMPARE(idsOf(menu.at(2)), (QList<int>{ID_EDIT_UNDO, ID_SEPARATOR, ID_EDIT_CUT, ID_EDIT_COPY,
                                             ID_EDIT_PASTE, ID_SEPARATOR, ID_EDIT_REDO, ID_SEPARATOR,
                                             ID_EDIT_FIND, ID_SEPARATOR, ID_EDIT_INSERT_PICTURE}));
     QCOMPARE(idsOf(menu.at(3)),
              (QList<int>{ID_VIEW_FONT, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_SEPARATOR,
-                         ID_VIEW_AUTOSAVE, ID_SEPARATOR, ID_VIEW_PREVIEW, ID_SEPARATOR,
-                         ID_VIEW_RESTORE_PLACE, ID_SEPARATOR, ID_GO_BACK, ID_GO_FORWARD}));
+                         ID_VIEW_AUTOSAVE, ID_SEPARATOR, ID_VIEW_PREVIEW, ID_VIEW_MARKDOWN,
+                         ID_SEPARATOR, ID_VIEW_RESTORE_PLACE, ID_SEPARATOR, ID_GO_BACK,
+                         ID_GO_FORWARD}));
     QCOMPARE(menu.at(3).items.at(4).text, QStringLiteral("自动保存(&A)"));
     QCOMPARE(menu.at(3).items.at(6).text, QStringLiteral("预览(&P)\tCtrl+Shift+P"));
-    QCOMPARE(menu.at(3).items.at(8).text, QStringLiteral("恢复上次位置(&R)"));
+    QCOMPARE(menu.at(3).items.at(7).text, QStringLiteral("Markdown(&M)"));
+    QCOMPARE(menu.at(3).items.at(9).text, QStringLiteral("恢复上次位置(&R)"));
     QCOMPARE(menu.at(2).items.at(6).text, QStringLiteral("重做(&R)\tCtrl+Y"));
     QCOMPARE(menu.at(2).items.at(8).text, QStringLiteral("查找(&F)...\tCtrl+F"));
     QCOMPARE(menu.at(2).items.back().text, QStringLiteral("插入图片(&I)..."));
