@@ -236,6 +236,13 @@ private slots:
         QCOMPARE(ProgramFixture::readFile(folder ? elsewhere : index), ours);
         QVERIFY(!f.doc().m_bTreeModified);
         QVERIFY(f.prompts().messages().empty());
+
+        // The file written again is watched as before.
+        if (!folder) {
+            f.writeIndex(QStringLiteral("small.nid"), ours + "\tD\t\r\n");
+            QVERIFY_SOON(StatusOf(f) == kReloaded);
+            QCOMPARE(f.listNames(), std::string("B|A|C|D"));
+        }
     }
 
     // Autosave does not bring back an index taken away (a sync tool may have carried its
