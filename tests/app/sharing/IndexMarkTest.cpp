@@ -78,7 +78,7 @@ private slots:
         first.tree().runCommand(ID_NODE_PROMOTE);
         first.trigger(ID_FILE_SAVE);
         Select(second, "B");
-        AnswerNodeSet(second.prompts(), {QStringLiteral("B2")});
+        AnswerNodeSet(second.prompts(), {QStringLiteral("B2"), 0, {}});
         second.tree().runCommand(ID_NODE_SET);
         second.trigger(ID_FILE_SAVE);
 
