@@ -4,6 +4,7 @@
 
 #include "CommandTarget.h"
 #include "TreeModel.h"
+#include "tree/ChildSort.h"
 #include "tree/HiddenNodes.h"
 #include "tree/NodeTree.h"
 #include "tree/TreeHistory.h"
@@ -112,6 +113,9 @@ private:
     // The hidden-nodes dialog's buttons; dialog owns their boxes. False when nothing changed.
     bool AttachGroup(const HiddenGroup& group, QWidget& dialog);
     bool RemoveGroup(const HiddenGroup& group, QWidget& dialog);
+    // The commands of ChildSortCommands.cpp.
+    void RegisterSortCommands();
+    void SortCurrentChildren(const NodeOrder& before);
     // After a change of the tree: its node is shown, the current one selected quietly.
     void ShowNodeItem(const CTreeNode* node);
 

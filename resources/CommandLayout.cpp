@@ -55,6 +55,9 @@ const std::vector<PopupMenu>& MainMenu()
              Separator(),
              {ID_NODE_HIDDEN, QStringLiteral("隐藏的节点(&H)...")},
              {ID_NODE_HISTORY, QStringLiteral("历史版本(&V)...")},
+             Separator(),
+             {ID_NODE_SORT_BY_NAME, QStringLiteral("按名称排序子节点(&P)")},
+             {ID_NODE_SORT_BY_CODE, QStringLiteral("按编码排序子节点(&B)")},
          }},
         {QStringLiteral("编辑(&E)"),
          {

@@ -26,6 +26,8 @@
     X(ID_VIEW_AUTOSAVE, 33300)                                                                     \
     X(ID_NODE_HISTORY, 33310)                                                                      \
     X(ID_FILE_HISTORY, 33311)                                                                      \
+    X(ID_NODE_SORT_BY_NAME, 33530)                                                                 \
+    X(ID_NODE_SORT_BY_CODE, 33531)                                                                 \
     X(ID_FILE_NEW, 57600)                                                                          \
     X(ID_FILE_OPEN, 57601)                                                                         \
     X(ID_FILE_SAVE, 57603)                                                                         \

@@ -34,6 +34,8 @@ constexpr StringEntry kStrings[] = {
     {ID_VIEW_AUTOSAVE, "自动保存修改过的节点文件和树，不再询问\n自动保存"},
     {ID_NODE_HISTORY, "列出当前节点文件保存过的版本，恢复或复制其中一个"},
     {ID_FILE_HISTORY, "列出索引文件保存过的版本，恢复或另存其中一个"},
+    {ID_NODE_SORT_BY_NAME, "按名称排列当前节点的子节点：汉字按拼音，字母按字母表"},
+    {ID_NODE_SORT_BY_CODE, "按名称的编码顺序排列当前节点的子节点"},
     {IDS_APP_TITLE, "Plumaro"},
     {IDS_IDLE_MESSAGE, "就绪"},
     {ID_FILE_NEW, "建立新文档\n新建"},
