@@ -13,6 +13,7 @@
 #include "find/FindBar.h"
 #include "find/NotebookFinder.h"
 #include "history/HistoryCommands.h"
+#include "markdown/MarkdownCommands.h"
 #include "tree/HiddenNodes.h"
 
 #include <QAction>
@@ -53,6 +54,7 @@ CMainFrame::CMainFrame(CPlumaroDoc& document, IndexDocumentManager& documents, P
     CreateAccelerators();
     m_statusBar = new FrameStatusBar(this);
     setStatusBar(m_statusBar);
+    m_markdown->setStatusBar(m_statusBar);
 
     m_document.SetMainWindow(this);
     m_documents.setOwner(this);
@@ -98,6 +100,9 @@ void CMainFrame::OnCreateClient()
     m_editorCommands = std::make_unique<EditorPaneCommands>(*m_editView, m_printer);
     m_historyCommands = std::make_unique<HistoryCommands>(m_document, m_documents, *m_leftView,
                                                           *m_editView, m_prompts, this);
+    m_markdown = std::make_unique<MarkdownCommands>(m_document, *m_editView, *m_leftView,
+                                                    *m_splitter, m_prompts);
+    m_editView->setPictureInserter(&m_markdown->pictures());
 
     // The pane with the keyboard focus is the active one, however the focus got there
     // (Tab, F6, a click, a box closing); a press of any mouse button makes a pane active
@@ -249,7 +254,7 @@ CommandRoute CMainFrame::Route()
     else if (m_activePane == m_editView)
         route = {m_editorCommands.get()};
     route.insert(route.end(), {&m_document, &m_documents, this, m_finder.get(),
-                               m_historyCommands.get(), m_application});
+                               m_historyCommands.get(), m_markdown.get(), m_application});
     return route;
 }
 

@@ -19,6 +19,7 @@ class FrameStatusBar;
 class HistoryCommands;
 class NotebookFinder;
 class IndexDocumentManager;
+class MarkdownCommands;
 class PrintPrompt;
 class Prompts;
 class QDragEnterEvent;
@@ -50,6 +51,7 @@ public:
     FindBar* findBar() const { return m_findBar; }
     NotebookFinder& finder() { return *m_finder; }
     HistoryCommands& historyCommands() { return *m_historyCommands; }
+    MarkdownCommands& markdown() { return *m_markdown; }
     CommandRouter& router() { return m_router; }
     PanePrinter& printer() { return m_printer; }
 
@@ -106,4 +108,5 @@ private:
     std::unique_ptr<EditorPaneCommands> m_editorCommands;
     std::unique_ptr<NotebookFinder> m_finder;
     std::unique_ptr<HistoryCommands> m_historyCommands;
+    std::unique_ptr<MarkdownCommands> m_markdown;
 };

@@ -48,6 +48,7 @@ void NoteWatcher::watch(const std::filesystem::path& file)
             m_watcher.addPath(m_folderPath);
     }
     acceptCurrent();
+    emit fileWatched();
 }
 
 void NoteWatcher::acceptCurrent()

@@ -18,11 +18,14 @@ public:
     void watch(const std::filesystem::path& file);
     // Takes the file as it is now: after a write of our own, so that it is not reported.
     void acceptCurrent();
+    const std::filesystem::path& file() const { return m_file; }
 
 signals:
     // The watched file differs from the one last taken: written, replaced by a rename,
     // or made anew. A file that went away is not reported.
     void changedOutside();
+    // Another file is watched from now on.
+    void fileWatched();
 
 private:
     // What tells one state of a file from another without reading it.

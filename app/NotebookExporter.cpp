@@ -11,6 +11,7 @@
 #include "exchange/NotebookExport.h"
 #include "files/FileIo.h"
 #include "index/IndexFile.h"
+#include "notes/NotePictures.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -31,6 +32,8 @@ struct ExportJob {
 
     std::optional<NotebookFile> ownFile; // the target is this file of the notebook
     std::vector<UnreadNote> unread;
+    std::vector<std::string> pictures; // named by the page, to be copied beside it
+    std::size_t picturesNotCopied = 0;
     std::optional<FileError> error;
     bool failed = false;
 };
@@ -41,6 +44,8 @@ const QString kExportCaption = QStringLiteral("导出");
 const QString kExportFailedText = QStringLiteral("导出失败。");
 const QString kUnreadNotesText =
     QStringLiteral("导出已完成，但有 %1 个节点文件未能读出，导出的文件中已注明。");
+const QString kPicturesNotCopiedText =
+    QStringLiteral("导出已完成，但有 %1 个图片未能复制到 %2 中。");
 const QString kOwnIndexText = QStringLiteral("%1 是正在导出的索引文件，不能用作导出的文件。");
 const QString kOwnNoteText = QStringLiteral("%1 是第 %2 行节点的节点文件 %3，不能用作导出的文件。");
 
@@ -50,7 +55,29 @@ struct Cancelled {};
 QStringList ExportFilters()
 {
     return {QStringLiteral("Markdown 文件 (*.md)"), QStringLiteral("HTML 文件 (*.html)"),
-            QStringLiteral("文本文件 (*.txt)")};
+            QStringLiteral("文本文件 (*.txt)"),
+            QStringLiteral("HTML 文件，节点文件按 Markdown 排版 (*.html)")};
+}
+// The filter of a page whose notes are read as Markdown.
+constexpr int kMarkdownNotesFilter = 3;
+
+// The folder beside the page its pictures are copied to.
+QString PicturesFolder(const QString& page)
+{
+    return QFileInfo(page).completeBaseName() + QStringLiteral(".images");
+}
+
+void CopyPictures(ExportJob& job, const NoteStorage& storage)
+{
+    const std::filesystem::path folder =
+        job.target.parent_path() / OsFileName(PicturesFolder(job.shownTarget));
+    for (const std::string& picture : job.pictures) {
+        try {
+            CopyPicture(storage, picture, folder / OsPath(picture));
+        } catch (const FileError&) {
+            ++job.picturesNotCopied;
+        }
+    }
 }
 
 // Nothing leaves the thread: an exception there would end the program, and the user's
@@ -72,6 +99,7 @@ void Run(ExportJob& job)
                 sink(piece);
             });
         });
+        CopyPictures(job, storage);
     } catch (const FileError& error) {
         job.error = error;
     } catch (const Cancelled&) {
@@ -114,6 +142,7 @@ bool NotebookExporter::OnFileExport()
     const QString folder = m_documents.pathName().isEmpty()
                                ? QString()
                                : QFileInfo(m_documents.pathName()).path() + u'/';
+    int filter = -1;
     const std::optional<QString> path = m_prompts.saveFileName(FileDialogRequest{
         .caption = kExportCaption,
         .filters = ExportFilters(),
@@ -121,14 +150,15 @@ bool NotebookExporter::OnFileExport()
         .proposedPath = folder + title + QStringLiteral(".md"),
         .owner = m_owner,
         .suffixFollowsFilter = true,
+        .chosenFilter = &filter,
     });
     if (!path)
         return false;
-    Start(QFileInfo(*path).absoluteFilePath());
+    Start(QFileInfo(*path).absoluteFilePath(), filter == kMarkdownNotesFilter);
     return true;
 }
 
-void NotebookExporter::Start(const QString& path)
+void NotebookExporter::Start(const QString& path, bool markdownNotes)
 {
     const QByteArray osName = QFile::encodeName(path);
     m_job = std::make_shared<ExportJob>();
@@ -139,6 +169,15 @@ void NotebookExporter::Start(const QString& path)
     m_job->request = {FormatOfFile(path),
                       QFileInfo(m_documents.title()).completeBaseName().toStdString(),
                       Utf8FromCodePage};
+    if (markdownNotes && m_job->request.format != ExportFormat::Text) {
+        m_job->request.notes = NoteForm::Markdown;
+        m_job->request.fromUtf8 = CodePageFromUtf8;
+        m_job->request.picturesFolder = PicturesFolder(path).toStdString();
+        // Called on the export's thread, for its job alone.
+        m_job->request.onPicture = [job = m_job.get()](const std::string& file) {
+            job->pictures.push_back(file);
+        };
+    }
     m_job->target = std::string(osName.constData(), static_cast<std::size_t>(osName.size()));
     m_job->shownTarget = path;
 
@@ -168,6 +207,10 @@ void NotebookExporter::Report(const ExportJob& job)
         text = kExportFailedText;
     else if (!job.unread.empty()) {
         text = kUnreadNotesText.arg(job.unread.size());
+        icon = PromptIcon::Information;
+    } else if (job.picturesNotCopied > 0) {
+        text =
+            kPicturesNotCopiedText.arg(job.picturesNotCopied).arg(PicturesFolder(job.shownTarget));
         icon = PromptIcon::Information;
     }
     if (!text.isEmpty())

@@ -1,6 +1,7 @@
 // 树 › 导出: the whole notebook, notes included, written as one Markdown, HTML or text
-// file chosen in a save dialog. The export runs on a thread of its own from a copy of
-// the node list, so the user goes on working meanwhile.
+// file chosen in a save dialog; its last filter makes a page that reads the notes as
+// Markdown, with the pictures they show copied beside it. The export runs on a thread of its own
+// from a copy of the node list, so the user goes on working meanwhile.
 #pragma once
 
 #include "exchange/ExportWriters.h"
@@ -44,7 +45,8 @@ signals:
     void finished();
 
 private:
-    void Start(const QString& path);
+    // With markdownNotes, a page or a Markdown file reads the notes as Markdown.
+    void Start(const QString& path, bool markdownNotes);
     void Report(const ExportJob& job);
 
     CPlumaroDoc& m_document;

@@ -23,7 +23,9 @@
 #include "recovery/AutoSaver.h"
 #include "recovery/RecoveryKeeper.h"
 #include "recovery/RecoveryOffer.h"
+#include "sharing/IndexCopyMerger.h"
 #include "sharing/IndexMarkKeeper.h"
+#include "sharing/NoteCopyOffer.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -138,6 +140,10 @@ CPlumaroApp::CPlumaroApp(Prompts& prompts, PrintPrompt& printPrompt, QObject* pa
     // One export at a time.
     onUpdate(ID_FILE_EXPORT,
              [this](CommandState& state) { state.enabled = m_exporter && !m_exporter->running(); });
+    onCommand(ID_FILE_MERGE_COPIES, [this] { m_indexCopies->OnMergeCopies(); });
+    onUpdate(ID_FILE_MERGE_COPIES, [this](CommandState& state) {
+        state.enabled = m_indexCopies && m_indexCopies->hasCopies() && !m_indexCopies->busy();
+    });
     onCommand(ID_VIEW_AUTOSAVE, [this] { m_autoSaver->setEnabled(!m_autoSaver->enabled()); });
     onUpdate(ID_VIEW_AUTOSAVE, [this](CommandState& state) {
         state.enabled = m_autoSaver != nullptr;
@@ -275,6 +281,12 @@ bool CPlumaroApp::CreateMainFrame(const CommandLine& commandLine)
         m_frame->raise();
         m_frame->activateWindow();
     });
+    m_indexCopies = std::make_unique<IndexCopyMerger>(
+        *m_document, *m_documents, *m_frame->leftView(), *m_frame->frameStatusBar(), m_prompts);
+    m_indexCopies->setOwner(m_frame.get());
+    m_noteCopies = std::make_unique<NoteCopyOffer>(*m_document, *m_frame->editView(), m_prompts);
+    connect(m_indexCopies.get(), &IndexCopyMerger::copiesChanged, &m_frame->router(),
+            &CommandRouter::refreshSoon);
     connect(m_document.get(), &CPlumaroDoc::quitRequested, this, &CPlumaroApp::quitRequested);
     connect(m_frame.get(), &CMainFrame::quitRequested, this, &CPlumaroApp::quitRequested);
     return true;

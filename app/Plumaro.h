@@ -18,6 +18,8 @@ class CPlumaroDoc;
 class IndexDocumentManager;
 class NotebookExporter;
 class IndexMarkKeeper;
+class IndexCopyMerger;
+class NoteCopyOffer;
 class RecoveryKeeper;
 class RecoveryOffer;
 class PrintPrompt;
@@ -84,6 +86,8 @@ public:
     RecoveryKeeper* recoveryKeeper() const { return m_recoveryKeeper.get(); }
     AutoSaver* autoSaver() const { return m_autoSaver.get(); }
     IndexMarkKeeper* indexMarks() const { return m_indexMarks.get(); }
+    IndexCopyMerger* indexCopies() const { return m_indexCopies.get(); }
+    NoteCopyOffer* noteCopies() const { return m_noteCopies.get(); }
     RecentFileList& recentFiles() { return m_recentFiles; }
     // Whether Qt's Chinese texts were found and installed.
     bool hasQtTranslations() const { return m_qtTranslationsLoaded; }
@@ -136,4 +140,6 @@ private:
     std::unique_ptr<RecoveryKeeper> m_recoveryKeeper;
     std::unique_ptr<RecoveryOffer> m_recoveryOffer;
     std::unique_ptr<IndexMarkKeeper> m_indexMarks;
+    std::unique_ptr<IndexCopyMerger> m_indexCopies;
+    std::unique_ptr<NoteCopyOffer> m_noteCopies;
 };

@@ -100,6 +100,7 @@ CPlumaroDoc::CPlumaroDoc(Prompts& prompts, const QString& indexArgument, QObject
     onCommand(ID_NODE_SAVE, [this] { OnNodeSave(); });
     onCommand(ID_VIEW_FONT, [this] { OnViewFont(); });
     connect(&m_noteWatcher, &NoteWatcher::changedOutside, this, &CPlumaroDoc::OnNoteChangedOutside);
+    connect(&m_noteWatcher, &NoteWatcher::fileWatched, this, &CPlumaroDoc::shownNoteFileChanged);
 }
 
 CPlumaroDoc::~CPlumaroDoc() = default;

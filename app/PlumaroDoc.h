@@ -48,6 +48,8 @@ public:
     std::optional<std::string> FindFreeFileName() const { return m_storage.FindFreeFileName(); }
     // Creates the note file empty; FileError when it exists or cannot be made.
     void CreateNoteFile(const std::string& file) const { m_storage.CreateEmpty(file); }
+    // The note files and pictures below the home prefix.
+    const NoteStorage& Storage() const { return m_storage; }
     // Loads the current node's note (or a placeholder) into the editor and clears
     // m_bNoteModified. False after "File Not Found!" or a read error (which is shown).
     bool ShowCurrentNote();
@@ -83,6 +85,9 @@ public:
     // cannot be used.
     bool ImportNoteFile(const QString& source, const std::string& file, QWidget* owner);
 
+    // The note file the editor shows, as the OS names it; empty when it shows none.
+    const std::filesystem::path& ShownNoteFile() const { return m_noteWatcher.file(); }
+
     // The stop box for a failed note operation, modal to the main window.
     void ReportFileError(const FileError& error);
 
@@ -95,6 +100,8 @@ signals:
     void quitRequested(int exitCode);
     // The edited note was written to its file, whoever asked for it.
     void noteSaved();
+    // The editor shows another note file (or none) from now on.
+    void shownNoteFileChanged();
 
 private:
     PromptMessage FileErrorBox(const FileError& error) const;

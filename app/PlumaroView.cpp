@@ -3,6 +3,7 @@
 #include "CodePage.h"
 #include "DroppedFiles.h"
 #include "PlumaroDoc.h"
+#include "markdown/PictureInserter.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -185,8 +186,22 @@ void CPlumaroView::inputMethodEvent(QInputMethodEvent* event)
     QPlainTextEdit::inputMethodEvent(event);
 }
 
+bool CPlumaroView::TakesPictures(const QMimeData* data) const
+{
+    return m_pictures && m_pictures->CanInsert() && PictureInserter::HoldsPictures(data);
+}
+
+bool CPlumaroView::canInsertFromMimeData(const QMimeData* source) const
+{
+    return TakesPictures(source) || QPlainTextEdit::canInsertFromMimeData(source);
+}
+
 void CPlumaroView::insertFromMimeData(const QMimeData* source)
 {
+    if (TakesPictures(source)) {
+        m_pictures->InsertFrom(source);
+        return;
+    }
     if (source && source->hasText()) {
         const QString text = source->text();
         // A CR LF pair becomes one block break.
@@ -200,18 +215,33 @@ void CPlumaroView::insertFromMimeData(const QMimeData* source)
 
 void CPlumaroView::dragEnterEvent(QDragEnterEvent* event)
 {
+    if (TakesPictures(event->mimeData())) {
+        event->acceptProposedAction();
+        return;
+    }
     if (!PassFilesOn(event))
         QPlainTextEdit::dragEnterEvent(event);
 }
 
 void CPlumaroView::dragMoveEvent(QDragMoveEvent* event)
 {
+    if (TakesPictures(event->mimeData())) {
+        event->acceptProposedAction();
+        return;
+    }
     if (!PassFilesOn(event))
         QPlainTextEdit::dragMoveEvent(event);
 }
 
 void CPlumaroView::dropEvent(QDropEvent* event)
 {
+    if (TakesPictures(event->mimeData())) {
+        // Each picture goes where it was dropped.
+        setTextCursor(cursorForPosition(event->position().toPoint()));
+        event->acceptProposedAction();
+        m_pictures->InsertFrom(event->mimeData());
+        return;
+    }
     if (!PassFilesOn(event))
         QPlainTextEdit::dropEvent(event);
 }

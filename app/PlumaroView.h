@@ -8,6 +8,7 @@
 #include <QPointer>
 
 class CPlumaroDoc;
+class PictureInserter;
 
 class CPlumaroView : public QPlainTextEdit, public NoteEditor {
     Q_OBJECT
@@ -34,10 +35,17 @@ public:
     // Replaces the whole text as one edit: it marks the note changed, and undo takes it
     // back.
     void ReplaceAllAsEdit(const QString& text);
+    // Room above the text for a bar about the note.
+    void SetTopMargin(int height) { setViewportMargins(0, height, 0, 0); }
+
+    // Pictures pasted or dropped here go into the note through inserter; without one,
+    // dropped files go to the window.
+    void setPictureInserter(PictureInserter* inserter) { m_pictures = inserter; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
     // Files dragged here are left to the window, which opens them as indexes; text
     // dragged here goes into the note.
@@ -50,5 +58,9 @@ private:
     // Whether text of this many characters may replace the selection.
     bool Fits(qsizetype added) const;
 
+    // Whether the drag brings pictures this pane takes.
+    bool TakesPictures(const QMimeData* data) const;
+
     QPointer<CPlumaroDoc> m_doc;
+    PictureInserter* m_pictures = nullptr;
 };

@@ -2,7 +2,10 @@
 // a generated 100k-node notebook that differ from their base in 1,000 nodes (half on
 // each side: additions, renames, removals and moves, some of them onto the same nodes).
 #include "BenchSupport.h"
+#include "core/TempFolder.h"
+#include "history/History.h"
 #include "index/IndexFile.h"
+#include "merge/ConflictCopyMerge.h"
 #include "merge/IndexMerge.h"
 
 #include <benchmark/benchmark.h>
@@ -71,6 +74,36 @@ void BM_MergeIndexes(benchmark::State& state)
     state.counters["conflicts"] = static_cast<double>(conflicts);
 }
 
+// A conflict copy of the same index merged as the menu command does: the common version
+// looked for among the 20 newest kept versions (read from the history), then the merge.
+void BM_MergeConflictCopy(benchmark::State& state)
+{
+    const std::vector<GeneratedNode> base = GenerateNotebook({.nodes = 100000});
+    TempFolder folder;
+    const std::filesystem::path index = folder / "index.nid";
+    History history(folder / "history.sqlite");
+    const HistoryTime start = HistoryNow();
+    std::vector<GeneratedNode> kept = base;
+    // Older versions first, then the base, then saves here after it.
+    for (int i = 0; i < 20; ++i) {
+        if (i == 10)
+            kept = base;
+        else
+            kept = Edited(kept, 10 + static_cast<std::uint32_t>(i), "k" + std::to_string(i), 5);
+        if (history.Keep(index, NotebookIndexBytes(kept), start + std::chrono::seconds(i)))
+            state.SkipWithError("cannot keep a version");
+    }
+    const std::string copy = NotebookIndexBytes(Edited(base, 2, "t", 500));
+    DocumentState ours;
+    LoadIndex(ours, NotebookIndexBytes(Edited(kept, 3, "o", 500)));
+    for (auto _ : state) {
+        MergeResult result =
+            MergeConflictCopy(copy, KeptVersions(history, index, 20), ours, "conflict");
+        benchmark::DoNotOptimize(result.index.data());
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_MergeIndexes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergeConflictCopy)->Unit(benchmark::kMillisecond);

@@ -42,6 +42,8 @@ struct FileDialogRequest {
     QWidget* owner = nullptr;
     // The default suffix becomes that of the filter the user picks.
     bool suffixFollowsFilter = false;
+    // Given, it is set to the place in filters of the one chosen (-1: none told).
+    int* chosenFilter = nullptr;
 };
 
 class Prompts {

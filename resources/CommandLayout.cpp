@@ -40,6 +40,8 @@ const std::vector<PopupMenu>& MainMenu()
              {ID_FILE_MRU_FILE4, {}, true, true},
              Separator(),
              {ID_APP_EXIT, QStringLiteral("退出(&X)")},
+             Separator(),
+             {ID_FILE_MERGE_COPIES, QStringLiteral("合并冲突副本(&M)...")},
          }},
         {QStringLiteral("节点(&N)"),
          {
@@ -70,6 +72,8 @@ const std::vector<PopupMenu>& MainMenu()
              {ID_EDIT_REDO, QStringLiteral("重做(&R)\tCtrl+Y")},
              Separator(),
              {ID_EDIT_FIND, QStringLiteral("查找(&F)...\tCtrl+F")},
+             Separator(),
+             {ID_EDIT_INSERT_PICTURE, QStringLiteral("插入图片(&I)...")},
          }},
         {QStringLiteral("查看(&V)"),
          {
@@ -78,6 +82,8 @@ const std::vector<PopupMenu>& MainMenu()
              {ID_VIEW_STATUS_BAR, QStringLiteral("状态栏(&S)")},
              Separator(),
              {ID_VIEW_AUTOSAVE, QStringLiteral("自动保存(&A)")},
+             Separator(),
+             {ID_VIEW_PREVIEW, QStringLiteral("预览(&P)\tCtrl+Shift+P")},
          }},
         {QStringLiteral("帮助(&H)"),
          {
@@ -149,6 +155,7 @@ const std::vector<Accelerator>& Accelerators()
         {QKeySequence(Qt::ALT | Qt::Key_Right), ID_NODE_DEMOTE},
         {QKeySequence(Qt::ALT | Qt::Key_Left), ID_NODE_PROMOTE},
         {QKeySequence(Qt::CTRL | Qt::Key_Y), ID_EDIT_REDO},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), ID_VIEW_PREVIEW},
     };
     return table;
 }

@@ -26,6 +26,9 @@
     X(ID_VIEW_AUTOSAVE, 33300)                                                                     \
     X(ID_NODE_HISTORY, 33310)                                                                      \
     X(ID_FILE_HISTORY, 33311)                                                                      \
+    X(ID_FILE_MERGE_COPIES, 33330)                                                                 \
+    X(ID_VIEW_PREVIEW, 33420)                                                                      \
+    X(ID_EDIT_INSERT_PICTURE, 33421)                                                               \
     X(ID_NODE_SORT_BY_NAME, 33530)                                                                 \
     X(ID_NODE_SORT_BY_CODE, 33531)                                                                 \
     X(ID_FILE_NEW, 57600)                                                                          \

@@ -10,11 +10,12 @@ packages=(
   zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  libsqlite3-dev libssl-dev
+  libsqlite3-dev libssl-dev libcmark-gfm-dev libcmark-gfm-extensions-dev
   shared-mime-info desktop-file-utils xdg-utils
   dpkg-dev libxml2-utils groff-base appstream
   xvfb xdotool poppler-utils
   pandoc cmark-gfm python3-markdown
+  syncthing
 )
 
 missing=()

@@ -45,6 +45,10 @@ std::string Message(const Finding& finding)
         return "note file " + Quoted(finding.subject) +
                " is not a file but a folder, a device, a pipe or a socket: Plumaro "
                "can neither show nor save it";
+    case FindingKind::MissingPicture:
+        return "picture " + Quoted(finding.subject) + " shown in the note does not exist";
+    case FindingKind::UnusedPicture:
+        return "picture " + Quoted(finding.subject) + " is shown in no note";
     }
     return {};
 }
@@ -75,8 +79,10 @@ std::string Json(std::string_view bytes)
 
 std::string JsonLine(const Finding& finding)
 {
-    std::string line = "{\"line\":" + std::to_string(finding.line) + ",\"kind\":\"" +
-                       std::string(FindingKindName(finding.kind)) + "\"";
+    // An unused picture belongs to no line.
+    std::string line =
+        finding.line == 0 ? std::string("{") : "{\"line\":" + std::to_string(finding.line) + ",";
+    line += "\"kind\":\"" + std::string(FindingKindName(finding.kind)) + "\"";
     const bool subjectIsPath =
         finding.kind == FindingKind::Orphan || finding.kind == FindingKind::DuplicatePath;
     if (finding.kind != FindingKind::NulByte)
@@ -107,14 +113,17 @@ int RunCheck(const std::vector<std::string>& args)
         return kExitTrouble;
     const NoteStorage storage = NotesOf(doc);
 
-    const std::vector<Finding> findings = CheckNotebook(doc, storage);
+    const std::vector<Finding> findings =
+        CheckNotebook(doc, storage, {Utf8FromCodePage, CodePageFromUtf8});
     std::string report;
     for (const Finding& finding : findings) {
         if (parsed->json)
             report += JsonLine(finding);
         else
-            report += "line " + std::to_string(finding.line) + ": " +
-                      std::string(FindingKindName(finding.kind)) + ": " + Message(finding) + "\n";
+            report += (finding.line == 0 ? std::string("picture")
+                                         : "line " + std::to_string(finding.line)) +
+                      ": " + std::string(FindingKindName(finding.kind)) + ": " + Message(finding) +
+                      "\n";
     }
     if (!WriteOut(report))
         return kExitTrouble;

@@ -1,10 +1,12 @@
-// plumaro-index export: the whole notebook as one Markdown, HTML or text document.
+// plumaro-index export: the whole notebook as one Markdown, HTML or text document, its
+// notes as text or read as Markdown, with the pictures they show.
 #include "CodePage.h"
 #include "Commands.h"
 #include "ToolSupport.h"
 #include "exchange/ExportTarget.h"
 #include "exchange/NotebookExport.h"
 #include "files/FileIo.h"
+#include "notes/NotePictures.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -19,11 +21,70 @@ std::string Title(const std::string& indexFile)
     return QFileInfo(QFile::decodeName(indexFile.c_str())).completeBaseName().toStdString();
 }
 
+// The folder beside the page its pictures are copied to: the page's name with ".images"
+// in place of its extension, or the index's without a page.
+std::string PicturesFolder(const std::optional<std::string>& output, const std::string& index)
+{
+    return Title(output ? *output : index) + ".images";
+}
+
+// How the notes go in; false, after saying why, for a combination that cannot be.
+bool SetNoteForm(ExportRequest& request, const ToolArguments& parsed)
+{
+    if (parsed.notes && *parsed.notes != "text" && *parsed.notes != "markdown") {
+        Complain("unknown note form " + *parsed.notes + " (text or markdown)");
+        return false;
+    }
+    if (parsed.notes == "markdown") {
+        if (request.format == ExportFormat::Text) {
+            Complain("--notes markdown needs --format markdown or html");
+            return false;
+        }
+        request.notes = NoteForm::Markdown;
+        request.fromUtf8 = CodePageFromUtf8;
+    }
+    if (parsed.embedImages &&
+        (request.notes != NoteForm::Markdown || request.format != ExportFormat::Html)) {
+        Complain("--embed-images needs --format html and --notes markdown");
+        return false;
+    }
+    request.embedPictures = parsed.embedImages;
+    return true;
+}
+
+// Copies the pictures the page names into its pictures folder; false after naming each
+// one that could not be copied.
+bool CopyPictures(const std::vector<std::string>& pictures, const NoteStorage& storage,
+                  const std::optional<std::string>& output, const std::string& folder)
+{
+    bool copied = true;
+    for (const std::string& picture : pictures) {
+        if (!output) {
+            Complain("picture " + ForTerminal(picture) +
+                     " not copied: the page goes to standard output (give -o, or "
+                     "--embed-images)");
+            copied = false;
+            continue;
+        }
+        const std::filesystem::path destination =
+            std::filesystem::path(*output).parent_path() / folder / OsPath(picture);
+        try {
+            CopyPicture(storage, picture, destination);
+        } catch (const FileError& error) {
+            Complain("picture " + ForTerminal(picture) +
+                     " not copied: " + std::string(CauseDescription(error.cause())));
+            copied = false;
+        }
+    }
+    return copied;
+}
+
 } // namespace
 
 int RunExport(const std::vector<std::string>& args)
 {
-    const std::optional<ToolArguments> parsed = ParseArguments(args, {"--format", "--home", "-o"});
+    const std::optional<ToolArguments> parsed =
+        ParseArguments(args, {"--format", "--home", "-o", "--notes", "--embed-images"});
     if (!parsed)
         return kExitTrouble;
     if (parsed->words.size() != 1 || !parsed->format) {
@@ -35,13 +96,19 @@ int RunExport(const std::vector<std::string>& args)
         Complain("unknown format " + *parsed->format + " (markdown, html or text)");
         return kExitTrouble;
     }
+    ExportRequest request{*format, {}, Utf8FromCodePage};
+    if (!SetNoteForm(request, *parsed))
+        return kExitTrouble;
     const std::string& index = parsed->words.front();
+    request.title = Title(index);
+    request.picturesFolder = PicturesFolder(parsed->output, index);
+    std::vector<std::string> pictures;
+    request.onPicture = [&pictures](const std::string& file) { pictures.push_back(file); };
     DocumentState doc;
     if (!LoadNotebookOrSay(doc, index, parsed->home))
         return kExitTrouble;
 
     const NoteStorage storage = NotesOf(doc);
-    const ExportRequest request{*format, Title(index), Utf8FromCodePage};
     std::vector<UnreadNote> unread;
     const auto produce = [&](const ByteSink& sink) {
         unread = ExportNotebook(doc, storage, request, sink);
@@ -75,5 +142,6 @@ int RunExport(const std::vector<std::string>& args)
     for (const UnreadNote& note : unread)
         Complain("line " + std::to_string(note.line) + ": note file " + ForTerminal(note.file) +
                  " not read: " + std::string(CauseDescription(note.error.cause())));
-    return unread.empty() ? kExitClean : kExitFindings;
+    const bool copied = CopyPictures(pictures, storage, parsed->output, request.picturesFolder);
+    return unread.empty() && copied ? kExitClean : kExitFindings;
 }

@@ -20,7 +20,8 @@ namespace {
 
 bool TakesValue(std::string_view option)
 {
-    return option == "--home" || option == "--format" || option == "-o" || option == "--show";
+    return option == "--home" || option == "--format" || option == "-o" || option == "--show" ||
+           option == "--notes";
 }
 
 // The folder's name in the code page, ending in "/".
@@ -77,6 +78,10 @@ std::optional<ToolArguments> ParseArguments(const std::vector<std::string>& args
             parsed.json = true;
         else if (arg == "--thin")
             parsed.thin = true;
+        else if (arg == "--notes")
+            parsed.notes = value;
+        else if (arg == "--embed-images")
+            parsed.embedImages = true;
     }
     return parsed;
 }

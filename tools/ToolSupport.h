@@ -26,6 +26,8 @@ struct ToolArguments {
     std::optional<std::string> show;   // --show ID
     bool json = false;                 // --json
     bool thin = false;                 // --thin
+    std::optional<std::string> notes;  // --notes NAME
+    bool embedImages = false;          // --embed-images
 };
 
 // None, after saying why on standard error, for an option the command does not take

@@ -19,7 +19,8 @@ namespace {
 const char* const kUsage =
     "Usage: plumaro-index canon FILE.nid\n"
     "       plumaro-index tree FILE.nid\n"
-    "       plumaro-index export --format markdown|html|text [--home PREFIX] [-o OUT] FILE.nid\n"
+    "       plumaro-index export --format markdown|html|text [--notes text|markdown]\n"
+    "                            [--embed-images] [--home PREFIX] [-o OUT] FILE.nid\n"
     "       plumaro-index import [--home PREFIX] FOLDER OUT.nid\n"
     "       plumaro-index check [--home PREFIX] [--json] FILE.nid\n"
     "       plumaro-index history [--json] FILE\n"

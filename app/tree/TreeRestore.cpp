@@ -5,6 +5,8 @@
 #include "tree/ListReplace.h"
 
 #include <QScopedValueRollback>
+#include <string>
+#include <unordered_set>
 
 bool CLeftView::ReplaceTree(std::string_view indexBytes)
 {
@@ -16,11 +18,19 @@ bool CLeftView::ReplaceTree(std::string_view indexBytes)
         return false;
     DocumentState version;
     LoadIndex(version, indexBytes);
+    // The items are made anew: those open before are opened again, by full path.
+    std::unordered_set<std::string> expanded;
+    for (const CTreeNode* node = doc.m_pHead; node; node = node->m_pNext)
+        if (node->m_hItem && isExpanded(m_tree->indexOf(node->m_hItem)))
+            expanded.insert(FullPath(*node));
     {
         // The rebuild drops the selection: the note is settled, and shown below.
         QScopedValueRollback quiet(m_bQuietSelection, true);
         ReplaceList(doc, m_nodeTree, m_history, version);
     }
+    for (const CTreeNode* node = doc.m_pHead; node && !expanded.empty(); node = node->m_pNext)
+        if (node->m_hItem && expanded.contains(FullPath(*node)))
+            setExpanded(m_tree->indexOf(node->m_hItem), true);
     ShowNodeItem(doc.m_pCurrent);
     doc.ShowCurrentNote();
     return true;

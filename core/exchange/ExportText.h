@@ -1,6 +1,7 @@
 // What every format of an export does with characters a document may not hold.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 // U+FFFD, in UTF-8: written in place of a character no document may hold.
@@ -11,3 +12,7 @@ inline bool IsControl(char c)
 {
     return static_cast<unsigned char>(c) < 0x20;
 }
+
+// Text in a page: markup characters as references. A page holds no control characters
+// but, with lineBreaks, the white space of a note's lines; the others become U+FFFD.
+void AppendHtmlText(std::string& out, std::string_view text, bool lineBreaks = false);

@@ -48,37 +48,6 @@ void AppendNoteText(std::string& out, std::string_view text)
         out, text, [](char c) { return c == '\0'; }, [&out](char) { out += kReplacement; });
 }
 
-// Text in a page: markup characters as references. A page holds no control characters
-// but the white space of a note's lines; the others become U+FFFD.
-void AppendHtmlText(std::string& out, std::string_view text, bool lineBreaks = false)
-{
-    const auto special = [lineBreaks](char c) {
-        return c == '&' || c == '<' || c == '>' || c == '"' || c == '\'' ||
-               (IsControl(c) && !(lineBreaks && (c == '\t' || c == '\n' || c == '\r')));
-    };
-    AppendReplacing(out, text, special, [&out](char c) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        default:
-            out += kReplacement;
-        }
-    });
-}
-
 class MarkdownWriter : public ExportWriter {
 public:
     using ExportWriter::ExportWriter;
@@ -106,6 +75,13 @@ public:
             m_out += '\n';
         m_out += fence;
         m_out += "\n\n";
+    }
+    void MarkdownNote(std::string_view text) override
+    {
+        AppendNoteText(m_out, text);
+        if (!text.empty() && text.back() != '\n')
+            m_out += '\n';
+        m_out += '\n';
     }
     void Unread(std::string_view mark) override
     {
@@ -196,6 +172,12 @@ public:
         AppendHtmlText(m_out, text, true);
         m_out += "</pre>\n";
     }
+    void MarkdownNote(std::string_view html) override
+    {
+        m_out += "<div class=\"note\">\n";
+        m_out += html;
+        m_out += "</div>\n";
+    }
     void Unread(std::string_view mark) override
     {
         m_out += "<p class=\"unread\">";
@@ -261,6 +243,35 @@ private:
 };
 
 } // namespace
+
+void AppendHtmlText(std::string& out, std::string_view text, bool lineBreaks)
+{
+    const auto special = [lineBreaks](char c) {
+        return c == '&' || c == '<' || c == '>' || c == '"' || c == '\'' ||
+               (IsControl(c) && !(lineBreaks && (c == '\t' || c == '\n' || c == '\r')));
+    };
+    AppendReplacing(out, text, special, [&out](char c) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out += kReplacement;
+        }
+    });
+}
 
 std::optional<ExportFormat> ExportFormatNamed(std::string_view word)
 {

@@ -46,6 +46,9 @@ public:
     virtual void Node(const ExportHeading& heading) = 0;
     // The note of the node just written, UTF-8 with LF line ends.
     virtual void Note(std::string_view text) = 0;
+    // A note read as Markdown: in a page, its HTML; in Markdown, its text, UTF-8 with LF
+    // line ends. A writer for neither writes it as Note does.
+    virtual void MarkdownNote(std::string_view text) { Note(text); }
     // In place of a note that could not be read.
     virtual void Unread(std::string_view mark) = 0;
     virtual void OrphansTitle() = 0;

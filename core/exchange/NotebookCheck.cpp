@@ -171,6 +171,10 @@ std::string_view FindingKindName(FindingKind kind)
         return "leaves-home";
     case FindingKind::NotAFile:
         return "not-a-file";
+    case FindingKind::MissingPicture:
+        return "missing-picture";
+    case FindingKind::UnusedPicture:
+        return "unused-picture";
     }
     return {};
 }

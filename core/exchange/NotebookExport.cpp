@@ -1,8 +1,13 @@
 #include "exchange/NotebookExport.h"
 
+#include "markdown/MarkdownHtml.h"
+#include "notes/NotePictures.h"
 #include "tree/TreeListing.h"
 
 #include <new>
+#include <openssl/evp.h>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -32,6 +37,81 @@ std::string NoteText(std::string text)
     return text;
 }
 
+std::string Base64(std::string_view bytes)
+{
+    std::string encoded(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+    const int length =
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()),
+                        reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()));
+    encoded.resize(std::size_t(length));
+    return encoded;
+}
+
+// Markdown notes in a page: node links lead to the nodes' headings, and pictures are
+// embedded or named where the caller copies them.
+class MarkdownNotes {
+public:
+    MarkdownNotes(const DocumentState& doc, const NoteStorage& storage,
+                  const ExportRequest& request, const TreeListing& listing)
+        : m_doc(doc), m_storage(storage), m_request(request), m_listing(listing)
+    {}
+
+    std::string Html(std::string_view text)
+    {
+        MarkdownPage page;
+        page.nodeHref = [this](std::string_view path) { return NodeHref(path); };
+        page.pictureSrc = [this](std::string_view destination) { return PictureSrc(destination); };
+        return MarkdownToHtml(text, page);
+    }
+
+private:
+    std::optional<std::string> NodeHref(std::string_view path)
+    {
+        if (!m_linesBuilt) {
+            // Built at the first link: most notebooks have none.
+            for (const auto* nodes : {&m_listing.shown, &m_listing.orphans}) {
+                for (const ListedNode& entry : *nodes)
+                    m_lineOfPath.try_emplace(FullPath(*entry.node), entry.line);
+            }
+            m_linesBuilt = true;
+        }
+        const auto found = m_lineOfPath.find(m_request.fromUtf8(path));
+        if (found == m_lineOfPath.end())
+            return std::nullopt;
+        return "#n" + std::to_string(found->second);
+    }
+
+    std::optional<std::string> PictureSrc(std::string_view destination)
+    {
+        const std::optional<std::string> utf8 = PictureFileOf(destination);
+        if (!utf8)
+            return std::nullopt;
+        const std::string file = m_request.fromUtf8(*utf8);
+        if (NoteLeavesHome(m_doc.m_strHome, file))
+            return std::nullopt;
+        const std::string_view mime = PictureMimeType(file);
+        // A page reader shows SVG data only from a file of its own.
+        if (m_request.embedPictures && !mime.empty() && mime != "image/svg+xml") {
+            try {
+                return "data:" + std::string(mime) + ";base64," + Base64(m_storage.Read(file));
+            } catch (const FileError&) {
+                return std::nullopt;
+            }
+        }
+        if (m_told.insert(file).second && m_request.onPicture)
+            m_request.onPicture(file);
+        return m_request.picturesFolder + "/" + *utf8;
+    }
+
+    const DocumentState& m_doc;
+    const NoteStorage& m_storage;
+    const ExportRequest& m_request;
+    const TreeListing& m_listing;
+    bool m_linesBuilt = false;
+    std::unordered_map<std::string, std::size_t> m_lineOfPath;
+    std::unordered_set<std::string> m_told;
+};
+
 class Exporter {
 public:
     Exporter(DocumentState& doc, const NoteStorage& storage, const ExportRequest& request,
@@ -43,6 +123,8 @@ public:
     std::vector<UnreadNote> Run()
     {
         const TreeListing listing = ListTree(m_doc);
+        MarkdownNotes markdown(m_doc, m_storage, m_request, listing);
+        m_markdown = &markdown;
         const std::size_t shown = listing.shown.size();
         const auto entry = [&](std::size_t i) -> const ListedNode& {
             return i < shown ? listing.shown[i] : listing.orphans[i - shown];
@@ -98,7 +180,12 @@ private:
             Unread(entry.line, file, FileError(FileErrorCause::TooLarge, m_storage.NotePath(file)));
             return;
         }
-        m_writer->Note(text);
+        if (m_request.notes == NoteForm::Text)
+            m_writer->Note(text);
+        else if (m_request.format == ExportFormat::Html)
+            m_writer->MarkdownNote(m_markdown->Html(text));
+        else
+            m_writer->MarkdownNote(text);
     }
 
     void Unread(std::size_t line, std::string_view file, const FileError& error)
@@ -120,6 +207,7 @@ private:
     const ByteSink& m_sink;
     std::string m_out;
     std::unique_ptr<ExportWriter> m_writer;
+    MarkdownNotes* m_markdown = nullptr;
     std::vector<UnreadNote> m_unread;
 };
 

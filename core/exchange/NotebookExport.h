@@ -16,10 +16,24 @@
 // Code-page bytes as UTF-8.
 using ToUtf8 = std::function<std::string(std::string_view codePageBytes)>;
 
+// How notes go into the document: as the text they are (fenced in Markdown), or read
+// as Markdown themselves.
+enum class NoteForm { Text, Markdown };
+
 struct ExportRequest {
     ExportFormat format = ExportFormat::Markdown;
     std::string title; // UTF-8: the page's title in HTML
     ToUtf8 toUtf8;
+    NoteForm notes = NoteForm::Text;
+    // For Markdown notes: node links' paths and pictures' names in the code page.
+    CodePageOfUtf8 fromUtf8 = {};
+    // Pictures of Markdown notes in a page: in it as data, else named below this folder
+    // (UTF-8, relative to the page) by their names relative to the home prefix. Each
+    // picture the page names so is told once to onPicture (code-page bytes, relative to
+    // the home prefix), for the caller to copy there.
+    bool embedPictures = false;
+    std::string picturesFolder = {};
+    std::function<void(const std::string& file)> onPicture = {};
 };
 
 // A note the export could not read; the document marks its place.

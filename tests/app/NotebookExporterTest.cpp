@@ -23,6 +23,7 @@ private slots:
     void failedAndIncompleteExportsAreReported();
     void notebookFilesAreNeverOverwritten_data();
     void notebookFilesAreNeverOverwritten();
+    void markdownNotesBringTheirPictures();
 };
 
 namespace {
@@ -86,9 +87,10 @@ void NotebookExporterTest::writesTheFormatTheFileNameAsksFor()
     QCOMPARE(f.prompts().fileRequests().size(), std::size_t(1));
     const FileDialogRequest& dialog = f.prompts().fileRequests().front();
     QCOMPARE(dialog.caption, QStringLiteral("导出"));
-    QCOMPARE(dialog.filters, (QStringList{QStringLiteral("Markdown 文件 (*.md)"),
-                                          QStringLiteral("HTML 文件 (*.html)"),
-                                          QStringLiteral("文本文件 (*.txt)")}));
+    QCOMPARE(dialog.filters,
+             (QStringList{QStringLiteral("Markdown 文件 (*.md)"),
+                          QStringLiteral("HTML 文件 (*.html)"), QStringLiteral("文本文件 (*.txt)"),
+                          QStringLiteral("HTML 文件，节点文件按 Markdown 排版 (*.html)")}));
     QCOMPARE(dialog.defaultSuffix, QStringLiteral("md"));
     QCOMPARE(dialog.proposedPath, f.folder().path() + QStringLiteral("/book.md"));
     QVERIFY(dialog.suffixFollowsFilter);
@@ -252,6 +254,36 @@ void NotebookExporterTest::notebookFilesAreNeverOverwritten()
     QCOMPARE(f.folder().readNote("NoteDAT/A.dat"), std::string("note A"));
     QCOMPARE(f.folder().readNote("NoteDAT/B.dat"), std::string("note \xd6\xd0"));
     QVERIFY(f.enabled(ID_FILE_EXPORT));
+}
+
+void NotebookExporterTest::markdownNotesBringTheirPictures()
+{
+    ProgramFixture f;
+    const QString index = f.writeIndex(QStringLiteral("book.nid"), kSmallIndex);
+    f.folder().writeNote("NoteDAT/A.dat", "# T\r\n\r\n[[/B]] ![](NoteDAT/images/P0000001.png) "
+                                          "![](NoteDAT/images/gone.png)");
+    f.folder().writeNote("NoteDAT/B.dat", "b");
+    QVERIFY(QDir().mkpath(f.folder().notePath("NoteDAT/images")));
+    NotebookFolder::write(f.folder().notePath("NoteDAT/images/P0000001.png"), "PNG bytes");
+    QVERIFY(f.start({index}));
+    const QString target = f.folder().path() + QStringLiteral("/page.html");
+    f.prompts().answerSaveFilter(3);
+    f.prompts().answer(PromptAnswer::Ok);
+    QVERIFY(Export(f, target));
+
+    const std::string page = ProgramFixture::readFile(target);
+    QVERIFY2(page.find("<div class=\"note\">\n<h1>T</h1>\n<p><a href=\"#n2\">[[/B]]</a> "
+                       "<img src=\"page.images/NoteDAT/images/P0000001.png\" alt=\"\" /> "
+                       "<img src=\"page.images/NoteDAT/images/gone.png\" alt=\"\" /></p>") !=
+                 std::string::npos,
+             page.c_str());
+    QCOMPARE(ProgramFixture::readFile(f.folder().path() +
+                                      QStringLiteral("/page.images/NoteDAT/images/P0000001.png")),
+             std::string("PNG bytes"));
+    CompareBox(f.prompts().messages().back(),
+               QStringLiteral("导出已完成，但有 1 个图片未能复制到 page.images 中。"),
+               QStringLiteral("Plumaro"), PromptButtons::Ok, PromptIcon::Information, &f.frame());
+    QVERIFY(f.prompts().allAnswersUsed());
 }
 
 QTEST_MAIN(NotebookExporterTest)

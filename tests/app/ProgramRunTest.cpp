@@ -1,6 +1,7 @@
 // A run of the program from start to end: files dropped on the window, the recent files
 // kept in the profile from one run to the next, the About command, the exit code.
 #include "ProgramFixture.h"
+#include "app/DropData.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -27,39 +28,6 @@ private slots:
     void aboutCommandShowsTheAboutBox();
     void exitCommandEndsWithCodeOne();
 };
-
-namespace {
-
-// Sends a drag entering the widget, a move over it and the drop that follows, as the
-// window system does (an event a widget ignores goes on to its parents); true when all
-// were taken.
-bool DropData(QWidget& target, const QMimeData& data)
-{
-    const QPoint at(target.width() / 2, target.height() / 2);
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    enter.ignore();
-    QCoreApplication::sendEvent(&target, &enter);
-    if (!enter.isAccepted())
-        return false;
-    // A move after an accepted entry comes accepted: a widget that took the entry need
-    // not take each move.
-    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    move.accept();
-    QCoreApplication::sendEvent(&target, &move);
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    drop.ignore();
-    QCoreApplication::sendEvent(&target, &drop);
-    return move.isAccepted() && drop.isAccepted();
-}
-
-bool Drop(QWidget& target, const QList<QUrl>& urls)
-{
-    QMimeData data;
-    data.setUrls(urls);
-    return DropData(target, data);
-}
-
-} // namespace
 
 void ProgramRunTest::droppedFilesOpenInTurn()
 {

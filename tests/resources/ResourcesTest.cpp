@@ -141,10 +141,10 @@ void ResourcesTest::mainMenuInOrder()
     QList<int> treeIds;
     for (const MenuItem& item : menu.front().items)
         treeIds << item.id;
-    QCOMPARE(treeIds,
-             (QList<int>{ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_EXPORT,
-                         ID_FILE_HISTORY, ID_SEPARATOR, ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE2,
-                         ID_FILE_MRU_FILE3, ID_FILE_MRU_FILE4, ID_SEPARATOR, ID_APP_EXIT}));
+    QCOMPARE(treeIds, (QList<int>{ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS,
+                                  ID_FILE_EXPORT, ID_FILE_HISTORY, ID_SEPARATOR, ID_FILE_MRU_FILE1,
+                                  ID_FILE_MRU_FILE2, ID_FILE_MRU_FILE3, ID_FILE_MRU_FILE4,
+                                  ID_SEPARATOR, ID_APP_EXIT, ID_SEPARATOR, ID_FILE_MERGE_COPIES}));
     QCOMPARE(menu.front().items.at(4).text, QStringLiteral("导出(&E)..."));
     QCOMPARE(menu.front().items.at(5).text, QStringLiteral("历史版本(&V)..."));
     const MenuItem& recent = menu.front().items.at(7);
@@ -174,14 +174,17 @@ void ResourcesTest::mainMenuInOrder()
     QCOMPARE(menu.at(1).items.at(11).text, QStringLiteral("历史版本(&V)..."));
     QCOMPARE(menu.at(1).items.at(13).text, QStringLiteral("按名称排序子节点(&P)"));
     QCOMPARE(menu.at(1).items.back().text, QStringLiteral("按编码排序子节点(&B)"));
-    QCOMPARE(idsOf(menu.at(2)),
-             (QList<int>{ID_EDIT_UNDO, ID_SEPARATOR, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE,
-                         ID_SEPARATOR, ID_EDIT_REDO, ID_SEPARATOR, ID_EDIT_FIND}));
-    QCOMPARE(idsOf(menu.at(3)), (QList<int>{ID_VIEW_FONT, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR,
-                                            ID_SEPARATOR, ID_VIEW_AUTOSAVE}));
-    QCOMPARE(menu.at(3).items.back().text, QStringLiteral("自动保存(&A)"));
+    QCOMPARE(idsOf(menu.at(2)), (QList<int>{ID_EDIT_UNDO, ID_SEPARATOR, ID_EDIT_CUT, ID_EDIT_COPY,
+                                            ID_EDIT_PASTE, ID_SEPARATOR, ID_EDIT_REDO, ID_SEPARATOR,
+                                            ID_EDIT_FIND, ID_SEPARATOR, ID_EDIT_INSERT_PICTURE}));
+    QCOMPARE(idsOf(menu.at(3)),
+             (QList<int>{ID_VIEW_FONT, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_SEPARATOR,
+                         ID_VIEW_AUTOSAVE, ID_SEPARATOR, ID_VIEW_PREVIEW}));
+    QCOMPARE(menu.at(3).items.at(4).text, QStringLiteral("自动保存(&A)"));
+    QCOMPARE(menu.at(3).items.back().text, QStringLiteral("预览(&P)\tCtrl+Shift+P"));
     QCOMPARE(menu.at(2).items.at(6).text, QStringLiteral("重做(&R)\tCtrl+Y"));
-    QCOMPARE(menu.at(2).items.back().text, QStringLiteral("查找(&F)...\tCtrl+F"));
+    QCOMPARE(menu.at(2).items.at(8).text, QStringLiteral("查找(&F)...\tCtrl+F"));
+    QCOMPARE(menu.at(2).items.back().text, QStringLiteral("插入图片(&I)..."));
 }
 
 void ResourcesTest::contextMenu()
@@ -220,7 +223,7 @@ void ResourcesTest::menuKeyHintsMatchTheAccelerators()
             QCOMPARE(item.text.mid(tab + 1), keys.front().toString(QKeySequence::PortableText));
         }
     }
-    QCOMPARE(hints, 13);
+    QCOMPARE(hints, 14);
 }
 
 void ResourcesTest::everyOfferedCommandHasASymbol()
@@ -272,7 +275,7 @@ void ResourcesTest::toolbarSlotsAndPictures()
 
 void ResourcesTest::accelerators()
 {
-    QCOMPARE(Accelerators().size(), 22u);
+    QCOMPARE(Accelerators().size(), 23u);
     QCOMPARE(ShortcutsOf(ID_EDIT_UNDO),
              (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Z")),
                                   QKeySequence(QStringLiteral("Alt+Backspace"))}));
@@ -309,11 +312,13 @@ void ResourcesTest::accelerators()
     QCOMPARE(ShortcutsOf(ID_EDIT_REDO),
              QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Y"))});
     QVERIFY(ShortcutsOf(ID_NODE_HIDDEN).isEmpty());
+    QCOMPARE(ShortcutsOf(ID_VIEW_PREVIEW),
+             QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Shift+P"))});
 
     QSet<QKeySequence> keys;
     for (const Accelerator& accelerator : Accelerators())
         keys.insert(accelerator.key);
-    QCOMPARE(keys.size(), 22); // no key stands for two commands
+    QCOMPARE(keys.size(), 23); // no key stands for two commands
 }
 
 QTEST_MAIN(ResourcesTest)

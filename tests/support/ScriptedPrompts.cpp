@@ -52,6 +52,9 @@ std::optional<QString> ScriptedPrompts::openFileName(const FileDialogRequest& re
 std::optional<QString> ScriptedPrompts::saveFileName(const FileDialogRequest& request)
 {
     m_fileRequests.push_back(request);
+    int filter = -1;
+    if (Take(m_saveFilters, filter) && request.chosenFilter)
+        *request.chosenFilter = filter;
     std::optional<QString> answer;
     if (Take(m_saveAnswers, answer))
         return answer;
@@ -83,8 +86,8 @@ int ScriptedPrompts::exec(QDialog& dialog)
 bool ScriptedPrompts::allAnswersUsed() const
 {
     return m_answers.empty() && m_choiceAnswers.empty() && m_openAnswers.empty() &&
-           m_saveAnswers.empty() && m_fontAnswers.empty() && m_dialogAnswers.empty() &&
-           !m_whileAsking;
+           m_saveAnswers.empty() && m_saveFilters.empty() && m_fontAnswers.empty() &&
+           m_dialogAnswers.empty() && !m_whileAsking;
 }
 
 void ScriptedPrompts::clear()

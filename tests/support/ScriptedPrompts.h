@@ -16,6 +16,8 @@ public:
     void answerChoice(int button) { m_choiceAnswers.push_back(button); }
     void answerOpen(std::optional<QString> path) { m_openAnswers.push_back(std::move(path)); }
     void answerSave(std::optional<QString> path) { m_saveAnswers.push_back(std::move(path)); }
+    // The filter the next save dialog reports chosen, by its place.
+    void answerSaveFilter(int filter) { m_saveFilters.push_back(filter); }
     void answerFont(std::optional<QFont> font) { m_fontAnswers.push_back(std::move(font)); }
     // The handler fills the dialog's fields (it may call accept() or its OK slot
     // itself) and returns the result code the dialog ends with.
@@ -50,6 +52,7 @@ private:
     std::vector<PromptChoice> m_choices;
     std::deque<std::optional<QString>> m_openAnswers;
     std::deque<std::optional<QString>> m_saveAnswers;
+    std::deque<int> m_saveFilters;
     std::deque<std::optional<QFont>> m_fontAnswers;
     std::deque<std::function<int(QDialog&)>> m_dialogAnswers;
     std::function<void()> m_whileAsking;

@@ -161,4 +161,45 @@ TEST_F(PlumaroIndexTool, CheckOfAFileThatCannotBeReadGivesStatus2)
     EXPECT_EQ(Tool({"check", "--xml", "x.nid"}).status, 2);
 }
 
+TEST_F(PlumaroIndexTool, CheckFindsMissingAndUnusedPictures)
+{
+    Write("Plumaro.ini", "");
+    // A's note shows a picture that is there, one that is not (twice: told once), one
+    // escaped, one from the network and one in a code span; B's note, in the code page,
+    // shows another that is missing. Two pictures of the folder are shown by no note.
+    Write("NoteDAT/A.dat", "![](NoteDAT/images/P0000001.png) ![](NoteDAT/images/gone.png)\r\n"
+                           "![](NoteDAT/images/gone.png) ![](NoteDAT/images/P000000%32.png)\r\n"
+                           "![](http://example.com/x.png) `![](NoteDAT/images/code.png)`\r\n");
+    Write("NoteDAT/B.dat", "![\xd6\xd0](NoteDAT/images/\xd6\xd0.png)\r\n");
+    for (const char* picture :
+         {"P0000001.png", "P0000002.png", "P0000003.png", "code.png", "old.jpg"})
+        Write("NoteDAT/images/"s + picture, "picture");
+    const std::string index = Write("book.nid", "\tA\tNoteDAT/A.dat\r\n\tB\tNoteDAT/B.dat\r\n\tC\t"
+                                                "NoteDAT/A.dat\r\n")
+                                  .string();
+    const ToolRun text = Tool({"check", index});
+    EXPECT_EQ(text.status, 1) << text.err;
+    EXPECT_EQ(text.out,
+              "line 1: missing-picture: picture \"NoteDAT/images/gone.png\" shown in the note "
+              "does not exist\n"
+              "line 2: missing-picture: picture \"NoteDAT/images/中.png\" shown in the note does "
+              "not exist\n"
+              "line 3: shared-note: note file \"NoteDAT/A.dat\" is named on line 1 too: an edit "
+              "of one changes both\n"
+              "picture: unused-picture: picture \"NoteDAT/images/P0000003.png\" is shown in no "
+              "note\n"
+              "picture: unused-picture: picture \"NoteDAT/images/code.png\" is shown in no note\n"
+              "picture: unused-picture: picture \"NoteDAT/images/old.jpg\" is shown in no note\n");
+    const ToolRun json = Tool({"check", "--json", index});
+    EXPECT_EQ(json.out,
+              "{\"line\":1,\"kind\":\"missing-picture\",\"file\":\"NoteDAT/images/gone.png\"}\n"
+              "{\"line\":2,\"kind\":\"missing-picture\",\"file\":\"NoteDAT/images/中.png\"}\n"
+              "{\"line\":3,\"kind\":\"shared-note\",\"file\":\"NoteDAT/A.dat\",\"other_line\":1}\n"
+              "{\"kind\":\"unused-picture\",\"file\":\"NoteDAT/images/P0000003.png\"}\n"
+              "{\"kind\":\"unused-picture\",\"file\":\"NoteDAT/images/code.png\"}\n"
+              "{\"kind\":\"unused-picture\",\"file\":\"NoteDAT/images/old.jpg\"}\n");
+    // Nothing was removed.
+    EXPECT_TRUE(std::filesystem::exists(m_folder / "NoteDAT/images/old.jpg"));
+}
+
 } // namespace

@@ -393,17 +393,78 @@ TEST_F(ExportTool, HomeOptionOverridesAndNoSettingsFileIsReported)
     }
 }
 
+// A's note as Markdown: a link to B, one to no node, a picture of the notebook, one from
+// outside it and one from the network.
+const std::string kMarkdownNote = "# T\r\n\r\n- [x] [[/B]] [[/Z]]\r\n\r\n"
+                                  "![p](NoteDAT/images/P0000001.png) ![q](../out.png) "
+                                  "![r](http://example.com/r.png)\r\n";
+
+TEST_F(ExportTool, MarkdownNotesLinkInsideThePageAndCopyTheirPictures)
+{
+    const std::string index =
+        Notebook("\tA\tNoteDAT/A.dat\r\n\tB\t\r\n", {{"A.dat", kMarkdownNote}});
+    Write("NoteDAT/images/P0000001.png", "PNG bytes");
+    std::filesystem::create_directories(m_folder / "out");
+    const ToolRun run =
+        Tool({"export", "--format", "html", "--notes", "markdown", "-o", "out/book.html", index});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(
+        FromMain(Contents(m_folder / "out/book.html")),
+        "<h1 id=\"n1\">A</h1>\n<div class=\"note\">\n<h1>T</h1>\n<ul>\n"
+        "<li><input type=\"checkbox\" checked=\"\" disabled=\"\" /> <a href=\"#n2\">[[/B]]</a> "
+        "<span class=\"missing-link\">[[/Z]]</span></li>\n</ul>\n"
+        "<p><img src=\"book.images/NoteDAT/images/P0000001.png\" alt=\"p\" /> "
+        "<span class=\"picture-placeholder\">[../out.png]</span> "
+        "<span class=\"picture-placeholder\">[http://example.com/r.png]</span></p>\n"
+        "</div>\n<h1 id=\"n2\">B</h1>\n</main>\n</body>\n</html>\n");
+    EXPECT_EQ(Contents(m_folder / "out/book.images/NoteDAT/images/P0000001.png"), "PNG bytes");
+
+    const ToolRun embedded = Tool({"export", "--format", "html", "--notes", "markdown",
+                                   "--embed-images", "-o", "embedded.html", index});
+    EXPECT_EQ(embedded.status, 0) << embedded.err;
+    EXPECT_NE(Contents(m_folder / "embedded.html")
+                  .find("<img src=\"data:image/png;base64,UE5HIGJ5dGVz\" alt=\"p\" />"),
+              std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "embedded.images"));
+
+    // In Markdown the note goes as it is, unfenced.
+    const ToolRun markdown = Tool({"export", "--format", "markdown", "--notes", "markdown", index});
+    EXPECT_EQ(markdown.status, 0) << markdown.err;
+    EXPECT_EQ(markdown.out, "# A\n\n# T\n\n- [x] [[/B]] [[/Z]]\n\n"
+                            "![p](NoteDAT/images/P0000001.png) ![q](../out.png) "
+                            "![r](http://example.com/r.png)\n\n# B\n\n");
+}
+
+TEST_F(ExportTool, APictureThatCannotBeCopiedIsNamed)
+{
+    const std::string index =
+        Notebook("\tA\tNoteDAT/A.dat\r\n\tB\t\r\n", {{"A.dat", kMarkdownNote}});
+    const ToolRun run =
+        Tool({"export", "--format", "html", "--notes", "markdown", "-o", "book.html", index});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "plumaro-index: picture NoteDAT/images/P0000001.png not copied: no such "
+                       "file\n");
+    EXPECT_TRUE(std::filesystem::exists(m_folder / "book.html"));
+
+    const ToolRun toStdout = Tool({"export", "--format", "html", "--notes", "markdown", index});
+    EXPECT_EQ(toStdout.status, 1);
+    EXPECT_NE(toStdout.err.find("not copied: the page goes to standard output"), std::string::npos);
+}
+
 TEST_F(ExportTool, BadArgumentsAreRefused)
 {
     const std::string index = Notebook("\tA\t\r\n");
-    for (const auto& args :
-         std::vector<std::vector<std::string>>{{"export", index},
-                                               {"export", "--format", "pdf", index},
-                                               {"export", "--format"},
-                                               {"export", "--format", "text"},
-                                               {"export", "--format", "text", index, index},
-                                               {"export", "--format", "text", "--json", index},
-                                               {"export", "--format", "text", "missing.nid"}}) {
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"export", index},
+             {"export", "--format", "pdf", index},
+             {"export", "--format"},
+             {"export", "--format", "text"},
+             {"export", "--format", "text", index, index},
+             {"export", "--format", "text", "--json", index},
+             {"export", "--format", "text", "missing.nid"},
+             {"export", "--format", "text", "--notes", "markdown", index},
+             {"export", "--format", "html", "--notes", "rtf", index},
+             {"export", "--format", "html", "--embed-images", index}}) {
         const ToolRun run = Tool(args);
         EXPECT_EQ(run.status, 2) << args.back();
         EXPECT_EQ(run.out, "");

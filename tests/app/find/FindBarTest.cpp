@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QSplitter>
+#include <algorithm>
 
 Q_DECLARE_METATYPE(PromptAnswer)
 
@@ -125,19 +126,23 @@ void FindBarTest::findItemOpensTheBarBelowThePanesFromEitherPane()
         QVERIFY(f.bar().isVisible());
         QTRY_VERIFY(f.bar().textField()->hasFocus());
     }
-    // The menu item comes last in 编辑, below 粘贴, after a separator.
+    // The menu item comes in 编辑 below 粘贴, after a separator (later items follow it).
     QMenu* edit = f.frame().menuBar()->actions().at(2)->menu();
     const QList<QAction*> items = edit->actions();
-    QCOMPARE(items.last()->objectName(), QStringLiteral("ID_EDIT_FIND"));
-    QCOMPARE(items.last()->text(), QStringLiteral("查找(&F)...\tCtrl+F"));
-    QVERIFY(items.at(items.size() - 2)->isSeparator());
+    const qsizetype find =
+        std::find_if(items.begin(), items.end(),
+                     [](const QAction* item) { return item->objectName() == u"ID_EDIT_FIND"; }) -
+        items.begin();
+    QVERIFY(find > 0 && find < items.size());
+    QCOMPARE(items.at(find)->text(), QStringLiteral("查找(&F)...\tCtrl+F"));
+    QVERIFY(items.at(find - 1)->isSeparator());
     qsizetype paste = -1;
     for (qsizetype i = 0; i < items.size(); ++i)
         if (items[i]->objectName() == QLatin1String("ID_EDIT_PASTE"))
             paste = i;
-    QVERIFY(paste >= 0 && paste < items.size() - 2);
+    QVERIFY(paste >= 0 && paste < find - 1);
     // Both panes stay, side by side above the bar.
-    QCOMPARE(f.frame().splitter()->count(), 2);
+    QCOMPARE(f.frame().splitter()->count(), 3); // and the preview, hidden
     QVERIFY(f.tree().isVisible() && f.editor().isVisible());
     QVERIFY(f.bar().geometry().top() >= f.frame().splitter()->geometry().bottom());
 

@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -123,9 +124,15 @@ private slots:
                 view = menu->menu();
         QVERIFY(view);
         const QList<QAction*> items = view->actions();
-        QVERIFY(items.at(items.size() - 2)->isSeparator());
-        QAction* item = items.back();
-        QCOMPARE(item->objectName(), QStringLiteral("ID_VIEW_AUTOSAVE"));
+        // After a separator, below the older items (later ones follow it).
+        const qsizetype place = std::find_if(items.begin(), items.end(),
+                                             [](const QAction* action) {
+                                                 return action->objectName() == u"ID_VIEW_AUTOSAVE";
+                                             }) -
+                                items.begin();
+        QVERIFY(place > 0 && place < items.size());
+        QVERIFY(items.at(place - 1)->isSeparator());
+        QAction* item = items.at(place);
         QCOMPARE(item->text(), QStringLiteral("自动保存(&A)"));
         QCOMPARE(item->statusTip(), QStringLiteral("自动保存修改过的节点文件和树，不再询问"));
         emit view->aboutToShow();

@@ -1,0 +1,62 @@
+// The current note as formatted text beside the editor: the editor's text read as
+// Markdown and rendered again after each change while the preview is shown. Node links
+// go to their nodes, web addresses open in the user's browser, and a click on a task
+// box ticks it in the editor, as an edit the user saves or takes back.
+#pragma once
+
+#include "markdown/PreviewPictures.h"
+
+#include <QTextBrowser>
+#include <QTimer>
+#include <memory>
+
+class CPlumaroDoc;
+class QPlainTextEdit;
+class QThread;
+
+class NotePreview : public QTextBrowser {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(NotePreview)
+
+public:
+    static constexpr std::string_view kNodeScheme = "plumaro-node:";
+
+    NotePreview(CPlumaroDoc& doc, QPlainTextEdit& editor, QWidget* parent = nullptr);
+    ~NotePreview() override;
+
+    // Shown, and following the editor; hidden, it renders nothing.
+    void setFollowing(bool following);
+    bool following() const { return m_following; }
+    // Renders the editor's text at once, here.
+    void RenderNow();
+    // The page last shown, as the note's HTML.
+    const QString& renderedHtml() const { return m_html; }
+
+signals:
+    // A node link was clicked: path is as the link writes it.
+    void nodeLinkActivated(const QString& path);
+    // A page was shown.
+    void rendered();
+
+private:
+    // The note's HTML; node links are looked up here, in the document's list.
+    QString PageOfEditor();
+    // The page's document is made from its HTML on a thread of its own: the longest part.
+    void RenderInBackground();
+    void Show(std::unique_ptr<QTextDocument> page, const QString& html);
+    std::unique_ptr<QTextDocument> NewPage();
+    void OnAnchorClicked(const QUrl& url);
+    void TickTask(std::size_t line);
+
+    CPlumaroDoc& m_doc;
+    QPlainTextEdit& m_editor;
+    PreviewPictures m_pictures; // on this thread only: pages read pictures as they are shown
+    // Changes of one pass of the event loop make one rendering.
+    QTimer m_renderSoon;
+    QThread* m_thread = nullptr;
+    // The text changed while a rendering ran: it is rendered again when that one ends.
+    bool m_changedMeanwhile = false;
+    std::unique_ptr<QTextDocument> m_page;
+    QString m_html;
+    bool m_following = false;
+};

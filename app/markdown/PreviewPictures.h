@@ -1,0 +1,41 @@
+// The pictures a note's preview shows: only files inside the notebook's home folder
+// (never one a path or a link leads out of it to, never one from the network), read
+// scaled so that no picture and not all of them together hold more than a set memory.
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QString>
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class PreviewPictures {
+public:
+    // A picture is read at most this wide and high; a larger one is scaled down.
+    static constexpr int kLargestSide = 2048;
+    // What reading one picture may take before it is scaled, and what the pictures
+    // kept between renderings may hold together.
+    static constexpr int kReadLimitMB = 256;
+    static constexpr qsizetype kKeptBytes = 64 * 1024 * 1024;
+
+    // The source a page is to name a picture by (destination as the note writes it,
+    // UTF-8) relative to the home prefix (code-page bytes); none for a picture outside
+    // the home folder or from elsewhere.
+    static std::optional<std::string> SourceOf(std::string_view home, std::string_view destination);
+
+    // The picture a source names below the home prefix: read, scaled, or a placeholder
+    // that says why not.
+    QImage Picture(std::string_view home, const QString& source);
+
+private:
+    QImage Read(const std::filesystem::path& file);
+
+    QHash<QString, QImage> m_kept;
+    qsizetype m_keptBytes = 0;
+};
+
+// The text of a placeholder drawn in place of a picture.
+QImage PicturePlaceholder(const QString& text);

@@ -1,0 +1,262 @@
+#include "markdown/MarkdownHtml.h"
+
+#include "exchange/ExportText.h"
+
+#include <charconv>
+#include <cmark-gfm-core-extensions.h>
+#include <cmark-gfm-extension_api.h>
+#include <cmark-gfm.h>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view kTaskScheme = "plumaro-task:";
+// Safe: raw HTML is left out and links that could run a script lose their target.
+constexpr int kOptions = CMARK_OPT_SAFE | CMARK_OPT_VALIDATE_UTF8;
+constexpr const char* kExtensions[] = {"table", "tasklist", "strikethrough", "autolink"};
+
+struct DocumentFree {
+    void operator()(cmark_node* node) const { cmark_node_free(node); }
+};
+struct ParserFree {
+    void operator()(cmark_parser* parser) const { cmark_parser_free(parser); }
+};
+using Document = std::unique_ptr<cmark_node, DocumentFree>;
+using Parser = std::unique_ptr<cmark_parser, ParserFree>;
+
+Parser NewParser()
+{
+    static std::once_flag registered;
+    std::call_once(registered, cmark_gfm_core_extensions_ensure_registered);
+    Parser parser(cmark_parser_new(kOptions));
+    for (const char* name : kExtensions)
+        cmark_parser_attach_syntax_extension(parser.get(), cmark_find_syntax_extension(name));
+    return parser;
+}
+
+Document Parse(cmark_parser* parser, std::string_view utf8)
+{
+    cmark_parser_feed(parser, utf8.data(), utf8.size());
+    return Document(cmark_parser_finish(parser));
+}
+
+// Inside a link or a picture's description, where a node link cannot be.
+bool InLink(cmark_node* node)
+{
+    for (cmark_node* up = cmark_node_parent(node); up; up = cmark_node_parent(up)) {
+        const cmark_node_type type = cmark_node_get_type(up);
+        if (type == CMARK_NODE_LINK || type == CMARK_NODE_IMAGE)
+            return true;
+    }
+    return false;
+}
+
+cmark_node* TextNode(std::string_view text)
+{
+    cmark_node* node = cmark_node_new(CMARK_NODE_TEXT);
+    cmark_node_set_literal(node, std::string(text).c_str());
+    return node;
+}
+
+// Markup of our own, written as given: it is built from escaped text only.
+cmark_node* MarkupNode(const std::string& enter, const std::string& exit)
+{
+    cmark_node* node = cmark_node_new(CMARK_NODE_CUSTOM_INLINE);
+    cmark_node_set_on_enter(node, enter.c_str());
+    cmark_node_set_on_exit(node, exit.c_str());
+    return node;
+}
+
+cmark_node* MarkedText(std::string_view cssClass, std::string_view text)
+{
+    cmark_node* node =
+        MarkupNode("<span class=\"" + std::string(cssClass) + "\">", std::string("</span>"));
+    cmark_node_append_child(node, TextNode(text));
+    return node;
+}
+
+// A text node's "[[path]]" become links; the text between stays text.
+void LinkNodePaths(cmark_node* text, const MarkdownPage& page)
+{
+    const std::string_view literal = cmark_node_get_literal(text);
+    std::size_t copied = 0;
+    bool changed = false;
+    for (std::size_t open = literal.find("[["); open != std::string_view::npos;
+         open = literal.find("[[", open + 1)) {
+        const std::size_t close = literal.find("]]", open + 2);
+        if (close == std::string_view::npos)
+            break;
+        const std::string_view path = literal.substr(open + 2, close - open - 2);
+        if (path.empty() || path.find_first_of("[]") != std::string_view::npos)
+            continue;
+        if (open > copied)
+            cmark_node_insert_before(text, TextNode(literal.substr(copied, open - copied)));
+        const std::string_view shown = literal.substr(open, close + 2 - open);
+        if (const std::optional<std::string> href = page.nodeHref(path)) {
+            cmark_node* link = cmark_node_new(CMARK_NODE_LINK);
+            cmark_node_set_url(link, href->c_str());
+            cmark_node_append_child(link, TextNode(shown));
+            cmark_node_insert_before(text, link);
+        } else {
+            cmark_node_insert_before(text, MarkedText(kMissingLinkClass, shown));
+        }
+        copied = close + 2;
+        open = close + 1;
+        changed = true;
+    }
+    if (!changed)
+        return;
+    if (copied < literal.size())
+        cmark_node_insert_before(text, TextNode(literal.substr(copied)));
+    cmark_node_free(text);
+}
+
+void ShowPicture(cmark_node* image, const MarkdownPage& page)
+{
+    const std::string destination = cmark_node_get_url(image);
+    if (const std::optional<std::string> src = page.pictureSrc(destination)) {
+        cmark_node_set_url(image, src->c_str());
+        return;
+    }
+    cmark_node_insert_before(image, MarkedText(kPicturePlaceholderClass, "[" + destination + "]"));
+    cmark_node_free(image);
+}
+
+// The item's box as a link to its line, in place of the extension's disabled box.
+void LinkTaskBox(cmark_node* item)
+{
+    const bool checked = cmark_gfm_extensions_get_tasklist_item_checked(item);
+    const std::string line = std::to_string(cmark_node_get_start_line(item));
+    cmark_node_set_syntax_extension(item, nullptr);
+    cmark_node* box = MarkupNode("<a href=\"" + std::string(kTaskScheme) + line + "\">" +
+                                     (checked ? "\xE2\x98\x91" : "\xE2\x98\x90") + "</a> ",
+                                 "");
+    cmark_node* first = cmark_node_first_child(item);
+    if (!first || cmark_node_get_type(first) != CMARK_NODE_PARAGRAPH) {
+        first = cmark_node_new(CMARK_NODE_PARAGRAPH);
+        cmark_node_prepend_child(item, first);
+    }
+    cmark_node_prepend_child(first, box);
+}
+
+bool IsTaskItem(cmark_node* node)
+{
+    return cmark_node_get_type(node) == CMARK_NODE_ITEM &&
+           std::string_view(cmark_node_get_type_string(node)) == "tasklist";
+}
+
+// The nodes each step changes, gathered first: the tree may not change under the
+// iterator that walks it.
+std::vector<cmark_node*> NodesWhere(cmark_node* root, const auto& wanted)
+{
+    std::vector<cmark_node*> nodes;
+    cmark_iter* iter = cmark_iter_new(root);
+    for (cmark_event_type event; (event = cmark_iter_next(iter)) != CMARK_EVENT_DONE;) {
+        cmark_node* node = cmark_iter_get_node(iter);
+        if (event == CMARK_EVENT_ENTER && wanted(node))
+            nodes.push_back(node);
+    }
+    cmark_iter_free(iter);
+    return nodes;
+}
+
+bool IsType(cmark_node* node, cmark_node_type type)
+{
+    return cmark_node_get_type(node) == type;
+}
+
+} // namespace
+
+std::string TaskHref(std::size_t line)
+{
+    return std::string(kTaskScheme) + std::to_string(line);
+}
+
+std::optional<std::size_t> TaskLineOf(std::string_view href)
+{
+    if (!href.starts_with(kTaskScheme))
+        return std::nullopt;
+    href.remove_prefix(kTaskScheme.size());
+    std::size_t line = 0;
+    const auto [end, error] = std::from_chars(href.data(), href.data() + href.size(), line);
+    if (error != std::errc() || end != href.data() + href.size() || line == 0)
+        return std::nullopt;
+    return line;
+}
+
+std::string MarkdownToHtml(std::string_view utf8, const MarkdownPage& page)
+{
+    const Parser parser = NewParser();
+    const Document doc = Parse(parser.get(), utf8);
+    cmark_node* root = doc.get();
+    if (page.nodeHref) {
+        // Brackets cmark found no link for are text nodes of their own.
+        cmark_consolidate_text_nodes(root);
+        for (cmark_node* text : NodesWhere(root, [](cmark_node* node) {
+                 return IsType(node, CMARK_NODE_TEXT) && !InLink(node);
+             }))
+            LinkNodePaths(text, page);
+    }
+    if (page.pictureSrc) {
+        for (cmark_node* image :
+             NodesWhere(root, [](cmark_node* node) { return IsType(node, CMARK_NODE_IMAGE); }))
+            ShowPicture(image, page);
+    }
+    if (page.taskLinks) {
+        for (cmark_node* item : NodesWhere(root, IsTaskItem))
+            LinkTaskBox(item);
+    }
+    char* html =
+        cmark_render_html(root, kOptions, cmark_parser_get_syntax_extensions(parser.get()));
+    std::string out(html);
+    std::free(html);
+    return out;
+}
+
+std::vector<std::string> PicturesOf(std::string_view utf8)
+{
+    const Parser parser = NewParser();
+    const Document doc = Parse(parser.get(), utf8);
+    std::vector<std::string> pictures;
+    for (cmark_node* image :
+         NodesWhere(doc.get(), [](cmark_node* node) { return IsType(node, CMARK_NODE_IMAGE); }))
+        pictures.emplace_back(cmark_node_get_url(image));
+    return pictures;
+}
+
+std::optional<std::size_t> TaskMarkAt(std::string_view line)
+{
+    std::size_t at = 0;
+    const auto skipBlanks = [&] {
+        while (at < line.size() && (line[at] == ' ' || line[at] == '\t'))
+            ++at;
+    };
+    skipBlanks();
+    while (at < line.size() && line[at] == '>') {
+        ++at;
+        skipBlanks();
+    }
+    if (at < line.size() && (line[at] == '-' || line[at] == '+' || line[at] == '*')) {
+        ++at;
+    } else {
+        const std::size_t digits = at;
+        while (at < line.size() && at - digits < 9 && line[at] >= '0' && line[at] <= '9')
+            ++at;
+        if (at == digits || at >= line.size() || (line[at] != '.' && line[at] != ')'))
+            return std::nullopt;
+        ++at;
+    }
+    const std::size_t marker = at;
+    skipBlanks();
+    if (at == marker || at + 2 >= line.size() || line[at] != '[' || line[at + 2] != ']')
+        return std::nullopt;
+    const char mark = line[at + 1];
+    if (mark != ' ' && mark != 'x' && mark != 'X')
+        return std::nullopt;
+    if (at + 3 < line.size() && line[at + 3] != ' ' && line[at + 3] != '\t')
+        return std::nullopt;
+    return at + 1;
+}
