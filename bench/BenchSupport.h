@@ -1,5 +1,6 @@
-// What several benchmarks share: a tree control that only hands out handles, and the
-// generated index of a notebook of a given size, made once per size.
+// What several benchmarks share: a tree control that only hands out handles, the
+// generated index of a notebook of a given size, made once per size, and a home folder
+// with its note folder.
 #pragma once
 
 #include "NotebookGenerator.h"
@@ -7,6 +8,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -31,4 +34,16 @@ inline const std::string& IndexOf(std::size_t nodes)
     if (added)
         entry->second = NotebookIndexBytes(GenerateNotebook({.nodes = nodes}));
     return entry->second;
+}
+
+// A new home folder ("/tmp/plumaro-bench.XXXXXX/", with its NoteDAT folder); the caller
+// removes it.
+inline std::string MakeBenchHome()
+{
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "plumaro-bench.XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        std::abort();
+    std::filesystem::create_directory(pattern + "/NoteDAT");
+    return pattern + "/";
 }

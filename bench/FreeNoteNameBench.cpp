@@ -1,5 +1,6 @@
 // Finding a free note file name in a folder of 10,000 notes: the one listing of the
 // folder the program makes, next to the walk that tries to open every name in turn.
+#include "BenchSupport.h"
 #include "index/DocumentState.h"
 #include "notes/NoteStorage.h"
 
@@ -31,13 +32,8 @@ std::string CandidateName(std::uint64_t index)
 // A home folder whose NoteDAT holds the first kUsedNames names; removed at exit.
 class Notebook {
 public:
-    Notebook()
+    Notebook() : m_home(MakeBenchHome())
     {
-        std::string pattern = (fs::temp_directory_path() / "plumaro-bench.XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        m_home = pattern + "/";
-        fs::create_directory(m_home + "NoteDAT");
         for (int i = 0; i < kUsedNames; ++i) {
             const int fd = ::open((m_home + CandidateName(i)).c_str(), O_CREAT | O_WRONLY, 0644);
             ::close(fd);

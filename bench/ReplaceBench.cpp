@@ -2,7 +2,7 @@
 // note read, replaced and written atomically through the note save path, and every
 // node's name tried. The part of a replace that does not depend on the window: what the
 // work thread would do. The notes are put back between runs, untimed.
-#include "NotebookGenerator.h"
+#include "BenchSupport.h"
 #include "files/FileIo.h"
 #include "find/TextReplace.h"
 #include "index/DocumentState.h"
@@ -29,13 +29,8 @@ const std::string kWord = "plumbago";
 // removed at exit.
 class Notebook {
 public:
-    Notebook()
+    Notebook() : m_home(MakeBenchHome())
     {
-        std::string pattern = (fs::temp_directory_path() / "plumaro-bench.XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        m_home = pattern + "/";
-        fs::create_directory(m_home + "NoteDAT");
         for (std::size_t i = 0; i < kNotes; ++i) {
             std::string text = GeneratedNoteText(i, 2000);
             // The first notes take one more, so that the matches add up.

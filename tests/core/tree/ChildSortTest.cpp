@@ -23,6 +23,16 @@ void PrintTo(const SortCase& row, std::ostream* out)
     *out << row.intent;
 }
 
+// The nodes out of the tree, in list order.
+std::vector<NodeFields> Hidden(const DocumentState& doc)
+{
+    std::vector<NodeFields> hidden;
+    for (const CTreeNode* node = doc.m_pHead; node; node = node->m_pNext)
+        if (!node->m_hItem)
+            hidden.push_back({node->m_strPath.str(), node->m_strName.str(), {}});
+    return hidden;
+}
+
 class ChildSortTest : public ::testing::TestWithParam<SortCase> {};
 
 TEST_P(ChildSortTest, ReadsBackAsShown)
@@ -33,21 +43,14 @@ TEST_P(ChildSortTest, ReadsBackAsShown)
     FakeEditableTree tree;
     tree.Build(doc);
     CTreeNode* parent = row.parent < 0 ? nullptr : Nodes(doc)[static_cast<std::size_t>(row.parent)];
-    std::vector<NodeFields> hiddenBefore;
-    for (const CTreeNode* node : Nodes(doc))
-        if (!node->m_hItem)
-            hiddenBefore.push_back({node->m_strPath.str(), node->m_strName.str(), {}});
+    const std::vector<NodeFields> hiddenBefore = Hidden(doc);
 
     ASSERT_TRUE(SortChildren(doc, tree, parent, NameBytesBefore));
     EXPECT_EQ(tree.Shown(), row.shown);
     EXPECT_EQ(ShownAfterReopen(doc), row.shown);
     EXPECT_TRUE(tree.HoldsTheNodes(doc));
     EXPECT_TRUE(doc.m_bTreeModified);
-    std::vector<NodeFields> hiddenAfter;
-    for (const CTreeNode* node : Nodes(doc))
-        if (!node->m_hItem)
-            hiddenAfter.push_back({node->m_strPath.str(), node->m_strName.str(), {}});
-    EXPECT_EQ(hiddenAfter, hiddenBefore);
+    EXPECT_EQ(Hidden(doc), hiddenBefore);
     // Sorted once more, nothing changes.
     doc.m_bTreeModified = false;
     EXPECT_FALSE(SortChildren(doc, tree, parent, NameBytesBefore));
