@@ -1,12 +1,13 @@
 #include "IndexDocumentManager.h"
 
+#include "CodePage.h"
 #include "FileErrorText.h"
 #include "PlumaroDoc.h"
 #include "Prompts.h"
 #include "Resource.h"
 #include "StringTable.h"
 #include "files/FileIo.h"
-#include "files/FileStamp.h"
+#include "history/FileSave.h"
 #include "index/IndexFile.h"
 
 #include <QFile>
@@ -23,8 +24,16 @@ namespace {
 
 const QString kNoteChangedText = QStringLiteral("节点文件已经改变，是否保存？");
 const QString kNoteChangedCaption = QStringLiteral("保存文件");
-const QString kChangedOutsideText =
-    QStringLiteral("索引文件 %1 已被其他程序修改，自动保存不会覆盖它。");
+const QString kMergeCaption = QStringLiteral("合并");
+const QString kBothChangedText =
+    QStringLiteral("以下节点在两处都被修改，另一处的版本已作为同级节点保留：\n");
+const QString kRemovedAndChangedText =
+    QStringLiteral("以下节点在一处被删除、在另一处被修改，已保留修改后的版本：\n");
+const QString kMoreConflictsText = QStringLiteral("……另有 %1 个\n");
+// The mark in the name of the other side's version of a node both sides changed.
+const QString kConflictMark = QStringLiteral("冲突");
+// A box lists this many nodes of each kind at most.
+constexpr std::size_t kListedConflicts = 20;
 
 std::filesystem::path OsName(const QString& path)
 {
@@ -47,14 +56,6 @@ std::optional<FileError> OpenProblem(const std::filesystem::path& path)
     return std::nullopt;
 }
 
-// The file holds what it held then: the same file, of the same size, last written at the
-// same time. (Rights or links changed alone move the inode's time: no change of content.)
-bool SameContent(const std::optional<FileStamp>& now, const std::optional<FileStamp>& then)
-{
-    return now && then && now->device == then->device && now->inode == then->inode &&
-           now->size == then->size && now->modifiedNs == then->modifiedNs;
-}
-
 QString ReplaceFirst(QString text, const QString& value)
 {
     const qsizetype at = text.indexOf(QLatin1String("%1"));
@@ -73,9 +74,6 @@ IndexDocumentManager::IndexDocumentManager(CPlumaroDoc& document, Prompts& promp
 {
     onCommand(ID_FILE_SAVE, [this] { OnFileSave(); });
     onCommand(ID_FILE_SAVE_AS, [this] { OnFileSaveAs(); });
-    // First of all who hear of it, so that the file is known as this document's own.
-    connect(this, &IndexDocumentManager::fileUsed, this,
-            [this](const QString& path) { m_fileStamp = StampOfPath(OsName(path).string()); });
 }
 
 QString IndexDocumentManager::title() const
@@ -89,6 +87,8 @@ bool IndexDocumentManager::OnFileNew()
         return false;
     emit replacing();
     m_document.OnNewDocument();
+    m_lastKnown.reset();
+    m_knownStamp.reset();
     SetPathName(QString());
     emit documentReplaced();
     return true;
@@ -122,7 +122,12 @@ IndexDocumentManager::OpenResult IndexDocumentManager::OpenDocumentFile(const QS
     }
     emit replacing();
     try {
-        LoadIndexFile(m_document, osName);
+        // Taken before the read: a change in between makes the file differ from it.
+        std::optional<FileStamp> stamp = StampOfPath(osName);
+        std::string bytes = ReadWholeFile(osName);
+        LoadIndex(m_document, bytes);
+        m_lastKnown = std::move(bytes);
+        m_knownStamp = stamp;
     } catch (const std::exception& error) {
         const auto* fileError = dynamic_cast<const FileError*>(&error);
         ReportLoadSaveFailure(fileError ? FileErrorMessage(fileError->cause(), absolute)
@@ -130,6 +135,8 @@ IndexDocumentManager::OpenResult IndexDocumentManager::OpenDocumentFile(const QS
         // The file was opened but not read through: the document starts anew, and the
         // panes show that rather than the tree that was there before.
         m_document.OnNewDocument();
+        m_lastKnown.reset();
+        m_knownStamp.reset();
         SetPathName(QString());
         emit documentReplaced();
         return OpenResult::Failed;
@@ -141,12 +148,30 @@ IndexDocumentManager::OpenResult IndexDocumentManager::OpenDocumentFile(const QS
     return OpenResult::Opened;
 }
 
+void IndexDocumentManager::ReloadInPlace(std::string bytes)
+{
+    emit replacing();
+    LoadIndex(m_document, bytes);
+    m_lastKnown = std::move(bytes);
+    // Read by the watch, perhaps before the file changed again.
+    m_knownStamp.reset();
+    emit fileUsed(m_pathName);
+    emit documentReplaced();
+}
+
 bool IndexDocumentManager::OnFileSave()
 {
-    // A file that has gone or may not be written is saved under a name asked for. The
-    // rights are those the write will have (the effective ones).
-    const bool writable = !m_pathName.isEmpty() && QFileInfo(m_pathName).isFile() &&
-                          ::faccessat(AT_FDCWD, OsName(m_pathName).c_str(), W_OK, AT_EACCESS) == 0;
+    // A file that may not be written, or something else in its place, is saved under a
+    // name asked for; one another program took away while it was open here is written
+    // again where it was. The rights are those the write will have (the effective ones).
+    const auto mayWrite = [](const std::filesystem::path& path) {
+        return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+    };
+    const std::filesystem::path file = OsName(m_pathName);
+    const PathKind kind = m_pathName.isEmpty() ? PathKind::NotAFile : KindOfPath(file);
+    const bool writable =
+        (kind == PathKind::File && QFileInfo(m_pathName).isFile() && mayWrite(file)) ||
+        (kind == PathKind::Nothing && m_lastKnown && mayWrite(file.parent_path()));
     return DoSave(writable ? m_pathName : QString());
 }
 
@@ -234,10 +259,10 @@ bool IndexDocumentManager::OnSaveDocument(const QString& path)
 std::optional<PromptMessage> IndexDocumentManager::SaveInPlace()
 {
     if (!QFileInfo(m_pathName).isFile())
-        return FailureBox(FileErrorMessage(FileErrorCause::FileNotFound, m_pathName));
-    // Another window or program wrote it: only the user may decide to write over that.
-    if (!SameContent(StampOfPath(OsName(m_pathName).string()), m_fileStamp))
-        return FailureBox(kChangedOutsideText.arg(m_pathName));
+        return FailureBox(FileErrorMessage(QFileInfo(m_pathName).exists()
+                                               ? FileErrorCause::IsFolder
+                                               : FileErrorCause::FileNotFound,
+                                           m_pathName));
     if (const std::optional<QString> failure = StoreFailure(m_pathName))
         return FailureBox(*failure);
     emit fileUsed(m_pathName);
@@ -246,14 +271,74 @@ std::optional<PromptMessage> IndexDocumentManager::SaveInPlace()
 
 std::optional<QString> IndexDocumentManager::StoreFailure(const QString& path)
 {
+    const std::filesystem::path file = OsName(path);
+    WitnessedSave save(m_takeSave, file);
+    std::vector<MergeConflict> conflicts;
     try {
-        StoreIndexFile(m_document, OsName(path));
+        if (path == m_pathName)
+            conflicts = MergeOutsideChange(file);
+        m_lastKnown = StoreIndexFileKept(m_document, file);
+        m_knownStamp = StampOfPath(file);
+        emit written(path);
     } catch (const FileError& error) {
         return FileErrorMessage(error.cause(), path);
     } catch (const std::exception&) {
         return LoadString(IDS_FAILED_TO_SAVE_DOC);
     }
+    save.WrittenToFile();
+    // Told once the file holds the merge: what another program writes while the box is
+    // up is a change to that file, merged at the next save.
+    if (!conflicts.empty())
+        TellConflicts(conflicts);
     return std::nullopt;
+}
+
+std::vector<MergeConflict>
+IndexDocumentManager::MergeOutsideChange(const std::filesystem::path& file)
+{
+    if (!m_lastKnown || KindOfPath(file) == PathKind::Nothing)
+        return {};
+    if (m_knownStamp && StampOfPath(file) == m_knownStamp)
+        return {};
+    const std::string theirs = ReadWholeFile(file);
+    if (theirs == *m_lastKnown)
+        return {};
+    MergeResult result = MergeIndexes(*m_lastKnown, theirs, m_document, ToCodePage(kConflictMark));
+    if (m_showMerged)
+        m_showMerged(result.index);
+    else
+        LoadIndex(m_document, result.index);
+    emit merged(result.conflicts.size());
+    return std::move(result.conflicts);
+}
+
+void IndexDocumentManager::TellConflicts(const std::vector<MergeConflict>& conflicts)
+{
+    QString both;
+    QString removed;
+    std::size_t bothCount = 0;
+    std::size_t removedCount = 0;
+    for (const MergeConflict& conflict : conflicts) {
+        const bool removal = ((conflict.ours | conflict.theirs) & kMergeRemoved) != 0;
+        QString& list = removal ? removed : both;
+        std::size_t& count = removal ? removedCount : bothCount;
+        if (++count <= kListedConflicts)
+            list += FromCodePage(conflict.fullPath) + u'\n';
+    }
+    const auto section = [](const QString& heading, const QString& list, std::size_t count) {
+        if (count == 0)
+            return QString();
+        return heading + list +
+               (count > kListedConflicts ? kMoreConflictsText.arg(count - kListedConflicts)
+                                         : QString());
+    };
+    QString text = section(kBothChangedText, both, bothCount);
+    if (removedCount > 0 && !text.isEmpty())
+        text += u'\n';
+    text += section(kRemovedAndChangedText, removed, removedCount);
+    text.chop(1); // the last line's break
+    m_prompts.message(
+        PromptMessage{text, kMergeCaption, PromptButtons::Ok, PromptIcon::Information, m_owner});
 }
 
 QString IndexDocumentManager::ProposedSaveName() const

@@ -6,13 +6,19 @@
 #include "CommandTarget.h"
 #include "Prompts.h"
 #include "files/FileStamp.h"
+#include "merge/IndexMerge.h"
+#include "history/FileSaveTaker.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 class CPlumaroDoc;
 
@@ -37,6 +43,16 @@ public:
     void setOwner(QWidget* owner) { m_owner = owner; }
     // Asked with the absolute path before an index is opened: false keeps the document.
     void setOpenCheck(std::function<bool(const QString&)> check) { m_openCheck = std::move(check); }
+    // Shows a merged node list (its stored form) in place of the document's, as a change
+    // one undo takes back. Without it the list is replaced outright.
+    void setMergeShower(std::function<void(std::string_view)> show)
+    {
+        m_showMerged = std::move(show);
+    }
+    // Who is handed every index file written, with what it held before.
+    void setSaveTaker(FileSaveTaker take) { m_takeSave = std::move(take); }
+    // The same for an index file written elsewhere (a version saved under a name).
+    const FileSaveTaker& saveTaker() const { return m_takeSave; }
 
     // The index file's absolute path; empty while the document is untitled.
     const QString& pathName() const { return m_pathName; }
@@ -56,10 +72,17 @@ public:
     // The save dialog, then writing the chosen file.
     bool OnFileSaveAs();
     // Writes the document's own file for a save no one was asked about (autosave): never
-    // under another name; a file that has gone is not made anew, nor one changed by
-    // another program since it was opened or saved here. Gives the box that tells a
-    // failure instead of showing it.
+    // under another name, and a file that has gone is not made anew. Gives the box that
+    // tells a failure instead of showing it.
     std::optional<PromptMessage> SaveInPlace();
+
+    // The index's bytes as last opened, saved or loaded again here: the version a save
+    // merges against when another window or program wrote the file since. None while
+    // the document has no file of its own.
+    const std::optional<std::string>& lastKnownBytes() const { return m_lastKnown; }
+    // Replaces the list with bytes, read from the document's own file, with no question:
+    // the panes get their initial update, as after an open.
+    void ReloadInPlace(std::string bytes);
 
     // Asks about a changed note, then about a changed tree, and saves what the user
     // wants saved. False when the user cancelled or a save failed: keep everything.
@@ -77,14 +100,23 @@ signals:
     void loaded(const QString& path);
     // The node list was replaced: the panes need their initial update, tree pane first.
     void documentReplaced();
+    // The index file was written here: what is under its name now is this window's own.
+    void written(const QString& path);
+    // A save merged what another window or program wrote into the file with the tree.
+    void merged(std::size_t conflicts);
 
 private:
     bool SaveModifiedTree();
     // Save As when path is empty.
     bool DoSave(const QString& path);
     bool OnSaveDocument(const QString& path);
-    // Writes the index file; the text that tells a failure.
+    // Writes the index file; the text that tells a failure. The document's own file is
+    // first merged with what another window or program wrote there since.
     std::optional<QString> StoreFailure(const QString& path);
+    // The file's bytes differ from the last known ones: the merge, shown in the tree.
+    // What conflicted is told once the file is written.
+    std::vector<MergeConflict> MergeOutsideChange(const std::filesystem::path& file);
+    void TellConflicts(const std::vector<MergeConflict>& conflicts);
     PromptMessage FailureBox(const QString& text) const;
     QString ProposedSaveName() const;
     void SetPathName(const QString& path);
@@ -94,6 +126,11 @@ private:
     Prompts& m_prompts;
     QPointer<QWidget> m_owner;
     QString m_pathName;
-    std::optional<FileStamp> m_fileStamp; // the file as last opened or saved here
+    std::optional<std::string> m_lastKnown;
+    // The file as it was when it held m_lastKnown, where that is sure: a file that still
+    // has this stamp needs no reading to be known unchanged.
+    std::optional<FileStamp> m_knownStamp;
     std::function<bool(const QString&)> m_openCheck;
+    std::function<void(std::string_view)> m_showMerged;
+    FileSaveTaker m_takeSave;
 };

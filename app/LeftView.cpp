@@ -46,6 +46,9 @@ CLeftView::CLeftView(CPlumaroDoc& doc, Prompts& prompts, QWidget* parent)
     setSelectionModel(m_tree->selectionModel());
     delete madeBySetModel;
     connect(m_tree, &TreeModel::selectedItemChanged, this, &CLeftView::OnSelchanged);
+    connect(this, &QTreeView::expanded, this,
+            [this](const QModelIndex& index) { m_expandedItems.insert(m_tree->itemAt(index)); });
+    connect(m_tree, &QAbstractItemModel::modelReset, this, [this] { m_expandedItems.clear(); });
 
     BuildContextMenu();
     onCommand(ID_NODE_NEW, [this] { OnNodeNew(); });

@@ -13,7 +13,10 @@
 #include <QPointer>
 #include <QTreeView>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_set>
+#include <vector>
 
 class CPlumaroDoc;
 class Prompts;
@@ -53,6 +56,27 @@ public:
     // Before the list is replaced: the nodes the changes hold go with the old list, and
     // so do the items, which keep the old list's names until the tree is emptied.
     void ForgetDocument();
+
+    // What the user sees of the tree, by full paths, to be found again in another list.
+    struct ViewState {
+        std::string current; // empty: no current node
+        std::vector<std::string> expanded;
+        int scroll = 0;
+    };
+    ViewState CaptureViewState() const;
+    // After a list was loaded again: the current node, the expanded items and the scroll
+    // position as far as their nodes are still there; the note of a node that became
+    // current is shown.
+    void RestoreViewState(const ViewState& state);
+    // Replaces the list with the merged one (its stored form) as a change one undo takes
+    // back, with no question: the note shown stays while its node is still current.
+    void ShowMergedIndex(std::string_view bytes);
+
+    // The selection road's question about an edited note, asked before the editor is
+    // filled anew, unless autosave saves the note instead. False when a save met a
+    // failure (its box shown): the caller then changes nothing, and the text stays with
+    // its node.
+    bool OfferToSaveEditedNote();
 
 public slots:
     // The selection road: offers to save a changed note, then makes the selected
@@ -94,11 +118,6 @@ private:
     // Selects the current node's item (none when it has none) without taking the road.
     void SelectCurrentNode();
     bool AskToDelete();
-    // The selection road's question about an edited note, asked before the editor is
-    // filled anew, unless autosave saves the note instead. False when a save met a
-    // failure (its box shown): the caller then changes nothing, and the text stays with
-    // its node.
-    bool OfferToSaveEditedNote();
     // A save made a note file for a node that had none: a change of the tree, to undo.
     void GiveNoteFile(CTreeNode& node, std::string file);
 
@@ -126,4 +145,7 @@ private:
     TreeHistory m_history;
     QMenu* m_contextMenu = nullptr;
     bool m_bQuietSelection = false; // selection changes of our own making: no road
+    // The items expanded since the tree was filled, some perhaps gone or folded since: the
+    // view can only be asked item by item.
+    std::unordered_set<HTREEITEM> m_expandedItems;
 };

@@ -20,10 +20,12 @@
 #include "StandardError.h"
 #include "StringTable.h"
 #include "files/FileError.h"
+#include "history/HistoryKeeper.h"
 #include "recovery/AutoSaver.h"
 #include "recovery/RecoveryKeeper.h"
 #include "recovery/RecoveryOffer.h"
 #include "sharing/IndexCopyMerger.h"
+#include "sharing/IndexChangeWatcher.h"
 #include "sharing/IndexMarkKeeper.h"
 #include "sharing/NoteCopyOffer.h"
 
@@ -271,6 +273,7 @@ bool CPlumaroApp::CreateMainFrame(const CommandLine& commandLine)
     connect(m_exporter.get(), &NotebookExporter::finished, &m_frame->router(),
             &CommandRouter::refreshSoon);
     connect(m_documents.get(), &IndexDocumentManager::fileUsed, this, &CPlumaroApp::AddRecentFile);
+    CreateHistory();
     // Before the recovery file: what the close saves is no longer kept for the next open.
     CreateAutoSave();
     CreateRecovery();
@@ -287,9 +290,19 @@ bool CPlumaroApp::CreateMainFrame(const CommandLine& commandLine)
     m_noteCopies = std::make_unique<NoteCopyOffer>(*m_document, *m_frame->editView(), m_prompts);
     connect(m_indexCopies.get(), &IndexCopyMerger::copiesChanged, &m_frame->router(),
             &CommandRouter::refreshSoon);
+    CreateIndexWatch();
     connect(m_document.get(), &CPlumaroDoc::quitRequested, this, &CPlumaroApp::quitRequested);
     connect(m_frame.get(), &CMainFrame::quitRequested, this, &CPlumaroApp::quitRequested);
     return true;
+}
+
+void CPlumaroApp::CreateIndexWatch()
+{
+    CLeftView* tree = m_frame->leftView();
+    m_documents->setMergeShower([tree](std::string_view bytes) { tree->ShowMergedIndex(bytes); });
+    m_indexWatcher = std::make_unique<IndexChangeWatcher>(*m_document, *m_documents, *tree);
+    connect(m_indexWatcher.get(), &IndexChangeWatcher::told, m_frame->frameStatusBar(),
+            &FrameStatusBar::setMessage);
 }
 
 void CPlumaroApp::CreateAutoSave()
@@ -299,6 +312,17 @@ void CPlumaroApp::CreateAutoSave()
             &FrameStatusBar::setStandingMessage);
     connect(m_frame.get(), &CMainFrame::quitRequested, m_autoSaver.get(),
             &AutoSaver::saveBeforeClose);
+}
+
+void CPlumaroApp::CreateHistory()
+{
+    m_historyKeeper = std::make_unique<HistoryKeeper>(DefaultHistoryPath());
+    m_document->SetSaveTaker(m_historyKeeper->saveTaker());
+    m_documents->setSaveTaker(m_historyKeeper->saveTaker());
+    connect(m_historyKeeper.get(), &HistoryKeeper::tell, m_frame->frameStatusBar(),
+            &FrameStatusBar::setMessage);
+    if (m_thinsHistory)
+        m_historyKeeper->thinPeriodically();
 }
 
 void CPlumaroApp::CreateRecovery()

@@ -15,6 +15,8 @@ class AutoSaver;
 class CMainFrame;
 struct CommandLine;
 class CPlumaroDoc;
+class IndexChangeWatcher;
+class HistoryKeeper;
 class IndexDocumentManager;
 class NotebookExporter;
 class IndexMarkKeeper;
@@ -75,6 +77,9 @@ public:
     // Whether start-up writes the program's desktop registration for the user. The
     // program does; a benchmark or test run without folders of its own must not.
     void setRegistersWithDesktop(bool registers) { m_registersWithDesktop = registers; }
+    // Whether the history of versions is thinned soon after the start and every few hours.
+    // The program does; a benchmark or test run does not unless it asks.
+    void setThinsHistory(bool thins) { m_thinsHistory = thins; }
     // Keeps the recent files (not after /Unregister) and gives the program's exit code:
     // kExitCode, or kFailedStartExitCode after a failed start.
     int ExitInstance();
@@ -86,8 +91,10 @@ public:
     RecoveryKeeper* recoveryKeeper() const { return m_recoveryKeeper.get(); }
     AutoSaver* autoSaver() const { return m_autoSaver.get(); }
     IndexMarkKeeper* indexMarks() const { return m_indexMarks.get(); }
+    HistoryKeeper* historyKeeper() const { return m_historyKeeper.get(); }
     IndexCopyMerger* indexCopies() const { return m_indexCopies.get(); }
     NoteCopyOffer* noteCopies() const { return m_noteCopies.get(); }
+    IndexChangeWatcher* indexWatcher() const { return m_indexWatcher.get(); }
     RecentFileList& recentFiles() { return m_recentFiles; }
     // Whether Qt's Chinese texts were found and installed.
     bool hasQtTranslations() const { return m_qtTranslationsLoaded; }
@@ -111,6 +118,10 @@ private:
     void CreateAutoSave();
     // Unsaved work kept across the ways the program can end, and offered back.
     void CreateRecovery();
+    // What other windows and programs write to the open index: loaded again or merged.
+    void CreateIndexWatch();
+    // Every version the program writes or replaces, kept.
+    void CreateHistory();
     bool OpenOnStart(const QString& path);
     bool Fail();
     void RegisterWithDesktop();
@@ -128,9 +139,12 @@ private:
     bool m_qtTranslationsLoaded = false;
     bool m_unregistered = false;
     bool m_registersWithDesktop = false;
+    bool m_thinsHistory = false;
     int m_exitCode = kExitCode;
     RecentFileList m_recentFiles;
     QTimer m_keepRecentFiles;
+    // Before the document and the window, so that it outlasts every save they make.
+    std::unique_ptr<HistoryKeeper> m_historyKeeper;
     std::unique_ptr<CPlumaroDoc> m_document;
     std::unique_ptr<IndexDocumentManager> m_documents;
     std::unique_ptr<CMainFrame> m_frame;
@@ -142,4 +156,5 @@ private:
     std::unique_ptr<IndexMarkKeeper> m_indexMarks;
     std::unique_ptr<IndexCopyMerger> m_indexCopies;
     std::unique_ptr<NoteCopyOffer> m_noteCopies;
+    std::unique_ptr<IndexChangeWatcher> m_indexWatcher;
 };

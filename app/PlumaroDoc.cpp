@@ -10,6 +10,7 @@
 #include "Resource.h"
 #include "SettingsFile.h"
 #include "StandardError.h"
+#include "history/FileSave.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -99,8 +100,10 @@ CPlumaroDoc::CPlumaroDoc(Prompts& prompts, const QString& indexArgument, QObject
     onCommand(ID_APP_EXIT, [this] { OnAppExit(); });
     onCommand(ID_NODE_SAVE, [this] { OnNodeSave(); });
     onCommand(ID_VIEW_FONT, [this] { OnViewFont(); });
-    connect(&m_noteWatcher, &NoteWatcher::changedOutside, this, &CPlumaroDoc::OnNoteChangedOutside);
-    connect(&m_noteWatcher, &NoteWatcher::fileWatched, this, &CPlumaroDoc::shownNoteFileChanged);
+    connect(&m_noteWatcher, &FileWatcher::changedOutside, this,
+            &CPlumaroDoc::KeepChangeFromOutside);
+    connect(&m_noteWatcher, &FileWatcher::changedOutside, this, &CPlumaroDoc::OnNoteChangedOutside);
+    connect(&m_noteWatcher, &FileWatcher::fileWatched, this, &CPlumaroDoc::shownNoteFileChanged);
 }
 
 CPlumaroDoc::~CPlumaroDoc() = default;
@@ -110,6 +113,18 @@ bool CPlumaroDoc::OnNewDocument()
     ClearNodes();
     m_bTreeModified = false;
     return true;
+}
+
+void CPlumaroDoc::SetSaveTaker(FileSaveTaker take)
+{
+    m_storage.SetSaveTaker(take);
+    m_takeSave = std::move(take);
+}
+
+void CPlumaroDoc::KeepChangeFromOutside()
+{
+    // As soon as it is seen, before any question: the user may answer by writing over it.
+    HandChangedFile(m_takeSave, m_noteWatcher.file());
 }
 
 bool CPlumaroDoc::ShowCurrentNote()

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "CommandTarget.h"
-#include "NoteWatcher.h"
+#include "FileWatcher.h"
 #include "Prompts.h"
 #include "files/FileError.h"
 #include "index/DocumentState.h"
@@ -74,6 +74,9 @@ public:
     void SetUnaskedSaves(UnaskedSaves* saves) { m_unaskedSaves = saves; }
     UnaskedSaves::Outcome SaveNoteUnasked();
     UnaskedSaves::Outcome SaveTreeUnasked();
+    // Who is handed every note file written, with what it held before, and the shown
+    // note's file whenever another program changed it.
+    void SetSaveTaker(FileSaveTaker take);
     // How a node gets the note file a save made for it; see NoteKeeper.
     void SetNoteFileGiver(NoteFileGiver giver) { m_notes.SetNoteFileGiver(std::move(giver)); }
     // See NoteKeeper::EditedText and UnshownPartFrom.
@@ -111,6 +114,8 @@ private:
     // Another program changed the shown note's file: an unedited note is shown anew;
     // for an edited one the user chooses between the file and the text.
     void OnNoteChangedOutside();
+    // Hands the shown note's file, as another program left it, to the save taker.
+    void KeepChangeFromOutside();
     // Ends a note load or save; the last one to end lets a change from outside that came
     // meanwhile be taken.
     void EndNoteOperation();
@@ -119,11 +124,12 @@ private:
     QPointer<QWidget> m_mainWindow;
     NoteStorage m_storage;
     NoteKeeper m_notes;
-    NoteWatcher m_noteWatcher; // on the shown note's file
+    FileWatcher m_noteWatcher; // on the shown note's file
     bool m_bAskingAboutChange = false;
     // Note loads and saves running (a box inside one lets events in): a reload started
     // then would mix two loads in the editor, so it waits until none runs.
     int m_noteOperations = 0;
     bool m_bChangeWaiting = false;
     UnaskedSaves* m_unaskedSaves = nullptr;
+    FileSaveTaker m_takeSave;
 };

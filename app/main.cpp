@@ -25,6 +25,7 @@ int main(int argc, char* argv[])
     QtPrintPrompt printPrompt;
     CPlumaroApp app(prompts, printPrompt);
     app.setRegistersWithDesktop(true);
+    app.setThinsHistory(true);
     QObject::connect(&app, &CPlumaroApp::quitRequested, &application,
                      [](int exitCode) { QCoreApplication::exit(exitCode); });
 

@@ -9,6 +9,7 @@
 #include "Resource.h"
 #include "StringTable.h"
 #include "files/FileIo.h"
+#include "history/FileSave.h"
 #include "history/History.h"
 #include "history/HistoryPrompts.h"
 #include "history/VersionScan.h"
@@ -136,13 +137,16 @@ bool TreeVersions::SaveAs(const std::string& bytes, HistoryTime time, QWidget& d
         m_prompts.message(HistoryRefusalBox(kOpenIndexText, &dialog));
         return false;
     }
+    const std::filesystem::path name = OsFileName(target);
+    WitnessedSave save(m_documents.saveTaker(), name);
     try {
-        WriteFileAtomically(OsFileName(target), bytes);
+        WriteFileAtomically(name, bytes);
     } catch (const FileError& error) {
         m_prompts.message(PromptMessage{FileErrorMessage(error.cause(), target),
                                         LoadString(IDS_APP_TITLE), PromptButtons::Ok,
                                         PromptIcon::Exclamation, &dialog});
         return false;
     }
+    save.Written(bytes);
     return true;
 }

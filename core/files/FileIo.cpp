@@ -1,6 +1,8 @@
 #include "files/FileIo.h"
 
 #include "files/FileError.h"
+#include "files/FileStamp.h"
+#include "files/HeldFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +15,7 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -241,6 +244,54 @@ std::string ReadSameFile(const std::filesystem::path& path, const FileIdentity& 
     if (IdentityOf(st) != seen)
         throw FileOpenError(FileErrorCause::BadPath, path.string());
     return ReadHeld(fd.get(), path, static_cast<std::uint64_t>(st.st_size));
+}
+
+// Beside the reads it shares its checks with.
+std::optional<HeldFile> HeldFile::Open(const std::filesystem::path& path)
+{
+    struct stat st {};
+    try {
+        return HeldFile(OpenRegularFile(path, st), path);
+    } catch (const FileError&) {
+        return std::nullopt;
+    }
+}
+
+HeldFile::~HeldFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+HeldFile::HeldFile(HeldFile&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)), m_path(std::move(other.m_path))
+{}
+
+HeldFile& HeldFile::operator=(HeldFile&& other) noexcept
+{
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = std::exchange(other.m_fd, -1);
+        m_path = std::move(other.m_path);
+    }
+    return *this;
+}
+
+std::string HeldFile::Read() const
+{
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0 || ::lseek(m_fd, 0, SEEK_SET) != 0)
+        Fail(m_path);
+    return ReadHeld(m_fd, m_path, static_cast<std::uint64_t>(st.st_size));
+}
+
+FileStamp HeldFile::Stamp() const
+{
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0)
+        Fail(m_path);
+    return StampOf(st);
 }
 
 FileIdentity IdentityOf(const struct stat& st)

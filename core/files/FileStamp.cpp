@@ -18,6 +18,12 @@ FileStamp StampOf(const struct stat& st)
                      Nanoseconds(st.st_ctim)};
 }
 
+bool SameContent(const FileStamp& now, const FileStamp& then)
+{
+    return now.device == then.device && now.inode == then.inode && now.size == then.size &&
+           now.modifiedNs == then.modifiedNs;
+}
+
 std::optional<FileStamp> StampOfPath(const std::string& path)
 {
     struct stat st {};

@@ -20,6 +20,10 @@ struct FileStamp {
 };
 
 FileStamp StampOf(const struct stat& st);
+// The file holds what it held then: the same file, of the same size, last written at the
+// same time. (Rights or links changed alone, or its name given to another file, move the
+// inode's time: no change of content.)
+bool SameContent(const FileStamp& now, const FileStamp& then);
 // The stamp of the file a path names, through symbolic links; none when it cannot be
 // looked at (or the path is empty).
 std::optional<FileStamp> StampOfPath(const std::string& path);

@@ -16,6 +16,7 @@ enum class HistoryFault {
     Damaged,     // the database is damaged and could not be set aside
     NewerFormat, // made by a later version of the program, left alone
     OutOfMemory,
+    Behind,         // saves came faster than they could be kept: some were not
     NoSuchVersion,  // the id names no version (of that file)
     DamagedVersion, // its pieces are missing or do not give its hash: never read in part
 };

@@ -16,6 +16,14 @@ void AppendLine(std::string& bytes, const CTreeNode& node)
     bytes += "\r\n";
 }
 
+std::size_t StoredSize(const DocumentState& doc)
+{
+    std::size_t size = 0;
+    for (const CTreeNode* node = doc.m_pHead; node; node = node->m_pNext)
+        size += node->m_strPath.size() + node->m_strName.size() + node->m_strFile.size() + 4;
+    return size;
+}
+
 } // namespace
 
 void LoadIndex(DocumentState& doc, std::string_view bytes)
@@ -27,11 +35,8 @@ void LoadIndex(DocumentState& doc, std::string_view bytes)
 
 std::string StoreIndex(const DocumentState& doc)
 {
-    std::size_t size = 0;
-    for (const CTreeNode* node = doc.m_pHead; node; node = node->m_pNext)
-        size += node->m_strPath.size() + node->m_strName.size() + node->m_strFile.size() + 4;
     std::string bytes;
-    bytes.reserve(size);
+    bytes.reserve(StoredSize(doc));
     for (const CTreeNode* node = doc.m_pHead; node; node = node->m_pNext)
         AppendLine(bytes, *node);
     return bytes;
@@ -44,10 +49,13 @@ void LoadIndexFile(DocumentState& doc, const std::filesystem::path& path)
     loader.Finish(doc);
 }
 
-void StoreIndexFile(DocumentState& doc, const std::filesystem::path& path)
+namespace {
+
+// Writes the stored form a piece at a time; kept, when given, gets every piece, so that
+// the form is in memory only where it is wanted whole.
+void StorePieces(DocumentState& doc, const std::filesystem::path& path, std::string* kept)
 {
-    WriteFileAtomicallyFrom(path, [&doc](const ByteSink& write) {
-        // In pieces: the stored form of a large list is never in memory whole.
+    WriteFileAtomicallyFrom(path, [&doc, kept](const ByteSink& write) {
         constexpr std::size_t kPiece = 1 << 20;
         std::string piece;
         piece.reserve(kPiece * 2);
@@ -55,10 +63,29 @@ void StoreIndexFile(DocumentState& doc, const std::filesystem::path& path)
             AppendLine(piece, *node);
             if (piece.size() >= kPiece) {
                 write(piece);
+                if (kept)
+                    *kept += piece;
                 piece.clear();
             }
         }
         write(piece);
+        if (kept)
+            *kept += piece;
     });
     doc.m_bTreeModified = false;
+}
+
+} // namespace
+
+void StoreIndexFile(DocumentState& doc, const std::filesystem::path& path)
+{
+    StorePieces(doc, path, nullptr);
+}
+
+std::string StoreIndexFileKept(DocumentState& doc, const std::filesystem::path& path)
+{
+    std::string kept;
+    kept.reserve(StoredSize(doc));
+    StorePieces(doc, path, &kept);
+    return kept;
 }

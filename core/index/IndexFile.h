@@ -24,3 +24,5 @@ void LoadIndexFile(DocumentState& doc, const std::filesystem::path& path);
 // Replaces the file atomically with the stored form and then clears m_bTreeModified.
 // On failure (FileError) the old file and the flag stay as they were.
 void StoreIndexFile(DocumentState& doc, const std::filesystem::path& path);
+// The same, giving back the bytes written (for a holder of the version on disk).
+std::string StoreIndexFileKept(DocumentState& doc, const std::filesystem::path& path);

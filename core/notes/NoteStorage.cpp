@@ -1,6 +1,7 @@
 #include "notes/NoteStorage.h"
 
 #include "files/FileIo.h"
+#include "history/FileSave.h"
 #include "text/CodePageText.h"
 
 #include <algorithm>
@@ -281,11 +282,14 @@ void NoteStorage::Write(std::string_view file, std::string_view bytes) const
 {
     if (NoteLeavesHome(m_doc.m_strHome, file))
         throw FileError(FileErrorCause::AccessDenied, NotePath(file));
+    const fs::path name = OsName(file);
+    WitnessedSave save(m_takeSave, name);
     try {
-        WriteFileAtomically(OsName(file), bytes);
+        WriteFileAtomically(name, bytes);
     } catch (const FileError& error) {
         throw Named(error, file);
     }
+    save.Written(bytes);
 }
 
 void NoteStorage::RemoveMade(std::string_view file) const
@@ -320,11 +324,14 @@ bool NoteStorage::Import(const fs::path& source, std::string_view file,
         bytes.resize(std::min(bytes.size(), kNoteLimit));
     }
     // Written first, so that a note that cannot be written brings no box about the size.
+    const fs::path name = OsName(file);
+    WitnessedSave save(m_takeSave, name);
     try {
-        WriteFileAtomically(OsName(file), bytes);
+        WriteFileAtomically(name, bytes);
     } catch (const FileError&) {
         return false;
     }
+    save.Written(bytes);
     if (tooLarge && onTooLarge)
         onTooLarge();
     return true;

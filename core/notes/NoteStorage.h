@@ -5,6 +5,7 @@
 
 #include "files/FileError.h"
 #include "files/PathKind.h"
+#include "history/FileSaveTaker.h"
 #include "index/DocumentState.h"
 
 #include <cstddef>
@@ -76,6 +77,10 @@ class NoteStorage {
 public:
     NoteStorage(const DocumentState& doc, OsPathOf osPath);
 
+    // Who is handed every note file this storage replaces (Write and Import), with what
+    // it held before; none while it is not set.
+    void SetSaveTaker(FileSaveTaker take) { m_takeSave = std::move(take); }
+
     // The note file's path: the home prefix followed directly by its name.
     std::string NotePath(std::string_view file) const
     {
@@ -128,4 +133,5 @@ private:
 
     const DocumentState& m_doc;
     OsPathOf m_osPath;
+    FileSaveTaker m_takeSave;
 };

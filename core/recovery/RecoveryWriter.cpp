@@ -4,19 +4,8 @@
 
 RecoveryWriter::RecoveryWriter(RecoveryFolder folder, std::filesystem::path file,
                                FailureReport failed)
-    : m_folder(std::move(folder)), m_file(std::move(file)), m_failed(std::move(failed)),
-      m_thread([this] { Run(); })
+    : m_folder(std::move(folder)), m_file(std::move(file)), m_failed(std::move(failed))
 {}
-
-RecoveryWriter::~RecoveryWriter()
-{
-    {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
-    }
-    m_changed.notify_all();
-    m_thread.join();
-}
 
 void RecoveryWriter::Keep(RecoveryRecord record, bool keepsTree,
                           std::shared_ptr<const ListSnapshot> tree,
@@ -37,44 +26,22 @@ void RecoveryWriter::Drop()
 
 void RecoveryWriter::Flush()
 {
-    std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return m_jobs.empty() && !m_busy; });
+    m_thread.Flush();
 }
 
 void RecoveryWriter::Hand(Job job)
 {
-    {
-        std::lock_guard lock(m_mutex);
+    m_thread.Hand([&job](std::deque<Job>& jobs) {
         // A record still waiting is replaced by the newer one, which takes over a tree
         // snapshot it does not bring itself.
-        if (job.kind == Job::Kind::Keep && !m_jobs.empty() &&
-            m_jobs.back().kind == Job::Kind::Keep) {
+        if (job.kind == Job::Kind::Keep && !jobs.empty() && jobs.back().kind == Job::Kind::Keep) {
             if (job.keepsTree && !job.tree)
-                job.tree = std::move(m_jobs.back().tree);
-            m_jobs.back() = std::move(job);
+                job.tree = std::move(jobs.back().tree);
+            jobs.back() = std::move(job);
         } else {
-            m_jobs.push_back(std::move(job));
+            jobs.push_back(std::move(job));
         }
-    }
-    m_changed.notify_all();
-}
-
-void RecoveryWriter::Run()
-{
-    std::unique_lock lock(m_mutex);
-    for (;;) {
-        m_changed.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
-        if (m_jobs.empty())
-            return; // stopping, with nothing left to do
-        Job job = std::move(m_jobs.front());
-        m_jobs.pop_front();
-        m_busy = true;
-        lock.unlock();
-        Do(job);
-        lock.lock();
-        m_busy = false;
-        m_changed.notify_all();
-    }
+    });
 }
 
 void RecoveryWriter::Do(Job& job)

@@ -6,14 +6,11 @@
 #include "files/FileError.h"
 #include "recovery/ListSnapshot.h"
 #include "recovery/RecoveryFolder.h"
+#include "threads/JobThread.h"
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
 class RecoveryWriter {
 public:
@@ -22,7 +19,7 @@ public:
 
     RecoveryWriter(RecoveryFolder folder, std::filesystem::path file, FailureReport failed);
     // Does what was handed over first.
-    ~RecoveryWriter();
+    ~RecoveryWriter() = default;
     RecoveryWriter(const RecoveryWriter&) = delete;
     RecoveryWriter& operator=(const RecoveryWriter&) = delete;
 
@@ -50,20 +47,15 @@ private:
         std::function<std::string()> noteText;
     };
     void Hand(Job job);
-    void Run();
     void Do(Job& job);
 
     const RecoveryFolder m_folder;
     const std::filesystem::path m_file;
     const FailureReport m_failed;
 
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<Job> m_jobs;
-    bool m_busy = false;
-    bool m_stopping = false;
     // Touched by the writer's thread alone.
     std::optional<TreeDigest> m_treeWritten;
     bool m_fileWritten = false;
-    std::thread m_thread; // last: starts once the rest is there
+    // Last: starts once the rest is there.
+    JobThread<Job> m_thread{[this](Job& job) { Do(job); }};
 };

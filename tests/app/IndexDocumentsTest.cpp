@@ -139,7 +139,8 @@ void IndexDocumentsTest::saveWritesTheFileOrAsksForAName_data()
     QTest::newRow("nominal: untitled asks for a name") << "untitled" << true;
     QTest::newRow("nominal: a writable file is written") << "writable" << false;
     QTest::newRow("robustness: a read-only file asks for a name") << "read-only" << true;
-    QTest::newRow("robustness: a file gone meanwhile asks for a name") << "gone" << true;
+    // Taken away by another program while open here: written again where it was.
+    QTest::newRow("robustness: a file gone meanwhile is written again") << "gone" << false;
 }
 
 void IndexDocumentsTest::saveWritesTheFileOrAsksForAName()

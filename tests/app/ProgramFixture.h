@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QPrinter>
 #include <QTest>
+#include <QTextCursor>
 #include <memory>
 #include <string>
 
@@ -76,6 +77,9 @@ inline int PdfPageCount(const QString& fileName)
     return static_cast<int>(file.readAll().count("/Type /Page\n"));
 }
 
+// Two top-level nodes A and B with notes, and A's child C without one.
+inline const std::string kSmallIndex = "\tA\tNoteDAT/A.dat\r\n\tB\tNoteDAT/B.dat\r\n/A\tC\t\r\n";
+
 class ProgramFixture {
 public:
     // The profile of the previous test is wiped, so every test starts with no recent files.
@@ -95,6 +99,24 @@ public:
             return false;
         frame().resize(800, 500);
         return QTest::qWaitForWindowExposed(&frame());
+    }
+
+    // The small notebook (small.nid, unless the test wrote one) with the notes "a" and
+    // "b", opened with autosave on or off, the text cursor at the end of A's note. The
+    // index's path; empty when the program did not start.
+    QString startSmallNotebook(bool autoSave)
+    {
+        m_folder.writeNote("NoteDAT/A.dat", "a");
+        m_folder.writeNote("NoteDAT/B.dat", "b");
+        QString index = m_folder.path() + QStringLiteral("/small.nid");
+        if (!QFile::exists(index))
+            index = writeIndex(QStringLiteral("small.nid"), kSmallIndex);
+        Profile().setAutoSave(autoSave);
+        if (!start({index}))
+            return {};
+        editor().setFocus();
+        editor().moveCursor(QTextCursor::End);
+        return index;
     }
 
     CPlumaroApp& app() { return *m_app; }
@@ -185,6 +207,3 @@ inline void Select(ProgramFixture& f, const std::string& name)
         if (node->m_strName == name)
             f.tree().GetTreeCtrl().Select(node->m_hItem);
 }
-
-// Two top-level nodes A and B with notes, and A's child C without one.
-inline const std::string kSmallIndex = "\tA\tNoteDAT/A.dat\r\n\tB\tNoteDAT/B.dat\r\n/A\tC\t\r\n";

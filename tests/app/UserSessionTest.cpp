@@ -2,7 +2,8 @@
 // xdotool: started from the home folder as the desktop starts it, it opens a copy of
 // the demo notebook, a note is edited and saved through 节点 › 保存, the program is
 // ended through 树 › 退出. The note holds exactly what was typed before its old bytes,
-// nothing else in the notebook changed, and the exit code is 1.
+// nothing else in the notebook changed, and the exit code is 1. Also a kill while typing,
+// and two programs on one notebook both saving.
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -80,6 +82,7 @@ private slots:
     void cleanupTestCase();
     void editSaveAndExitThroughTheMenus();
     void killedWhileTypingGivesTheWorkBack();
+    void twoProgramsOnOneNotebookBothSave();
 
 private:
     // A copy of the demo notebook in work; its files as they were.
@@ -175,9 +178,11 @@ QString UserSessionTest::start(QProcess& program, const QString& index, const QS
     if (!program.waitForStarted(kStepTimeout))
         return {};
     QByteArray found;
-    if (!xdotool(
-            {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"), title},
-            &found))
+    // This program's own windows: another one may be running.
+    if (!xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
+                  QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                  QString::number(program.processId()), QStringLiteral("--name"), title},
+                 &found))
         return {};
     // The newest window of that name: a box comes after the window it is made for.
     const QList<QByteArray> windows = found.trimmed().split('\n');
@@ -294,6 +299,97 @@ void UserSessionTest::killedWhileTypingGivesTheWorkBack()
     QVERIFY2(WaitFor([&] { return keptText() && !recoveryFiles().contains(first); }),
              qPrintable(recoveryFiles().join(u' ')));
     QVERIFY(FilesButMark(notebook) == before);
+}
+
+// Two programs on one index, each with a change of its own: the first saves, then the
+// second, whose save merges; the first, with nothing unsaved, loads that again. Both end
+// without a question, and the index holds both changes and every line it had.
+void UserSessionTest::twoProgramsOnOneNotebookBothSave()
+{
+    QTemporaryDir work;
+    const QString notebook = work.path() + QStringLiteral("/demo");
+    const QMap<QString, QByteArray> before = copyDemo(notebook);
+    const QString index = notebook + QStringLiteral("/demo.nid");
+    const QString title = QStringLiteral("^demo\\.nid - Plumaro$");
+    const QList<QByteArray> lines = before.value(QStringLiteral("demo.nid")).split('\n');
+    QList<QByteArray> top; // the top-level nodes' lines, in order
+    for (const QByteArray& line : lines)
+        if (line.startsWith('\t'))
+            top << line;
+    QCOMPARE(top.size(), 3);
+    // The last node's children, 唐诗 before English reading.
+    const QByteArray reading = "/" + top[2].mid(1, top[2].indexOf('\t', 1) - 1) + '\t';
+    const auto at = [](const QList<QByteArray>& in, const QByteArray& start) {
+        return std::find_if(in.begin(), in.end(),
+                            [&start](const QByteArray& line) { return line.startsWith(start); }) -
+               in.begin();
+    };
+    const auto firstMoved = [&] {
+        const QList<QByteArray> now = ReadAll(index).split('\n');
+        return at(now, top[1]) < at(now, top[0]) && at(now, top[0]) < at(now, top[2]);
+    };
+    const auto bothMoved = [&] {
+        const QList<QByteArray> now = ReadAll(index).split('\n');
+        return firstMoved() &&
+               at(now, reading + "English reading") < at(now, reading + "\xcc\xc6\xca\xab");
+    };
+
+    QProcess first;
+    const auto stopFirst = EndedAfterwards(first);
+    const QString firstWindow = start(first, index, title);
+    QVERIFY2(!firstWindow.isEmpty(), "the first window never showed");
+
+    // The second is asked, and opens the index too (仍然打开, the button after the first).
+    QProcess second;
+    const auto stopSecond = EndedAfterwards(second);
+    const QString question = start(second, index, QStringLiteral("^Plumaro$"));
+    QVERIFY2(!question.isEmpty(), "the second program's question never showed");
+    QVERIFY(WaitFor([&] { return xdotool({QStringLiteral("windowfocus"), question}); }));
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("Return")}));
+    QByteArray found;
+    QVERIFY(xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
+                     QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                     QString::number(second.processId()), QStringLiteral("--name"), title},
+                    &found));
+    const QString secondWindow = QString::fromLatin1(found.trimmed().split('\n').constLast());
+
+    // The second moves 唐诗 below English reading, unsaved: Home makes the first item the
+    // view's current one, as the focus alone does not.
+    QVERIFY(xdotool({QStringLiteral("windowfocus"), secondWindow}));
+    for (const char* key : {"Home", "End", "Right", "Down", "alt+Down"}) {
+        QThread::msleep(200);
+        QVERIFY(xdotool({QStringLiteral("key"), QString::fromLatin1(key)}));
+    }
+    // The first moves its first node down and saves.
+    QVERIFY(xdotool({QStringLiteral("windowfocus"), firstWindow}));
+    QThread::msleep(300);
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("alt+Down"), QStringLiteral("ctrl+s")}));
+    QVERIFY2(WaitFor(firstMoved), ReadAll(index).constData());
+    // The second saves: a merge that keeps both moves.
+    QVERIFY(xdotool({QStringLiteral("windowfocus"), secondWindow}));
+    QThread::msleep(300);
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")}));
+    QVERIFY2(WaitFor(bothMoved), ReadAll(index).constData());
+
+    // 树(&T) › 退出(&X) in each: nothing is unsaved in either, so nothing is asked.
+    for (auto [program, window] : {std::pair{&first, firstWindow}, {&second, secondWindow}}) {
+        QVERIFY(xdotool({QStringLiteral("windowfocus"), window}));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("alt+t")}));
+        QThread::msleep(300);
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("x")}));
+        QVERIFY2(program->waitForFinished(kStepTimeout), "a program did not end");
+        QCOMPARE(program->exitCode(), 1);
+    }
+    QList<QByteArray> after = ReadAll(index).split('\n');
+    QList<QByteArray> all = lines;
+    std::sort(after.begin(), after.end());
+    std::sort(all.begin(), all.end());
+    QCOMPARE(after, all);
+    QMap<QString, QByteArray> notes = FilesButMark(notebook);
+    notes.remove(QStringLiteral("demo.nid"));
+    QMap<QString, QByteArray> notesBefore = before;
+    notesBefore.remove(QStringLiteral("demo.nid"));
+    QVERIFY(notes == notesBefore);
 }
 
 QTEST_GUILESS_MAIN(UserSessionTest)

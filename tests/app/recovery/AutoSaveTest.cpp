@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QFileInfo>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -57,20 +56,7 @@ class AutoSaveTest : public QObject {
 private:
     // The small notebook (small.nid, unless a test wrote it) opened with autosave on or
     // off, as the profile says; the text cursor at the end of A's note.
-    QString start(ProgramFixture& f, bool autoSave)
-    {
-        f.folder().writeNote("NoteDAT/A.dat", "a");
-        f.folder().writeNote("NoteDAT/B.dat", "b");
-        QString index = f.folder().path() + QStringLiteral("/small.nid");
-        if (!QFileInfo::exists(index))
-            index = f.writeIndex(QStringLiteral("small.nid"), kSmallIndex);
-        Profile().setAutoSave(autoSave);
-        if (!f.start({index}))
-            return {};
-        f.editor().setFocus();
-        f.editor().moveCursor(QTextCursor::End);
-        return index;
-    }
+    QString start(ProgramFixture& f, bool autoSave) { return f.startSmallNotebook(autoSave); }
     static CTreeNode* node(ProgramFixture& f, const std::string& name)
     {
         for (CTreeNode* node = f.doc().m_pHead; node; node = node->m_pNext)
@@ -414,35 +400,20 @@ private slots:
         QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     }
 
-    // An index that may not be written, or that another program wrote meanwhile: its box
-    // once, the index as it is on disk, and Exit asks about the tree as without autosave.
-    void aFailedTreeSaveLeavesExitsQuestion_data()
-    {
-        QTest::addColumn<bool>("readOnly"); // else written by another program
-        QTest::newRow("robustness: an index that may not be written") << true;
-        QTest::newRow("robustness: an index another program wrote") << false;
-    }
+    // An index that may not be written: its box once, the index as it is on disk, and
+    // Exit asks about the tree as without autosave. (One another program wrote is merged:
+    // IndexReloadTest.)
     void aFailedTreeSaveLeavesExitsQuestion()
     {
-        QFETCH(bool, readOnly);
         ProgramFixture f;
-        const QString path = f.folder().path() + QStringLiteral("/small.nid");
-        const std::string theirs = kSmallIndex + "\tD\t\r\n";
-        if (readOnly) {
-            f.writeIndex(QStringLiteral("small.nid"), kSmallIndex);
-            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
-        }
+        const QString path = f.writeIndex(QStringLiteral("small.nid"), kSmallIndex);
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
         QCOMPARE(start(f, true), path);
-        if (!readOnly)
-            f.writeIndex(QStringLiteral("small.nid"), theirs);
         f.tree().setFocus();
         f.trigger(ID_NODE_MOVE_DOWN);
         QVERIFY(
             WaitIdle(AutoSaver::kIdleDelayMs * 3, [&] { return !f.prompts().messages().empty(); }));
-        const QString why =
-            readOnly
-                ? FileErrorMessage(FileErrorCause::AccessDenied, path)
-                : QStringLiteral("索引文件 %1 已被其他程序修改，自动保存不会覆盖它。").arg(path);
+        const QString why = FileErrorMessage(FileErrorCause::AccessDenied, path);
         CompareBoxes(f.prompts().messages(), {{why, QStringLiteral("Plumaro"), PromptButtons::Ok,
                                                PromptIcon::Exclamation, &f.frame()}});
         QCOMPARE(f.frame().frameStatusBar()->message(), kFailed.arg(why));
@@ -455,7 +426,7 @@ private slots:
                    QStringLiteral("树已经被改变了，你要放弃修改吗？"), kSaveCaption,
                    PromptButtons::OkCancel, PromptIcon::None, nullptr);
         QVERIFY(quit.isEmpty());
-        QCOMPARE(ProgramFixture::readFile(path), readOnly ? kSmallIndex : theirs);
+        QCOMPARE(ProgramFixture::readFile(path), kSmallIndex);
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     }
 };

@@ -1,4 +1,4 @@
-// Watches the shown note's file for changes made by other programs.
+// Watches one file (the shown note's, the open index) for changes made by other programs.
 #pragma once
 
 #include <QFileSystemWatcher>
@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <sys/stat.h>
 
-class NoteWatcher : public QObject {
+class FileWatcher : public QObject {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(NoteWatcher)
+    Q_DISABLE_COPY_MOVE(FileWatcher)
 
 public:
-    explicit NoteWatcher(QObject* parent = nullptr);
+    explicit FileWatcher(QObject* parent = nullptr);
 
     // Watches this file from now on (an empty path: none) and takes it as it is now.
     void watch(const std::filesystem::path& file);
@@ -22,10 +22,13 @@ public:
 
 signals:
     // The watched file differs from the one last taken: written, replaced by a rename,
-    // or made anew. A file that went away is not reported.
+    // or made anew.
     void changedOutside();
     // Another file is watched from now on.
     void fileWatched();
+    // No file is under the name any more: removed, renamed away, or something that is
+    // not a file (a folder) put in its place.
+    void gone();
 
 private:
     // What tells one state of a file from another without reading it.

@@ -1,4 +1,4 @@
-#include "NoteWatcher.h"
+#include "FileWatcher.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -12,20 +12,20 @@ QString WatcherName(const std::filesystem::path& path)
 
 } // namespace
 
-bool NoteWatcher::Signature::operator==(const Signature& other) const
+bool FileWatcher::Signature::operator==(const Signature& other) const
 {
     return exists == other.exists && device == other.device && inode == other.inode &&
            size == other.size && modified.tv_sec == other.modified.tv_sec &&
            modified.tv_nsec == other.modified.tv_nsec;
 }
 
-NoteWatcher::NoteWatcher(QObject* parent) : QObject(parent)
+FileWatcher::FileWatcher(QObject* parent) : QObject(parent)
 {
-    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &NoteWatcher::Check);
-    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &NoteWatcher::Check);
+    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &FileWatcher::Check);
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &FileWatcher::Check);
 }
 
-void NoteWatcher::watch(const std::filesystem::path& file)
+void FileWatcher::watch(const std::filesystem::path& file)
 {
     if (file == m_file) {
         acceptCurrent();
@@ -37,8 +37,8 @@ void NoteWatcher::watch(const std::filesystem::path& file)
     m_filePath = file.empty() ? QString() : WatcherName(file);
     m_watched = {};
     m_taken = {};
-    // The folder's watch stays while the notes shown are in it: adding a watch on a
-    // folder costs the kernel a walk over every file in it, and NoteDAT holds them all.
+    // The folder's watch stays while the files watched are in it: adding a watch on a
+    // folder costs the kernel a walk over every file in it, and NoteDAT holds all notes.
     const QString folder = file.has_parent_path() ? WatcherName(file.parent_path()) : QString();
     if (!file.empty() && folder != m_folderPath) {
         if (!m_folderPath.isEmpty())
@@ -51,7 +51,7 @@ void NoteWatcher::watch(const std::filesystem::path& file)
     emit fileWatched();
 }
 
-void NoteWatcher::acceptCurrent()
+void FileWatcher::acceptCurrent()
 {
     if (m_file.empty())
         return;
@@ -59,7 +59,7 @@ void NoteWatcher::acceptCurrent()
     Follow(m_taken);
 }
 
-NoteWatcher::Signature NoteWatcher::SignatureOf(const std::filesystem::path& file)
+FileWatcher::Signature FileWatcher::SignatureOf(const std::filesystem::path& file)
 {
     struct stat status {};
     if (::stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
@@ -67,7 +67,7 @@ NoteWatcher::Signature NoteWatcher::SignatureOf(const std::filesystem::path& fil
     return {true, status.st_dev, status.st_ino, status.st_size, status.st_mtim};
 }
 
-void NoteWatcher::Follow(const Signature& now)
+void FileWatcher::Follow(const Signature& now)
 {
     if (!now.exists || (now.device == m_watched.device && now.inode == m_watched.inode))
         return;
@@ -77,7 +77,7 @@ void NoteWatcher::Follow(const Signature& now)
     m_watched = now;
 }
 
-void NoteWatcher::Check()
+void FileWatcher::Check()
 {
     if (m_file.empty())
         return;
@@ -88,4 +88,6 @@ void NoteWatcher::Check()
     m_taken = now;
     if (now.exists)
         emit changedOutside();
+    else
+        emit gone();
 }
