@@ -13,6 +13,12 @@ namespace {
 // system sends no event for that, so their panes look again this often.
 constexpr int kKeyPollMilliseconds = 300;
 
+QString UnsavedText(bool note, bool tree)
+{
+    return (note ? QStringLiteral("笔记未保存") : QStringLiteral("笔记已保存")) + u' ' +
+           (tree ? QStringLiteral("树未保存") : QStringLiteral("树已保存"));
+}
+
 } // namespace
 
 FrameStatusBar::FrameStatusBar(QWidget* parent) : QStatusBar(parent)
@@ -22,6 +28,8 @@ FrameStatusBar::FrameStatusBar(QWidget* parent) : QStatusBar(parent)
     m_message->setObjectName(QStringLiteral("ID_SEPARATOR"));
     m_message->setMinimumWidth(1);
     addWidget(m_message, 1);
+    m_unsaved = addPane(UnsavedText(true, true), "IDS_UNSAVED_PANE");
+    setUnsaved(false, false);
     m_caps = addKeyPane(LoadString(ID_INDICATOR_CAPS), "ID_INDICATOR_CAPS");
     m_num = addKeyPane(LoadString(ID_INDICATOR_NUM), "ID_INDICATOR_NUM");
     m_scroll = addKeyPane(LoadString(ID_INDICATOR_SCRL), "ID_INDICATOR_SCRL");
@@ -36,14 +44,20 @@ FrameStatusBar::FrameStatusBar(QWidget* parent) : QStatusBar(parent)
 
 QLabel* FrameStatusBar::addKeyPane(const QString& text, const char* name)
 {
+    QLabel* pane = addPane(text, name);
+    pane->setProperty("indicatorText", text);
+    return pane;
+}
+
+QLabel* FrameStatusBar::addPane(const QString& widest, const char* name)
+{
     auto* pane = new QLabel(this);
     pane->setObjectName(QString::fromLatin1(name));
     pane->setAlignment(Qt::AlignCenter);
     pane->setFrameShape(QFrame::Panel);
     pane->setFrameShadow(QFrame::Sunken);
     // Wide enough for its text whether shown or not, so the panes never move.
-    pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(text) + 12);
-    pane->setProperty("indicatorText", text);
+    pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(widest) + 12);
     addPermanentWidget(pane);
     return pane;
 }
@@ -51,6 +65,16 @@ QLabel* FrameStatusBar::addKeyPane(const QString& text, const char* name)
 void FrameStatusBar::setMessage(const QString& text)
 {
     m_message->setText(text);
+}
+
+void FrameStatusBar::setUnsaved(bool note, bool tree)
+{
+    m_unsaved->setText(UnsavedText(note, tree));
+}
+
+QString FrameStatusBar::unsavedText() const
+{
+    return m_unsaved->text();
 }
 
 void FrameStatusBar::showIdleMessage()

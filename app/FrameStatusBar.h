@@ -1,5 +1,6 @@
 // The main window's status bar: the message pane ("就绪" when idle, else the prompt of
-// the command under the pointer) and the three lock-key panes.
+// the command under the pointer), the pane that tells whether the note and the tree
+// have unsaved changes, and the three lock-key panes.
 #pragma once
 
 #include <QStatusBar>
@@ -23,6 +24,10 @@ public:
     void setStandingMessage(const QString& text);
     QString message() const;
 
+    // Whether the editor's note and the tree have changes not yet saved.
+    void setUnsaved(bool note, bool tree);
+    QString unsavedText() const;
+
     // The texts of the lock-key panes, left to right; blank while the lock is off or
     // the window system does not tell.
     QString capsText() const;
@@ -34,8 +39,11 @@ public:
 
 private:
     QLabel* addKeyPane(const QString& text, const char* name);
+    // A pane as wide as its widest text, so that the panes never move.
+    QLabel* addPane(const QString& widest, const char* name);
 
     QLabel* m_message = nullptr;
+    QLabel* m_unsaved = nullptr;
     QLabel* m_caps = nullptr;
     QLabel* m_num = nullptr;
     QLabel* m_scroll = nullptr;

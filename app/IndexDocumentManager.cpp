@@ -9,6 +9,7 @@
 #include "files/FileIo.h"
 #include "history/FileSave.h"
 #include "index/IndexFile.h"
+#include "index/LargeBlock.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -121,6 +122,12 @@ IndexDocumentManager::OpenResult IndexDocumentManager::OpenDocumentFile(const QS
         return OpenResult::Failed;
     }
     emit replacing();
+    // Reading a large index and building its tree is mostly the system clearing the
+    // pages they fill: a thread of its own makes them ready meanwhile, about two bytes
+    // of nodes and texts for each byte of the index.
+    std::error_code unknownSize;
+    const std::uintmax_t indexSize = std::filesystem::file_size(osName, unknownSize);
+    const LargeBlocksAhead ahead(unknownSize ? 0 : 2 * indexSize);
     try {
         // Taken before the read: a change in between makes the file differ from it.
         std::optional<FileStamp> stamp = StampOfPath(osName);

@@ -284,6 +284,27 @@ void CLeftView::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // The keys every tree has: the node commands as the menu gives them, routed by the
+    // frame with this pane active. Only here, so typing in the editor never fires them.
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        const auto command = [key = event->key()] {
+            switch (key) {
+            case Qt::Key_Delete:
+                return ID_NODE_DELETE;
+            case Qt::Key_F2:
+                return ID_NODE_SET;
+            case Qt::Key_Insert:
+                return ID_NODE_NEW;
+            default:
+                return 0;
+            }
+        }();
+        if (command) {
+            event->accept();
+            emit commandChosen(command);
+            return;
+        }
+    }
     QTreeView::keyPressEvent(event);
 }
 

@@ -15,6 +15,7 @@
 #include "history/HistoryCommands.h"
 #include "markdown/MarkdownCommands.h"
 #include "tree/HiddenNodes.h"
+#include "tree/NodeNavigator.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,12 +49,16 @@ CMainFrame::CMainFrame(CPlumaroDoc& document, IndexDocumentManager& documents, P
     setObjectName(QStringLiteral("IDR_MAINFRAME"));
     OnCreateClient();
     CreateFindBar();
+    m_navigator = std::make_unique<NodeNavigator>(m_document, m_documents, *m_leftView, *this);
     CreateFrameCommands();
     CreateMenus();
     CreateToolBar();
     CreateAccelerators();
     m_statusBar = new FrameStatusBar(this);
     setStatusBar(m_statusBar);
+    m_unsavedPoll = new QTimer(this);
+    connect(m_unsavedPoll, &QTimer::timeout, this, &CMainFrame::UpdateUnsavedPane);
+    m_unsavedPoll->start(kUnsavedPollMilliseconds);
     m_markdown->setStatusBar(m_statusBar);
 
     m_document.SetMainWindow(this);
@@ -246,6 +251,11 @@ void CMainFrame::InitialUpdate()
         m_statusBar->showIdleMessage();
 }
 
+void CMainFrame::UpdateUnsavedPane()
+{
+    m_statusBar->setUnsaved(m_document.m_bNoteModified, m_document.m_bTreeModified);
+}
+
 CommandRoute CMainFrame::Route()
 {
     CommandRoute route;
@@ -253,8 +263,9 @@ CommandRoute CMainFrame::Route()
         route = {m_leftView, m_treeCommands.get()};
     else if (m_activePane == m_editView)
         route = {m_editorCommands.get()};
-    route.insert(route.end(), {&m_document, &m_documents, this, m_finder.get(),
-                               m_historyCommands.get(), m_markdown.get(), m_application});
+    route.insert(route.end(),
+                 {&m_document, &m_documents, this, m_finder.get(), m_historyCommands.get(),
+                  m_markdown.get(), m_navigator.get(), m_application});
     return route;
 }
 

@@ -17,6 +17,7 @@ class CPlumaroView;
 class FindBar;
 class FrameStatusBar;
 class HistoryCommands;
+class NodeNavigator;
 class NotebookFinder;
 class IndexDocumentManager;
 class MarkdownCommands;
@@ -26,6 +27,7 @@ class QDragEnterEvent;
 class QDragMoveEvent;
 class QDropEvent;
 class QSplitter;
+class QTimer;
 class QToolBar;
 
 class CMainFrame : public QMainWindow, public CommandMap {
@@ -35,6 +37,9 @@ class CMainFrame : public QMainWindow, public CommandMap {
 public:
     // Width the tree pane starts with.
     static constexpr int kTreePaneWidth = 200;
+    // The change flags are set in many places (typing, saves, undo, autosave, a reload):
+    // the unsaved-changes pane looks at them this often.
+    static constexpr int kUnsavedPollMilliseconds = 200;
 
     CMainFrame(CPlumaroDoc& document, IndexDocumentManager& documents, Prompts& prompts,
                PrintPrompt& printPrompt, QWidget* parent = nullptr);
@@ -61,6 +66,8 @@ public:
 
     // After each new or opened document: the tree pane, then the editor.
     void InitialUpdate();
+    // Shows in the status bar whether the note and the tree have unsaved changes.
+    void UpdateUnsavedPane();
 
 signals:
     // The user agreed to close: the program is to end with this code.
@@ -103,10 +110,13 @@ private:
     FindBar* m_findBar = nullptr;
     QPointer<QWidget> m_activePane;
     QMetaObject::Connection m_focusFollower;
+    QTimer* m_unsavedPoll = nullptr;
 
     std::unique_ptr<TreePaneCommands> m_treeCommands;
     std::unique_ptr<EditorPaneCommands> m_editorCommands;
     std::unique_ptr<NotebookFinder> m_finder;
+    // Back and forward, from whichever pane is active.
+    std::unique_ptr<NodeNavigator> m_navigator;
     std::unique_ptr<HistoryCommands> m_historyCommands;
     std::unique_ptr<MarkdownCommands> m_markdown;
 };

@@ -24,6 +24,7 @@
 #include "recovery/AutoSaver.h"
 #include "recovery/RecoveryKeeper.h"
 #include "recovery/RecoveryOffer.h"
+#include "session/SessionKeeper.h"
 #include "sharing/IndexCopyMerger.h"
 #include "sharing/IndexChangeWatcher.h"
 #include "sharing/IndexMarkKeeper.h"
@@ -151,6 +152,11 @@ CPlumaroApp::CPlumaroApp(Prompts& prompts, PrintPrompt& printPrompt, QObject* pa
         state.enabled = m_autoSaver != nullptr;
         state.checked = m_autoSaver && m_autoSaver->enabled();
     });
+    onCommand(ID_VIEW_RESTORE_PLACE, [this] { m_session->setRestoring(!m_session->restoring()); });
+    onUpdate(ID_VIEW_RESTORE_PLACE, [this](CommandState& state) {
+        state.enabled = m_session != nullptr;
+        state.checked = m_session && m_session->restoring();
+    });
     for (int index = 0; index < kRecentFileCommands; ++index) {
         onCommand(ID_FILE_MRU_FILE1 + index, [this, index] { OnOpenRecentFile(index); });
         onUpdate(ID_FILE_MRU_FILE1 + index,
@@ -175,7 +181,7 @@ bool CPlumaroApp::InitInstance(const QStringList& arguments)
     case CommandLine::Action::NewDocument:
         m_documents->OnFileNew();
         if (commandLine.fromDesktop)
-            m_recoveryOffer->offerNewestIndex();
+            OpenOnDesktopStart();
         break;
     case CommandLine::Action::OpenFile:
         if (!OpenOnStart(commandLine.fileName)) {
@@ -212,6 +218,20 @@ bool CPlumaroApp::InitInstance(const QStringList& arguments)
     m_frame->show();
     m_frame->setAcceptDrops(true);
     return true;
+}
+
+void CPlumaroApp::OpenOnDesktopStart()
+{
+    if (!m_firstIndex.isEmpty()) {
+        OpenOnStart(m_firstIndex);
+        return;
+    }
+    m_recoveryOffer->offerNewestIndex();
+    if (!m_documents->pathName().isEmpty() || !m_session->restoring())
+        return;
+    const QString recent = SessionKeeper::FirstExisting(m_recentFiles.files());
+    if (!recent.isEmpty())
+        OpenOnStart(recent);
 }
 
 void CPlumaroApp::RegisterWithDesktop()
@@ -253,7 +273,11 @@ bool CPlumaroApp::OfferNotebookHome()
     const PromptAnswer answer =
         m_prompts.message(PromptMessage{NewNotebookQuestion(notebook), LoadString(IDS_APP_TITLE),
                                         PromptButtons::YesNo, PromptIcon::Question, nullptr});
-    return answer == PromptAnswer::Yes && notebook.Make();
+    if (answer != PromptAnswer::Yes || !notebook.Make())
+        return false;
+    // Without an index of its own the new notebook would save into the home folder.
+    m_firstIndex = notebook.MakeFirstIndex();
+    return true;
 }
 
 bool CPlumaroApp::CreateMainFrame(const CommandLine& commandLine)
@@ -266,8 +290,13 @@ bool CPlumaroApp::CreateMainFrame(const CommandLine& commandLine)
         return false;
     }
     m_documents = std::make_unique<IndexDocumentManager>(*m_document, m_prompts);
+    // Before the window: the notebook being left is kept while the panes still show it.
+    m_session = std::make_unique<SessionKeeper>(*m_document, *m_documents, commandLine.fromDesktop);
     m_frame = std::make_unique<CMainFrame>(*m_document, *m_documents, m_prompts, m_printPrompt);
     m_frame->setApplication(this);
+    // A printing start shows no window to put back.
+    m_session->setFrame(*m_frame, commandLine.action != CommandLine::Action::Print &&
+                                      commandLine.action != CommandLine::Action::PrintTo);
     m_exporter = std::make_unique<NotebookExporter>(*m_document, *m_documents, m_prompts);
     m_exporter->setOwner(m_frame.get());
     connect(m_exporter.get(), &NotebookExporter::finished, &m_frame->router(),

@@ -24,6 +24,7 @@ class IndexCopyMerger;
 class NoteCopyOffer;
 class RecoveryKeeper;
 class RecoveryOffer;
+class SessionKeeper;
 class PrintPrompt;
 class Prompts;
 
@@ -95,6 +96,7 @@ public:
     IndexCopyMerger* indexCopies() const { return m_indexCopies.get(); }
     NoteCopyOffer* noteCopies() const { return m_noteCopies.get(); }
     IndexChangeWatcher* indexWatcher() const { return m_indexWatcher.get(); }
+    SessionKeeper* session() const { return m_session.get(); }
     RecentFileList& recentFiles() { return m_recentFiles; }
     // Whether Qt's Chinese texts were found and installed.
     bool hasQtTranslations() const { return m_qtTranslationsLoaded; }
@@ -110,9 +112,12 @@ signals:
 
 private:
     bool CreateDocument(const CommandLine& commandLine);
-    // No settings file anywhere: asks whether to make the user a notebook, and makes it.
-    // True when it is there to be used.
+    // No settings file anywhere: asks whether to make the user a notebook, and makes it
+    // with its first index. True when it is there to be used.
     bool OfferNotebookHome();
+    // A start from the desktop entry without a file: the notebook just made, the work
+    // left unsaved, or the most recent notebook while 恢复上次位置 is on.
+    void OpenOnDesktopStart();
     bool CreateMainFrame(const CommandLine& commandLine);
     // Saves without questions, for those who turn it on.
     void CreateAutoSave();
@@ -157,4 +162,6 @@ private:
     std::unique_ptr<IndexCopyMerger> m_indexCopies;
     std::unique_ptr<NoteCopyOffer> m_noteCopies;
     std::unique_ptr<IndexChangeWatcher> m_indexWatcher;
+    std::unique_ptr<SessionKeeper> m_session;
+    QString m_firstIndex; // made by this start's new notebook
 };

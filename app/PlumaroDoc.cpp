@@ -138,12 +138,15 @@ bool CPlumaroDoc::ShowCurrentNote()
     m_noteWatcher.watch(node && !node->m_strFile.empty()
                             ? OsPath(m_storage.NotePath(node->m_strFile))
                             : std::filesystem::path());
+    emit noteLeaving();
+    bool shown = false;
     try {
-        return m_notes.ShowCurrentNote([this] { ShowTooLarge(m_mainWindow); });
+        shown = m_notes.ShowCurrentNote([this] { ShowTooLarge(m_mainWindow); });
     } catch (const FileError& error) {
         ReportFileError(error);
-        return false;
     }
+    emit noteShown(shown);
+    return shown;
 }
 
 bool CPlumaroDoc::SaveCurrentNote()

@@ -105,6 +105,11 @@ signals:
     void noteSaved();
     // The editor shows another note file (or none) from now on.
     void shownNoteFileChanged();
+    // The editor is about to be filled anew: what it shows still belongs to the note
+    // shown before.
+    void noteLeaving();
+    // The current node's note was loaded (shown) or could not be (a placeholder instead).
+    void noteShown(bool shown);
 
 private:
     PromptMessage FileErrorBox(const FileError& error) const;

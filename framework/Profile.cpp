@@ -10,6 +10,7 @@ namespace {
 const QString kRecentSection = QStringLiteral("Recent File List");
 const QString kNoteFontKey = QStringLiteral("Settings/NoteFont");
 const QString kAutoSaveKey = QStringLiteral("Settings/AutoSave");
+const QString kRestorePlaceKey = QStringLiteral("Settings/RestorePlace");
 const QString kHistoryBudgetKey = QStringLiteral("Settings/HistoryBudgetMB");
 constexpr std::uint64_t kDefaultHistoryMegabytes = 2048;
 
@@ -66,6 +67,19 @@ bool Profile::autoSave() const
 void Profile::setAutoSave(bool on)
 {
     m_settings.setValue(kAutoSaveKey, on);
+}
+
+std::optional<bool> Profile::restorePlace() const
+{
+    const QVariant value = m_settings.value(kRestorePlaceKey);
+    if (!value.isValid())
+        return std::nullopt;
+    return value.toBool();
+}
+
+void Profile::setRestorePlace(bool on)
+{
+    m_settings.setValue(kRestorePlaceKey, on);
 }
 
 std::uint64_t Profile::historyBudget() const

@@ -34,6 +34,11 @@ public:
     bool autoSave() const;
     void setAutoSave(bool on);
 
+    // "Settings/RestorePlace": whether opening a notebook goes back to where the user left
+    // it; none until the user chose.
+    std::optional<bool> restorePlace() const;
+    void setRestorePlace(bool on);
+
     // "Settings/HistoryBudgetMB": the room the history of versions may take before its
     // oldest versions go, in bytes (the profile holds megabytes); 2 GiB when not set or
     // not a positive number.

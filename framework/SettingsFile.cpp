@@ -4,6 +4,7 @@
 #include "DesktopRegistration.h"
 #include "StandardError.h"
 #include "files/FileIo.h"
+#include "index/IndexFile.h"
 #include "notes/NoteStorage.h"
 
 #include <QDir>
@@ -17,6 +18,16 @@ const QString kProgramFolder = QStringLiteral("Plumaro");
 QString SettingsName()
 {
     return QString::fromLatin1(kSettingsFileName.data(), qsizetype(kSettingsFileName.size()));
+}
+
+// The first note: how to add nodes, and where the files are.
+QString FirstNoteText(const QString& index, const QString& home)
+{
+    return QStringLiteral(
+               "在左边的树中按 Insert 键，或选“节点 › 新建”，添加节点；F2 更改，Delete 删除。\r\n"
+               "这棵树保存在 %1，笔记保存在 %2NoteDAT/ 中。\r\n"
+               "按 Ctrl+S 保存树，按 Ctrl+Alt+S 保存这篇笔记。\r\n")
+        .arg(index, home);
 }
 
 } // namespace
@@ -86,4 +97,30 @@ bool NotebookHome::Make() const
         return false;
     }
     return true;
+}
+
+QString NotebookHome::MakeFirstIndex() const
+{
+    const QString index = home + QString::fromUtf16(kFirstIndexName);
+    if (QFileInfo::exists(index))
+        return index;
+    DocumentState notebook;
+    notebook.m_strHome = ToCodePage(home);
+    const NoteStorage notes(notebook, [](std::string_view path) { return OsPath(path); });
+    try {
+        // A note file left from an earlier notebook is not written over.
+        const std::optional<std::string> file = notes.FindFreeFileName();
+        if (!file)
+            throw FileError(FileErrorCause::Generic, notes.NotePath("NoteDAT"));
+        WriteFileAtomically(notes.OsName(*file), ToCodePage(FirstNoteText(index, home)));
+        CTreeNode* node = notebook.NewNode();
+        node->m_strName = ToCodePage(QString::fromUtf16(kFirstNodeName));
+        node->m_strFile = *file;
+        notebook.m_pHead = node;
+        StoreIndexFile(notebook, OsFileName(index));
+    } catch (const FileError&) {
+        TellStandardError(QStringLiteral("Plumaro: cannot write the index \"%1\".\n").arg(index));
+        return QString();
+    }
+    return index;
 }

@@ -47,4 +47,12 @@ struct NotebookHome {
     // Makes the folders and writes the settings file. False when that fails, and standard
     // error says why.
     bool Make() const;
+    // The index a new notebook starts with, in its home folder: one top node whose note
+    // tells how to go on. An index of that name that is there already is kept as it is.
+    // Its absolute path; empty when it cannot be written, and standard error says why.
+    QString MakeFirstIndex() const;
 };
+
+// The first index's name and its node's name.
+inline constexpr const char16_t* kFirstIndexName = u"笔记.nid";
+inline constexpr const char16_t* kFirstNodeName = u"我的笔记";

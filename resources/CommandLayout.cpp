@@ -84,6 +84,11 @@ const std::vector<PopupMenu>& MainMenu()
              {ID_VIEW_AUTOSAVE, QStringLiteral("自动保存(&A)")},
              Separator(),
              {ID_VIEW_PREVIEW, QStringLiteral("预览(&P)\tCtrl+Shift+P")},
+             Separator(),
+             {ID_VIEW_RESTORE_PLACE, QStringLiteral("恢复上次位置(&R)")},
+             Separator(),
+             {ID_GO_BACK, QStringLiteral("后退(&B)\tAlt+[")},
+             {ID_GO_FORWARD, QStringLiteral("前进(&G)\tAlt+]")},
          }},
         {QStringLiteral("帮助(&H)"),
          {
@@ -156,6 +161,11 @@ const std::vector<Accelerator>& Accelerators()
         {QKeySequence(Qt::ALT | Qt::Key_Left), ID_NODE_PROMOTE},
         {QKeySequence(Qt::CTRL | Qt::Key_Y), ID_EDIT_REDO},
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), ID_VIEW_PREVIEW},
+        {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S), ID_NODE_SAVE},
+        {QKeySequence(Qt::ALT | Qt::Key_BracketLeft), ID_GO_BACK},
+        {QKeySequence(Qt::Key_Back), ID_GO_BACK},
+        {QKeySequence(Qt::ALT | Qt::Key_BracketRight), ID_GO_FORWARD},
+        {QKeySequence(Qt::Key_Forward), ID_GO_FORWARD},
     };
     return table;
 }

@@ -29,6 +29,9 @@
     X(ID_FILE_MERGE_COPIES, 33330)                                                                 \
     X(ID_VIEW_PREVIEW, 33420)                                                                      \
     X(ID_EDIT_INSERT_PICTURE, 33421)                                                               \
+    X(ID_VIEW_RESTORE_PLACE, 33500)                                                                \
+    X(ID_GO_BACK, 33501)                                                                           \
+    X(ID_GO_FORWARD, 33502)                                                                        \
     X(ID_NODE_SORT_BY_NAME, 33530)                                                                 \
     X(ID_NODE_SORT_BY_CODE, 33531)                                                                 \
     X(ID_FILE_NEW, 57600)                                                                          \

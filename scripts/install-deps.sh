@@ -13,7 +13,7 @@ packages=(
   libsqlite3-dev libssl-dev libcmark-gfm-dev libcmark-gfm-extensions-dev
   shared-mime-info desktop-file-utils xdg-utils
   dpkg-dev libxml2-utils groff-base appstream
-  xvfb xdotool poppler-utils
+  xvfb xdotool poppler-utils libxcb1-dev
   pandoc cmark-gfm python3-markdown
   syncthing
 )

@@ -49,7 +49,6 @@ FindBar::FindBar(QWidget* parent) : QDockWidget(kTitle, parent)
     m_text = new QLineEdit(content);
     m_text->setObjectName(QStringLiteral("FindText"));
     m_text->setPlaceholderText(kPlaceholder);
-    m_text->setClearButtonEnabled(true);
     m_matchCase = new QCheckBox(kMatchCase, content);
     m_matchCase->setObjectName(QStringLiteral("FindMatchCase"));
     m_names = new QRadioButton(kNames, content);
@@ -124,6 +123,15 @@ void FindBar::open()
     raise();
     m_text->setFocus(Qt::ShortcutFocusReason);
     m_text->selectAll();
+}
+
+void FindBar::showEvent(QShowEvent* event)
+{
+    // The clear button's picture is looked up in the icon themes, a few thousand file
+    // checks where the user's own icon folder has no theme cache: paid when the bar is
+    // first shown, not at every start.
+    m_text->setClearButtonEnabled(true);
+    QDockWidget::showEvent(event);
 }
 
 void FindBar::clearText()

@@ -34,6 +34,15 @@ NotebookFinder::NotebookFinder(CPlumaroDoc& doc, CLeftView& tree, CPlumaroView& 
     connect(&m_worker, &FindWorker::hitsFound, this, &NotebookFinder::OnHits);
     connect(&m_worker, &FindWorker::finished, this, &NotebookFinder::OnFinished);
     connect(&m_worker, &FindWorker::failed, this, [this] { m_bar.showMessage(kSearchFailed); });
+    // Items added, taken away, moved or renamed: the next search needs a new snapshot.
+    const QAbstractItemModel* items = &m_tree.GetTreeCtrl();
+    const auto dropSnapshot = [this] { m_snapshot.reset(); };
+    connect(items, &QAbstractItemModel::rowsInserted, this, dropSnapshot);
+    connect(items, &QAbstractItemModel::rowsRemoved, this, dropSnapshot);
+    connect(items, &QAbstractItemModel::rowsMoved, this, dropSnapshot);
+    connect(items, &QAbstractItemModel::modelReset, this, dropSnapshot);
+    connect(items, &QAbstractItemModel::layoutChanged, this, dropSnapshot);
+    connect(items, &QAbstractItemModel::dataChanged, this, dropSnapshot);
 
     onCommand(ID_EDIT_FIND, [this] {
         // A bar closed in the middle of a search, or long ago, searches anew.
@@ -41,6 +50,11 @@ NotebookFinder::NotebookFinder(CPlumaroDoc& doc, CLeftView& tree, CPlumaroView& 
         m_bar.open();
         if (reopened)
             Search();
+        // Made while the user starts typing, not at the first key.
+        QTimer::singleShot(0, this, [this] {
+            if (m_bar.isVisible())
+                CurrentSnapshot();
+        });
     });
     onCommand(ID_FIND_NEXT, [this] { GoToNext(1); });
     onCommand(ID_FIND_PREV, [this] { GoToNext(-1); });
@@ -67,6 +81,7 @@ void NotebookFinder::OnDocumentReplaced()
         m_bar.clearText();
     }
     m_bar.showNothing();
+    m_snapshot.reset();
     m_worker.dropKeptNotes();
     emit commandStateChanged();
 }
@@ -93,17 +108,30 @@ void NotebookFinder::Search()
     }
     m_bar.results().reset(m_pattern->Needle().size());
 
-    auto snapshot = std::make_shared<FindSnapshot>(m_doc);
-    snapshot->shownItems = m_tree.GetTreeCtrl().ItemsInDisplayOrder();
+    FindRequest request{*m_pattern, m_bar.scope(), std::nullopt};
     const CTreeNode* current = m_doc.m_pCurrent;
     if (m_bar.scope() != FindScope::Names && m_doc.m_bNoteModified && current &&
         !current->m_strFile.empty() && m_doc.Editor()) {
         // The note being edited is searched as the editor holds it.
-        snapshot->unsavedNote = FindSnapshot::UnsavedNote{
-            current->m_strFile.str(), m_doc.EditedText(), m_doc.UnshownPartFrom()};
+        request.unsavedNote =
+            UnsavedNote{current->m_strFile.str(), m_doc.EditedText(), m_doc.UnshownPartFrom()};
     }
     m_bar.showSearching();
-    m_worker.start(std::move(snapshot), FindRequest{*m_pattern, m_bar.scope()});
+    m_worker.start(CurrentSnapshot(), std::move(request));
+}
+
+std::shared_ptr<const FindSnapshot> NotebookFinder::CurrentSnapshot()
+{
+    // Every change of the list sets its change flag, wherever it is made; a new list
+    // comes in a new arena.
+    SnapshotOf now{m_doc.ShareArena().get(), m_doc.m_bTreeModified.Changes(), m_doc.m_strHome};
+    if (!m_snapshot || now != m_snapshotOf) {
+        auto snapshot = std::make_shared<FindSnapshot>(m_doc);
+        snapshot->shownItems = m_tree.GetTreeCtrl().ItemsInDisplayOrder();
+        m_snapshot = std::move(snapshot);
+        m_snapshotOf = std::move(now);
+    }
+    return m_snapshot;
 }
 
 void NotebookFinder::OnHits(std::shared_ptr<std::vector<FindHit>> hits)

@@ -1,7 +1,7 @@
 // Finding text across the notebook from the find bar: each change of the query stops
-// the search running and starts one on a fresh snapshot of the node list, whose results
-// stream into the bar; going to a result takes the tree pane's selection road and then
-// selects the first match in the editor.
+// the search running and starts one on a snapshot of the node list (made again only
+// after the list or the tree changed), whose results stream into the bar; going to a result takes
+// the tree pane's selection road and then selects the first match in the editor.
 #pragma once
 
 #include "CommandTarget.h"
@@ -10,7 +10,10 @@
 
 #include <QObject>
 #include <QTimer>
+#include <cstdint>
+#include <memory>
 #include <optional>
+#include <string>
 
 class CLeftView;
 class CPlumaroDoc;
@@ -48,6 +51,8 @@ private:
     void OnHits(std::shared_ptr<std::vector<FindHit>> hits);
     void OnFinished(const FindSummary& summary);
     void SelectFirstMatchInEditor();
+    // The snapshot of the list as it is now: the last one made, while nothing changed.
+    std::shared_ptr<const FindSnapshot> CurrentSnapshot();
 
     CPlumaroDoc& m_doc;
     CLeftView& m_tree;
@@ -56,4 +61,14 @@ private:
     FindWorker m_worker;
     std::optional<FindPattern> m_pattern; // of the results in the bar
     QTimer m_searchSoon;                  // keys typed in one go start one search
+    // What the snapshot was made of: the list's arena, how often the list was changed
+    // then, the home prefix. The tree's changes drop it.
+    struct SnapshotOf {
+        const void* arena = nullptr;
+        std::uint64_t treeChanges = 0;
+        std::string home;
+        bool operator==(const SnapshotOf&) const = default;
+    };
+    std::shared_ptr<const FindSnapshot> m_snapshot;
+    SnapshotOf m_snapshotOf;
 };

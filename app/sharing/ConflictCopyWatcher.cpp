@@ -43,7 +43,11 @@ void ConflictCopyWatcher::recheck()
     std::map<std::string, std::vector<std::string>, std::less<>> found;
     if (!m_folder.empty()) {
         try {
-            for (const FolderEntry& entry : ListFolder(m_folder)) {
+            // Only the copies' names are looked at: a notes folder may hold a million.
+            const auto isCopy = [](std::string_view name) {
+                return ConflictCopyOriginal(name).has_value();
+            };
+            for (const FolderEntry& entry : ListFolder(m_folder, std::nullopt, isCopy)) {
                 if (entry.kind != EntryKind::File)
                     continue;
                 std::optional<std::string> original = ConflictCopyOriginal(entry.name);

@@ -329,13 +329,10 @@ FileHead ReadFileHead(const std::filesystem::path& path, std::size_t limit)
     return head;
 }
 
-void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes)
-{
-    WriteFileAtomicallyFrom(path, [bytes](const ByteSink& write) { write(bytes); });
-}
+namespace {
 
-void WriteFileAtomicallyFrom(const std::filesystem::path& path,
-                             const std::function<void(const ByteSink&)>& produce)
+void WriteThroughTemporary(const std::filesystem::path& path,
+                           const std::function<void(const ByteSink&)>& produce, bool synced)
 {
     std::filesystem::path target = path;
     struct stat st {};
@@ -372,7 +369,7 @@ void WriteFileAtomicallyFrom(const std::filesystem::path& path,
             CopyOwner(fd.get(), st);
         }
         produce([&](std::string_view piece) { WriteAll(fd.get(), path, piece); });
-        if (::fsync(fd.get()) != 0)
+        if (synced && ::fsync(fd.get()) != 0)
             FailWrite(path);
         if (fd.release() != 0)
             FailWrite(path);
@@ -382,10 +379,31 @@ void WriteFileAtomicallyFrom(const std::filesystem::path& path,
         ::unlink(temp.c_str());
         throw;
     }
+    if (!synced)
+        return;
     // Make the rename itself durable; a folder that cannot be synced is no error.
     Fd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0)
         ::fsync(dir.get());
+}
+
+} // namespace
+
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes)
+{
+    WriteFileAtomicallyFrom(path, [bytes](const ByteSink& write) { write(bytes); });
+}
+
+void WriteFileAtomicallyUnsynced(const std::filesystem::path& path, std::string_view bytes)
+{
+    WriteThroughTemporary(
+        path, [bytes](const ByteSink& write) { write(bytes); }, false);
+}
+
+void WriteFileAtomicallyFrom(const std::filesystem::path& path,
+                             const std::function<void(const ByteSink&)>& produce)
+{
+    WriteThroughTemporary(path, produce, true);
 }
 
 void CreateFileExclusively(const std::filesystem::path& path)

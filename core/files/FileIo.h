@@ -52,6 +52,10 @@ FileHead ReadFileHead(const std::filesystem::path& path, std::size_t limit);
 // a symbolic link is written through. A missing folder on the way is a BadPath.
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
+// The same without waiting for the disk: for a file that is of no use after a crash of
+// the system (the rename still replaces the old one whole for every other program).
+void WriteFileAtomicallyUnsynced(const std::filesystem::path& path, std::string_view bytes);
+
 // Receives a file's bytes piece by piece, in order.
 using ByteSink = std::function<void(std::string_view piece)>;
 // The same with the bytes handed out by produce, so that a large file is never held

@@ -47,7 +47,8 @@ FolderEntry Look(int folder, std::string name)
 } // namespace
 
 std::vector<FolderEntry> ListFolder(const std::filesystem::path& folder,
-                                    const std::optional<FileIdentity>& seen)
+                                    const std::optional<FileIdentity>& seen,
+                                    const std::function<bool(std::string_view)>& wanted)
 {
     const int fd =
         ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (seen ? O_NOFOLLOW : 0));
@@ -73,7 +74,7 @@ std::vector<FolderEntry> ListFolder(const std::filesystem::path& folder,
             return entries;
         }
         const std::string_view name = entry->d_name;
-        if (name != "." && name != "..")
+        if (name != "." && name != ".." && (!wanted || wanted(name)))
             entries.push_back(Look(fd, std::string(name)));
     }
 }

@@ -6,8 +6,10 @@
 #include "files/FileIo.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class EntryKind {
@@ -30,6 +32,8 @@ struct FolderEntry {
 // The folder's entries but "." and "..", in the order the folder lists them. With seen,
 // the folder is one looked at before: the name must still be no symbolic link and name
 // the same folder (FileOpenError, BadPath). FileError when it cannot be opened or listed
-// to its end.
+// to its end. With wanted, only the entries whose names it wants are looked at and
+// listed (a folder of a million notes takes seconds to look at whole).
 std::vector<FolderEntry> ListFolder(const std::filesystem::path& folder,
-                                    const std::optional<FileIdentity>& seen = std::nullopt);
+                                    const std::optional<FileIdentity>& seen = std::nullopt,
+                                    const std::function<bool(std::string_view)>& wanted = {});

@@ -1,13 +1,13 @@
 // What a search needs of the notebook, copied on the document's thread so that the
 // search can run on another while the user goes on changing the tree: each node's
-// position, name, note file and tree item, the items in the order the tree shows them,
-// the home prefix and the unsaved text of the note being edited.
+// position, name, note file and tree item, the items in the order the tree shows them
+// and the home prefix. Once made it does not change, so that searches one after the
+// other can share it while the list stays as it was.
 #pragma once
 
 #include "index/DocumentState.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,15 +26,6 @@ public:
 
     // The tree's items from top to bottom, every one of them, shown or folded away.
     std::vector<HTREEITEM> shownItems;
-
-    // The note being edited: its unsaved text stands for the file's bytes, except that
-    // for a note shown in part the file's bytes from fileFrom on follow the text.
-    struct UnsavedNote {
-        std::string file;
-        std::string bytes;
-        std::optional<std::uint64_t> fileFrom;
-    };
-    std::optional<UnsavedNote> unsavedNote;
 
 private:
     struct Node {

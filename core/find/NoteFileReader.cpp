@@ -51,7 +51,42 @@ private:
     int m_fd;
 };
 
+// A note changed moments before it was read may change again within the resolution of
+// its clock and keep its stamp: its bytes are not trusted the next time.
+bool Trusted(const FileStamp& stamp, std::int64_t readAtNs, std::chrono::nanoseconds trustAfter)
+{
+    return readAtNs - std::max(stamp.modifiedNs, stamp.changedNs) >= trustAfter.count();
+}
+
+std::int64_t RealTimeNs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return Nanoseconds(now);
+}
+
 } // namespace
+
+std::optional<NoteReadAhead::Note> ReadWholeNote(const char* osName, std::uint64_t largest)
+{
+    NoteReadAhead::Note note;
+    note.readAtNs = RealTimeNs();
+    const int fd = ::open(osName, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return std::nullopt;
+    const Descriptor closing(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<std::uint64_t>(st.st_size) > largest)
+        return std::nullopt;
+    note.stamp = StampOf(st);
+    note.bytes.resize(static_cast<std::size_t>(st.st_size));
+    const ssize_t got = ReadUpTo(fd, note.bytes.data(), note.bytes.size());
+    if (got < 0)
+        return std::nullopt;
+    note.bytes.resize(static_cast<std::size_t>(got));
+    return note;
+}
 
 NoteFileReader::NoteFileReader(std::string home, const OsPathOf& osPath, NoteTextCache& cache,
                                NoteFolderWatch* watch, std::chrono::nanoseconds trustAfter)
@@ -117,11 +152,34 @@ int NoteFileReader::OpenNote(std::string_view file, const Place& place, FileStam
     return fd;
 }
 
-void NoteFileReader::Read(std::string_view file, PieceMatcher& matcher, std::stop_token stop)
+bool NoteFileReader::Kept(std::string_view file)
+{
+    m_path.assign(m_home).append(file);
+    PieceHash hash;
+    hash.Add(m_path);
+    return m_cache.Has(hash.Value());
+}
+
+void NoteFileReader::Read(std::string_view file, PieceMatcher& matcher, std::stop_token stop,
+                          const NoteReadAhead::Note* readAhead)
 {
     const Place place = Locate(file);
     PieceHash hash;
     hash.Add(m_path);
+    // A note read ahead was kept by no search before: nothing kept to look at.
+    if (readAhead) {
+        const std::size_t size = readAhead->bytes.size();
+        ++m_filesRead;
+        Checked(place, false);
+        char* room = m_cache.Reserve(size);
+        std::copy(readAhead->bytes.begin(), readAhead->bytes.end(), room);
+        m_bytesRead += size;
+        matcher.Feed(m_cache.Keep(hash.Value(), readAhead->stamp, size,
+                                  Trusted(readAhead->stamp, readAhead->readAtNs, m_trustAfter)),
+                     true);
+        return;
+    }
+
     if (m_watch && m_watch->Unchanged(place.folder.watch, place.leaf)) {
         if (const std::optional<std::string_view> kept = m_cache.FindUnchecked(hash.Value())) {
             ++m_filesKept;
@@ -141,8 +199,7 @@ void NoteFileReader::Read(std::string_view file, PieceMatcher& matcher, std::sto
         }
     }
 
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
+    const std::int64_t now = RealTimeNs();
     FileStamp stamp;
     const Descriptor fd(OpenNote(file, place, stamp, linked));
     ++m_filesRead;
@@ -156,11 +213,9 @@ void NoteFileReader::Read(std::string_view file, PieceMatcher& matcher, std::sto
     if (got < 0)
         Fail(file, static_cast<int>(-got));
     m_bytesRead += static_cast<std::uint64_t>(got);
-    // A file changed moments before it was read may change again within the resolution
-    // of its clock and keep its stamp.
-    const std::int64_t lastChange = std::max(stamp.modifiedNs, stamp.changedNs);
-    const bool trusted = Nanoseconds(now) - lastChange >= m_trustAfter.count();
-    matcher.Feed(m_cache.Keep(hash.Value(), stamp, static_cast<std::size_t>(got), trusted), true);
+    matcher.Feed(m_cache.Keep(hash.Value(), stamp, static_cast<std::size_t>(got),
+                              Trusted(stamp, now, m_trustAfter)),
+                 true);
 }
 
 void NoteFileReader::Checked(const Place& place, bool linked)

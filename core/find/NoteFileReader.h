@@ -10,15 +10,22 @@
 
 #include "find/FindPattern.h"
 #include "find/NoteFolderWatch.h"
+#include "find/NoteReadAhead.h"
 #include "find/NoteTextCache.h"
 #include "find/OpenFolders.h"
 #include "notes/NoteStorage.h"
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <string_view>
+
+// The bytes of a regular file of at most largest bytes, read whole, with its stamp and
+// the moment it was read; none for a link, anything but a regular file, a longer file
+// or one that could not be read. osName is the file's name in the OS's bytes.
+std::optional<NoteReadAhead::Note> ReadWholeNote(const char* osName, std::uint64_t largest);
 
 class NoteFileReader {
 public:
@@ -29,8 +36,12 @@ public:
     NoteFileReader(const NoteFileReader&) = delete;
     NoteFileReader& operator=(const NoteFileReader&) = delete;
 
-    // Hands the note's bytes to the matcher; stops between pieces when asked to.
-    void Read(std::string_view file, PieceMatcher& matcher, std::stop_token stop);
+    // Hands the note's bytes to the matcher; stops between pieces when asked to. A note
+    // read ahead stands for the file when it is to be read.
+    void Read(std::string_view file, PieceMatcher& matcher, std::stop_token stop,
+              const NoteReadAhead::Note* readAhead = nullptr);
+    // Whether bytes of the note are kept from an earlier search, changed or not.
+    bool Kept(std::string_view file);
     // Hands the note's bytes from offset to the end to the matcher, read now piece by
     // piece and not kept; stops between pieces when asked to.
     void ReadFrom(std::string_view file, std::uint64_t offset, PieceMatcher& matcher,

@@ -1,6 +1,7 @@
 #include "find/NotebookFind.h"
 
 #include "find/NoteFileReader.h"
+#include "find/NoteReadAhead.h"
 
 #include <new>
 
@@ -20,7 +21,7 @@ FindSummary FindEngine::Run(const FindSnapshot& snapshot, const FindRequest& req
     const bool inNames = request.scope != FindScope::Notes;
     const bool inNotes = request.scope != FindScope::Names;
     const ListingOrder order = OrderForListing(snapshot);
-    const std::optional<FindSnapshot::UnsavedNote>& unsaved = snapshot.unsavedNote;
+    const std::optional<UnsavedNote>& unsaved = request.unsavedNote;
     if (inNotes) {
         if (m_options.watchFolders && !m_watch)
             m_watch.emplace();
@@ -30,6 +31,23 @@ FindSummary FindEngine::Run(const FindSnapshot& snapshot, const FindRequest& req
     }
     NoteFileReader reader(snapshot.Home(), m_osPath, m_cache, m_watch ? &*m_watch : nullptr,
                           m_options.trustAfter);
+    // The notes not kept from earlier searches are read ahead, in the order searched.
+    std::vector<bool> readingAhead(inNotes ? order.nodes.size() : 0, false);
+    std::vector<std::string_view> notReadYet;
+    for (std::size_t at = 0; at < readingAhead.size(); ++at) {
+        const std::string_view file = snapshot.File(order.nodes[at]);
+        if (!file.empty() && !(unsaved && file == unsaved->file) && !reader.Kept(file)) {
+            readingAhead[at] = true;
+            notReadYet.push_back(file);
+        }
+    }
+    std::optional<NoteReadAhead> ahead;
+    if (!notReadYet.empty() && notReadYet.size() >= m_options.readAheadFrom)
+        ahead.emplace(snapshot.Home(), m_osPath, std::move(notReadYet),
+                      NoteTextCache::kLargestKept);
+    else
+        readingAhead.assign(readingAhead.size(), false);
+    std::size_t takenAhead = 0;
 
     FindSummary summary;
     std::vector<FindHit> batch;
@@ -54,7 +72,9 @@ FindSummary FindEngine::Run(const FindSnapshot& snapshot, const FindRequest& req
                     if (unsaved->fileFrom)
                         reader.ReadFrom(file, *unsaved->fileFrom, matcher, stop);
                 } else {
-                    reader.Read(file, matcher, stop);
+                    const std::optional<NoteReadAhead::Note> read =
+                        readingAhead[done] ? ahead->Take(takenAhead++) : std::nullopt;
+                    reader.Read(file, matcher, stop, read ? &*read : nullptr);
                 }
             } catch (const FileError& error) {
                 hit.unreadable = error;

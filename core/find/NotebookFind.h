@@ -20,9 +20,18 @@
 
 enum class FindScope { Names, Notes, Both };
 
+// The note being edited: its unsaved text stands for the file's bytes, except that for a
+// note shown in part the file's bytes from fileFrom on follow the text.
+struct UnsavedNote {
+    std::string file;
+    std::string bytes;
+    std::optional<std::uint64_t> fileFrom;
+};
+
 struct FindRequest {
     FindPattern pattern;
     FindScope scope = FindScope::Both;
+    std::optional<UnsavedNote> unsavedNote;
 };
 
 // One node that matched, or whose note could not be read.
@@ -57,6 +66,9 @@ struct FindOptions {
     // Whether the kernel's reports of changes in the notes' folders may spare a search
     // looking at unchanged notes (NoteFolderWatch).
     bool watchFolders = true;
+    // Fewer notes to read than this are read by the search alone, more on threads ahead
+    // of it as well (NoteReadAhead).
+    std::size_t readAheadFrom = 64;
 };
 
 class FindEngine {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <new>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,26 @@ void* GrowLarge(void* block, std::size_t bytes, std::size_t grown);
 // its first used bytes; they read as zeros when touched again. A large page that the
 // used bytes end inside is split, so a block filled in part costs only what it holds.
 void ReleaseUnusedLarge(void* block, std::size_t bytes, std::size_t used) noexcept;
+
+// The free 2 MB pages a text in the form of /proc/buddyinfo tells of: the free blocks
+// of 2 MB and more of every zone, in 2 MB.
+std::size_t FreeLargePagesIn(std::string_view buddyinfo);
+
+// While it lives, a thread of its own makes about bytes of the 4 MB blocks that
+// ObjectBlocks and TextBlocks take after their first ready, their pages in place, so
+// that the thread filling them need not wait for the system to clear every page it
+// touches (most of the time of reading a large index). Blocks not taken go back when
+// it ends.
+class LargeBlocksAhead {
+public:
+    explicit LargeBlocksAhead(std::size_t bytes);
+    ~LargeBlocksAhead();
+    LargeBlocksAhead(const LargeBlocksAhead&) = delete;
+    LargeBlocksAhead& operator=(const LargeBlocksAhead&) = delete;
+
+private:
+    std::jthread m_thread;
+};
 
 // For containers that grow large, such as a table of a million entries.
 template <class T> struct LargeAllocator {

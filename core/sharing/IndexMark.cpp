@@ -94,7 +94,9 @@ std::optional<IndexMark> ReadMark(const std::filesystem::path& index)
 
 void WriteMark(const std::filesystem::path& index, const IndexMark& mark)
 {
-    WriteFileAtomically(MarkFileOf(index), EncodeMark(mark));
+    // Not waited for on the disk: after a crash of the system the boot id tells the mark
+    // as left behind, whatever it holds.
+    WriteFileAtomicallyUnsynced(MarkFileOf(index), EncodeMark(mark));
 }
 
 void RemoveMark(const std::filesystem::path& index, const IndexMark& mark)

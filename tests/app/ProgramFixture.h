@@ -207,3 +207,19 @@ inline void Select(ProgramFixture& f, const std::string& name)
         if (node->m_strName == name)
             f.tree().GetTreeCtrl().Select(node->m_hItem);
 }
+
+// The item of the first node of that name; null when there is none.
+inline HTREEITEM ItemNamed(const CPlumaroDoc& doc, const std::string& name)
+{
+    for (const CTreeNode* node = doc.m_pHead; node; node = node->m_pNext)
+        if (node->m_strName == name)
+            return node->m_hItem;
+    return nullptr;
+}
+
+// The current node's name, "<none>" without one.
+inline std::string CurrentName(const CPlumaroDoc& doc)
+{
+    return doc.m_pCurrent ? std::string(doc.m_pCurrent->m_strName) : std::string("<none>");
+}
+

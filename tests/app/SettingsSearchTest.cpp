@@ -246,8 +246,8 @@ void SettingsSearchTest::desktopStartOffersANotebook_data()
     QTest::addColumn<QString>("title");  // of the window; empty: the start fails
 
     const QString book = QStringLiteral("%R/book/book.nid");
-    QTest::newRow("nominal: Yes makes the notebook and goes on")
-        << QStringList{"--desktop"} << "Yes" << false << "无标题 - Plumaro";
+    QTest::newRow("nominal: Yes makes the notebook with its index, and opens it")
+        << QStringList{"--desktop"} << "Yes" << false << "笔记.nid - Plumaro";
     QTest::newRow("nominal: Yes, then the index named opens")
         << QStringList{"--desktop", book} << "Yes" << false << "book.nid - Plumaro";
     QTest::newRow("nominal: No ends the start as without the flag")
@@ -305,6 +305,26 @@ void SettingsSearchTest::desktopStartOffersANotebook()
 
     QCOMPARE(f.frame().windowTitle(), title);
     QCOMPARE(ProgramFixture::readFile(settings), home.toUtf8().toStdString());
+    // The notebook comes with an index of its own, in the code page as every index is.
+    const QString firstIndex = home + QStringLiteral("笔记.nid");
+    QCOMPARE(ProgramFixture::readFile(firstIndex),
+             ToCodePage(u"\t我的笔记\tNoteDAT/AAAAAAAA.dat\r\n"));
+    QCOMPARE(ProgramFixture::readFile(home + QStringLiteral("NoteDAT/AAAAAAAA.dat")),
+             ToCodePage(QStringLiteral("在左边的树中按 Insert 键，或选“节点 › 新建”，添加节点；F2 "
+                                       "更改，Delete 删除。\r\n"
+                                       "这棵树保存在 %1，笔记保存在 %2NoteDAT/ 中。\r\n"
+                                       "按 Ctrl+S 保存树，按 Ctrl+Alt+S 保存这篇笔记。\r\n")
+                            .arg(firstIndex, home)));
+    const QString opened = f.documents().pathName();
+    if (title == u"笔记.nid - Plumaro") {
+        QCOMPARE(opened, firstIndex);
+        QCOMPARE(CurrentName(f.doc()), ToCodePage(u"我的笔记"));
+        // Save writes there, asking for no name.
+        f.doc().m_bTreeModified = true;
+        f.trigger(ID_FILE_SAVE);
+        QVERIFY(f.prompts().fileRequests().empty());
+        QVERIFY(!f.doc().m_bTreeModified);
+    }
     QCOMPARE(FromCodePage(f.doc().m_strHome), home);
     // The new notebook takes notes.
     const std::optional<std::string> note = f.doc().FindFreeFileName();
@@ -313,12 +333,16 @@ void SettingsSearchTest::desktopStartOffersANotebook()
     QVERIFY(QFileInfo(home + QString::fromStdString(*note)).isFile());
     QCOMPARE(f.app().ExitInstance(), 1);
 
-    // The next start from the desktop finds it and asks nothing.
+    // The next start from the desktop finds it and asks nothing, once this window has
+    // let go of the index.
+    QVERIFY(f.documents().OnFileNew());
     f.prompts().clear();
     CPlumaroApp next(f.prompts(), f.print());
     QVERIFY(next.InitInstance({QStringLiteral("--desktop")}));
     QVERIFY(f.prompts().messages().empty());
     QCOMPARE(FromCodePage(next.document()->m_strHome), home);
+    // ...and opens the notebook used last.
+    QCOMPARE(next.documents()->pathName(), opened);
     QCOMPARE(next.ExitInstance(), 1);
 }
 

@@ -179,9 +179,11 @@ void ResourcesTest::mainMenuInOrder()
                                             ID_EDIT_FIND, ID_SEPARATOR, ID_EDIT_INSERT_PICTURE}));
     QCOMPARE(idsOf(menu.at(3)),
              (QList<int>{ID_VIEW_FONT, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_SEPARATOR,
-                         ID_VIEW_AUTOSAVE, ID_SEPARATOR, ID_VIEW_PREVIEW}));
+                         ID_VIEW_AUTOSAVE, ID_SEPARATOR, ID_VIEW_PREVIEW, ID_SEPARATOR,
+                         ID_VIEW_RESTORE_PLACE, ID_SEPARATOR, ID_GO_BACK, ID_GO_FORWARD}));
     QCOMPARE(menu.at(3).items.at(4).text, QStringLiteral("自动保存(&A)"));
-    QCOMPARE(menu.at(3).items.back().text, QStringLiteral("预览(&P)\tCtrl+Shift+P"));
+    QCOMPARE(menu.at(3).items.at(6).text, QStringLiteral("预览(&P)\tCtrl+Shift+P"));
+    QCOMPARE(menu.at(3).items.at(8).text, QStringLiteral("恢复上次位置(&R)"));
     QCOMPARE(menu.at(2).items.at(6).text, QStringLiteral("重做(&R)\tCtrl+Y"));
     QCOMPARE(menu.at(2).items.at(8).text, QStringLiteral("查找(&F)...\tCtrl+F"));
     QCOMPARE(menu.at(2).items.back().text, QStringLiteral("插入图片(&I)..."));
@@ -223,7 +225,7 @@ void ResourcesTest::menuKeyHintsMatchTheAccelerators()
             QCOMPARE(item.text.mid(tab + 1), keys.front().toString(QKeySequence::PortableText));
         }
     }
-    QCOMPARE(hints, 14);
+    QCOMPARE(hints, 16);
 }
 
 void ResourcesTest::everyOfferedCommandHasASymbol()
@@ -275,7 +277,7 @@ void ResourcesTest::toolbarSlotsAndPictures()
 
 void ResourcesTest::accelerators()
 {
-    QCOMPARE(Accelerators().size(), 23u);
+    QCOMPARE(Accelerators().size(), 28u);
     QCOMPARE(ShortcutsOf(ID_EDIT_UNDO),
              (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Z")),
                                   QKeySequence(QStringLiteral("Alt+Backspace"))}));
@@ -314,11 +316,18 @@ void ResourcesTest::accelerators()
     QVERIFY(ShortcutsOf(ID_NODE_HIDDEN).isEmpty());
     QCOMPARE(ShortcutsOf(ID_VIEW_PREVIEW),
              QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Shift+P"))});
+    // Keys added later: each one's own, none taken from another command.
+    QCOMPARE(ShortcutsOf(ID_NODE_SAVE),
+             QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Alt+S"))});
+    QCOMPARE(ShortcutsOf(ID_GO_BACK), (QList<QKeySequence>{QKeySequence(QStringLiteral("Alt+[")),
+                                                           QKeySequence(Qt::Key_Back)}));
+    QCOMPARE(ShortcutsOf(ID_GO_FORWARD), (QList<QKeySequence>{QKeySequence(QStringLiteral("Alt+]")),
+                                                              QKeySequence(Qt::Key_Forward)}));
 
     QSet<QKeySequence> keys;
     for (const Accelerator& accelerator : Accelerators())
         keys.insert(accelerator.key);
-    QCOMPARE(keys.size(), 23); // no key stands for two commands
+    QCOMPARE(keys.size(), 28); // no key stands for two commands
 }
 
 QTEST_MAIN(ResourcesTest)

@@ -32,6 +32,7 @@ private slots:
     void typingListsWhatIsFound();
     void theEditedNoteIsSearchedAsTheEditorHoldsIt();
     void aNewSearchDeliversNothingOfTheOneBefore();
+    void eachSearchSeesTheListAsItIsNow();
     void goingToAResultTakesTheSelectionRoad_data();
     void goingToAResultTakesTheSelectionRoad();
     void f3AndShiftF3GoThroughTheResultsFromAnyPane();
@@ -65,6 +66,11 @@ public:
     }
 
     FindBar& bar() { return *frame().findBar(); }
+    void searchNamesOnly()
+    {
+        trigger(ID_EDIT_FIND);
+        bar().findChild<QRadioButton*>("FindScopeNames")->setChecked(true);
+    }
     NotebookFinder& finder() { return frame().finder(); }
 
     // Types the text into the bar and waits for the search to end.
@@ -274,17 +280,51 @@ void FindBarTest::aNewSearchDeliversNothingOfTheOneBefore()
     connect(&worker, &FindWorker::finished, this, [&] { ++finished; });
     const auto snapshot = std::make_shared<FindSnapshot>(f.doc());
     for (const char* text : {"apple", "a", "orphan"})
-        worker.start(snapshot, FindRequest{*FindPattern::Make(text, false), FindScope::Names});
+        worker.start(snapshot,
+                     FindRequest{*FindPattern::Make(text, false), FindScope::Names, std::nullopt});
     QTRY_COMPARE(finished, 1);
     QVERIFY(!worker.running());
     QCOMPARE(found, QStringList{QStringLiteral("/X/orphan")});
     found.clear();
 
-    worker.start(snapshot, FindRequest{*FindPattern::Make("apple", false), FindScope::Names});
+    worker.start(snapshot,
+                 FindRequest{*FindPattern::Make("apple", false), FindScope::Names, std::nullopt});
     worker.stop();
     QTest::qWait(50);
     QCOMPARE(finished, 1);
     QCOMPARE(found, QStringList());
+}
+
+// Searches share what they know of the list until it changes: by a command that
+// reshapes the tree, or by any change that marks the list as changed. (Rows are waited
+// for: the search starts once the keys typed in one go are in.)
+void FindBarTest::eachSearchSeesTheListAsItIsNow()
+{
+    FindFixture f;
+    QVERIFY(f.open());
+    f.searchNamesOnly();
+    f.find(QStringLiteral("C"));
+    QCOMPARE(f.rows(), QStringList{QStringLiteral("/C")});
+    f.find(QStringLiteral("C"));
+    QCOMPARE(f.rows(), QStringList{QStringLiteral("/C")});
+
+    CTreeNode* c = f.doc().m_pHead->m_pNext->m_pNext;
+    QCOMPARE(c->m_strName.str(), std::string("C"));
+    QVERIFY(f.tree().GoToItem(c->m_hItem));
+    f.frame().SetActivePane(&f.tree());
+    f.trigger(ID_NODE_DEMOTE);
+    QCOMPARE(c->m_strPath.str(), std::string("/A"));
+    f.find(QStringLiteral("C"));
+    QTRY_COMPARE(f.rows(), QStringList{QStringLiteral("/A/C")});
+
+    CTreeNode* appleTree = f.doc().m_pHead;
+    while (appleTree->m_strName.str() != "apple tree")
+        appleTree = appleTree->m_pNext;
+    appleTree->m_strName = "kiwi tree";
+    f.doc().m_bTreeModified = true;
+    f.find(QStringLiteral("kiwi"));
+    QTRY_COMPARE(f.rows(), QStringList{QStringLiteral("/A/kiwi tree")});
+    QVERIFY(f.prompts().messages().empty());
 }
 
 void FindBarTest::goingToAResultTakesTheSelectionRoad_data()
@@ -361,8 +401,7 @@ void FindBarTest::aNodeNotInTheTreeCannotBeGoneTo()
 {
     FindFixture f;
     QVERIFY(f.open());
-    f.trigger(ID_EDIT_FIND);
-    f.bar().findChild<QRadioButton*>("FindScopeNames")->setChecked(true);
+    f.searchNamesOnly();
     f.find(QStringLiteral("orphan"));
     QCOMPARE(f.rows(), QStringList{QStringLiteral("/X/orphan (不在树中)")});
     QVERIFY(!f.enabled(ID_FIND_NEXT));

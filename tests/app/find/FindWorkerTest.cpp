@@ -31,7 +31,7 @@ void FindWorkerTest::anExceptionInASearchIsToldAndTheNextSearchRuns()
     QSignalSpy finished(&worker, &FindWorker::finished);
     const auto search = [&] {
         worker.start(std::make_shared<FindSnapshot>(doc),
-                     FindRequest{*FindPattern::Make("x", false), FindScope::Notes});
+                     FindRequest{*FindPattern::Make("x", false), FindScope::Notes, std::nullopt});
     };
 
     search();

@@ -49,8 +49,8 @@ public:
         snapshot.shownItems = m_tree.ShownItems();
         std::string found;
         const FindSummary result = engine.Run(
-            snapshot, FindRequest{*FindPattern::Make(text, true), FindScope::Notes}, {},
-            [&](std::vector<FindHit>&& hits) {
+            snapshot, FindRequest{*FindPattern::Make(text, true), FindScope::Notes, std::nullopt},
+            {}, [&](std::vector<FindHit>&& hits) {
                 for (const FindHit& hit : hits)
                     found += hit.fullPath.substr(1) + (hit.unreadable ? "(unreadable) " : " ");
                 if (onBatch)

@@ -10,6 +10,7 @@
 #include "reliability/Faults.h"
 #include "tree/TreeBuilder.h"
 
+#include <cstdint>
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -67,15 +68,16 @@ public:
     // Each hit as one line: its path, counts, the line of the note's first match with the
     // match in brackets, or why the note could not be read.
     std::string Find(FindEngine& engine, const std::string& text, bool matchCase, FindScope scope,
-                     const FindSnapshot& snapshot, FindSummary* summary = nullptr) const
+                     const FindSnapshot& snapshot, FindSummary* summary = nullptr,
+                     std::optional<UnsavedNote> unsaved = std::nullopt) const
     {
         std::string listed;
-        const FindSummary result =
-            engine.Run(snapshot, FindRequest{*FindPattern::Make(text, matchCase), scope}, {},
-                       [&](std::vector<FindHit>&& hits) {
-                           for (const FindHit& hit : hits)
-                               listed += Describe(hit) + "\n";
-                       });
+        const FindSummary result = engine.Run(
+            snapshot, FindRequest{*FindPattern::Make(text, matchCase), scope, std::move(unsaved)},
+            {}, [&](std::vector<FindHit>&& hits) {
+                for (const FindHit& hit : hits)
+                    listed += Describe(hit) + "\n";
+            });
         if (summary)
             *summary = result;
         return listed;
@@ -168,20 +170,50 @@ TEST(NotebookFind, TheEditedNotesUnsavedTextStandsForItsFile)
 {
     Notebook notebook;
     FindEngine engine(Identity);
-    FindSnapshot snapshot = notebook.Snapshot();
-    snapshot.unsavedNote = FindSnapshot::UnsavedNote{"NoteDAT/A.dat", "unsaved pear", std::nullopt};
-    EXPECT_EQ(notebook.Find(engine, "pear", false, FindScope::Notes, snapshot),
+    const FindSnapshot snapshot = notebook.Snapshot();
+    UnsavedNote unsaved{"NoteDAT/A.dat", "unsaved pear", std::nullopt};
+    EXPECT_EQ(notebook.Find(engine, "pear", false, FindScope::Notes, snapshot, nullptr, unsaved),
               "/A note:1 [unsaved <pear>]\n");
-    EXPECT_EQ(notebook.Find(engine, "word", false, FindScope::Notes, snapshot), "");
+    EXPECT_EQ(notebook.Find(engine, "word", false, FindScope::Notes, snapshot, nullptr, unsaved),
+              "");
 
     // A note shown in part: the unsaved text, then the file's bytes after the part shown.
-    snapshot.unsavedNote =
-        FindSnapshot::UnsavedNote{"NoteDAT/C.dat", "edited head ", std::uint64_t{kLongNote}};
-    EXPECT_EQ(notebook.Find(engine, "cherry", false, FindScope::Notes, snapshot),
+    unsaved = UnsavedNote{"NoteDAT/C.dat", "edited head ", std::uint64_t{kLongNote}};
+    EXPECT_EQ(notebook.Find(engine, "cherry", false, FindScope::Notes, snapshot, nullptr, unsaved),
               "/C note:1 [<cherry> apple]\n");
-    EXPECT_EQ(notebook.Find(engine, "head", false, FindScope::Notes, snapshot),
+    EXPECT_EQ(notebook.Find(engine, "head", false, FindScope::Notes, snapshot, nullptr, unsaved),
               "/C note:1 [edited <head> ]\n");
-    EXPECT_EQ(notebook.Find(engine, "xxxx", false, FindScope::Notes, snapshot), "");
+    EXPECT_EQ(notebook.Find(engine, "xxxx", false, FindScope::Notes, snapshot, nullptr, unsaved),
+              "");
+}
+
+// Notes read on the threads ahead of the search give what the search reading each one
+// itself gives: links, unreadable, missing and folders in place of notes included, and
+// a note changed since is found by its new text.
+TEST(NotebookFind, NotesReadAheadGiveWhatReadingThemInTurnGives)
+{
+    Notebook notebook;
+    notebook.WriteNote("target.dat", "linked apple");
+    fs::remove(notebook.NotePath("A.dat"));
+    fs::create_symlink(notebook.NotePath("target.dat"), notebook.NotePath("A.dat"));
+    ::chmod(notebook.NotePath("B.dat").c_str(), 0);
+    fs::remove(notebook.NotePath("O.dat"));
+    fs::create_directory(notebook.NotePath("O.dat"));
+    ASSERT_TRUE(DropPermissionOverride());
+    FindEngine ahead(Identity, FindOptions{.readAheadFrom = 1});
+    FindEngine inTurn(Identity, FindOptions{.readAheadFrom = SIZE_MAX});
+    for (FindEngine* engine : {&ahead, &inTurn})
+        EXPECT_EQ(notebook.Find(*engine, "apple", false, FindScope::Notes),
+                  "/A note:1 [linked <apple>]\n"
+                  "/A/B unreadable:4\n"
+                  "/C note:1 [cherry <apple>]\n"
+                  "/X/Orphan (orphan) unreadable:4\n");
+    notebook.WriteNote("C.dat", "cherry pear");
+    for (FindEngine* engine : {&ahead, &inTurn})
+        EXPECT_EQ(notebook.Find(*engine, "pear", false, FindScope::Notes),
+                  "/A/B unreadable:4\n"
+                  "/C note:1 [cherry <pear>]\n"
+                  "/X/Orphan (orphan) unreadable:4\n");
 }
 
 TEST(NotebookFind, NotesThatCannotBeReadAreListedWithTheReason)
@@ -205,7 +237,8 @@ TEST(NotebookFind, NotesThatCannotBeReadAreListedWithTheReason)
     // The reason names the note as the user knows it.
     const FindSnapshot snapshot = notebook.Snapshot();
     std::vector<FindHit> hits;
-    engine.Run(snapshot, FindRequest{*FindPattern::Make("zzz", false), FindScope::Notes}, {},
+    engine.Run(snapshot,
+               FindRequest{*FindPattern::Make("zzz", false), FindScope::Notes, std::nullopt}, {},
                [&](std::vector<FindHit>&& batch) {
                    std::move(batch.begin(), batch.end(), std::back_inserter(hits));
                });
@@ -319,7 +352,7 @@ TEST(NotebookFind, AStopEndsTheSearch)
     Notebook notebook;
     FindEngine engine(Identity);
     const FindSnapshot snapshot = notebook.Snapshot();
-    const FindRequest request{*FindPattern::Make("apple", false), FindScope::Both};
+    const FindRequest request{*FindPattern::Make("apple", false), FindScope::Both, std::nullopt};
 
     std::stop_source stopped;
     stopped.request_stop();
@@ -346,18 +379,18 @@ TEST(NotebookFind, TheUnshownPartOfAHugeEditedNoteIsReadInPiecesUntilStopped)
     Notebook notebook;
     // Reported as two terabytes, holding none: far more than memory holds.
     fs::resize_file(notebook.NotePath("C.dat"), std::uintmax_t{2} << 40);
-    FindSnapshot snapshot = notebook.Snapshot();
-    snapshot.unsavedNote =
-        FindSnapshot::UnsavedNote{"NoteDAT/C.dat", "edited head", std::uint64_t{kLongNote}};
+    const FindSnapshot snapshot = notebook.Snapshot();
     FindEngine engine(Identity);
     std::stop_source stopping;
     const std::jthread stopSoon([&stopping] {
         std::this_thread::sleep_for(100ms);
         stopping.request_stop();
     });
-    const FindSummary summary =
-        engine.Run(snapshot, FindRequest{*FindPattern::Make("apple", false), FindScope::Notes},
-                   stopping.get_token(), [](auto&&) {});
+    const FindSummary summary = engine.Run(
+        snapshot,
+        FindRequest{*FindPattern::Make("apple", false), FindScope::Notes,
+                    UnsavedNote{"NoteDAT/C.dat", "edited head", std::uint64_t{kLongNote}}},
+        stopping.get_token(), [](auto&&) {});
     EXPECT_FALSE(summary.completed);
     EXPECT_GT(summary.bytesRead, std::uint64_t{1} << 20);
 }

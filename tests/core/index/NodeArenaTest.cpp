@@ -121,6 +121,47 @@ TEST(LargeBlock, AGrownBlockStartsWithTheOldBytes)
     FreeLarge(block, size);
 }
 
+// Large pages are asked for only while the system has them free: counted from the
+// blocks of order 9 (2 MB) and up of every zone, whatever the spacing.
+TEST(LargeBlock, FreeLargePagesAreCountedFromEveryZone)
+{
+    const char* const fragmented =
+        "Node 0, zone      DMA      0      0      0      0      0      0      0      0      "
+        "1      1      3 \n"
+        "Node 0, zone    DMA32   9759   8359   6197   5292   2080    336     24      6      "
+        "2      1      0 \n"
+        "Node 0, zone   Normal   9452  69628  19374   3070    208     87     15      4      "
+        "1      0      0 \n";
+    EXPECT_EQ(FreeLargePagesIn(fragmented), 1u + 2 * 3 + 1);
+    EXPECT_EQ(FreeLargePagesIn("Node 0, zone Normal 1 2 3 4 5 6 7 8 9 10 11\n"), 10u + 2 * 11);
+    EXPECT_EQ(FreeLargePagesIn("Node 0, zone Normal 1 2 3\n"), 0u);
+    EXPECT_EQ(FreeLargePagesIn(""), 0u);
+}
+
+// Blocks made ready on the thread ahead are taken as any other, fresh (all zeros) and
+// whole; those left over go back when it ends, and blocks are made as before after it.
+TEST(LargeBlock, BlocksMadeAheadAreTakenAsAnyOther)
+{
+    constexpr std::size_t kBlock = std::size_t{4} << 20;
+    std::vector<unsigned char*> blocks;
+    {
+        const LargeBlocksAhead ahead(8 * kBlock);
+        for (int i = 0; i < 12; ++i) {
+            auto* block = static_cast<unsigned char*>(AllocateLarge(kBlock));
+            for (std::size_t at = 0; at < kBlock; at += 4096)
+                ASSERT_EQ(block[at], 0) << i << " at " << at;
+            block[kBlock - 1] = static_cast<unsigned char>(i);
+            blocks.push_back(block);
+        }
+    }
+    blocks.push_back(static_cast<unsigned char*>(AllocateLarge(kBlock)));
+    blocks.back()[kBlock - 1] = 12;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        EXPECT_EQ(blocks[i][kBlock - 1], static_cast<unsigned char>(i));
+        FreeLarge(blocks[i], kBlock);
+    }
+}
+
 // Names the arena keeps go to the tree without a copy, with the arena to keep them;
 // an edited name, or one the list does not keep, is copied.
 class KeepingTreeControl : public FakeTreeControl {
