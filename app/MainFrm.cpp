@@ -147,6 +147,7 @@ void CMainFrame::CreateFindBar()
     addDockWidget(Qt::BottomDockWidgetArea, m_findBar);
     m_findBar->hide();
     m_finder = std::make_unique<NotebookFinder>(m_document, *m_leftView, *m_editView, *m_findBar);
+    m_finder->setProgressPane(m_statusBar->addProgressPane("IDS_FIND_PROGRESS"));
     connect(m_finder.get(), &NotebookFinder::commandStateChanged, &m_router,
             &CommandRouter::refreshSoon);
     // Leaving the bar gives the keys back to the active pane.
