@@ -61,6 +61,7 @@ CMainFrame::CMainFrame(CPlumaroDoc& document, IndexDocumentManager& documents, P
     connect(m_unsavedPoll, &QTimer::timeout, this, &CMainFrame::UpdateUnsavedPane);
     m_unsavedPoll->start(kUnsavedPollMilliseconds);
     m_markdown->setStatusBar(m_statusBar);
+    m_finder->setProgressPane(m_statusBar->addProgressPane("IDS_FIND_PROGRESS"));
     connect(m_links.get(), &EditorLinks::message, m_statusBar, &FrameStatusBar::setMessage);
 
     m_document.SetMainWindow(this);
@@ -147,7 +148,6 @@ void CMainFrame::CreateFindBar()
     addDockWidget(Qt::BottomDockWidgetArea, m_findBar);
     m_findBar->hide();
     m_finder = std::make_unique<NotebookFinder>(m_document, *m_leftView, *m_editView, *m_findBar);
-    m_finder->setProgressPane(m_statusBar->addProgressPane("IDS_FIND_PROGRESS"));
     connect(m_finder.get(), &NotebookFinder::commandStateChanged, &m_router,
             &CommandRouter::refreshSoon);
     // Leaving the bar gives the keys back to the active pane.
