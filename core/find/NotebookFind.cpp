@@ -117,6 +117,8 @@ FindSummary FindEngine::Run(const FindSnapshot& snapshot, const FindRequest& req
         }
     }
     summary.completed = done == order.nodes.size();
+    if (progress)
+        progress->SetDone(done);
     if (!batch.empty())
         sink(std::move(batch));
     if (inNotes) {
