@@ -50,9 +50,10 @@ ProgressPane::ProgressPane(QWidget* parent) : QWidget(parent)
 ProgressPane::~ProgressPane() { setBusyPointer(false); }
 
 void ProgressPane::begin(const QString& what, std::shared_ptr<const WorkProgress> progress,
-                         std::function<void()> stop)
+                         std::function<void()> stop, Pointer pointer)
 {
     end();
+    m_pointer = pointer;
     m_what = what;
     m_progress = std::move(progress);
     m_stop = std::move(stop);
@@ -77,7 +78,7 @@ void ProgressPane::appear()
 {
     poll();
     show();
-    setBusyPointer(true);
+    setBusyPointer(m_pointer == Pointer::Busy);
     m_poll.start();
 }
 

@@ -27,10 +27,15 @@ public:
     explicit ProgressPane(QWidget* parent = nullptr);
     ~ProgressPane() override;
 
+    // Who shows the pointer while the pane shows: the pane (the busy pointer, for work
+    // the window goes on beside), or the caller (the waiting pointer, from the start,
+    // for work the window waits for).
+    enum class Pointer { Busy, Caller };
+
     // Watches work that has begun, named by what. With stop, the stop button calls it.
     // Work watched before is no longer watched.
     void begin(const QString& what, std::shared_ptr<const WorkProgress> progress,
-               std::function<void()> stop = {});
+               std::function<void()> stop = {}, Pointer pointer = Pointer::Busy);
     // The work ended: the pane goes at once, or never comes.
     void end();
     bool watching() const { return m_progress != nullptr; }
@@ -51,5 +56,6 @@ private:
     QString m_what;
     std::shared_ptr<const WorkProgress> m_progress;
     std::function<void()> m_stop;
+    Pointer m_pointer = Pointer::Busy;
     bool m_busyPointer = false;
 };

@@ -17,6 +17,7 @@ private slots:
     void longWorkShowsItsCountsAndTheBusyPointer_data();
     void longWorkShowsItsCountsAndTheBusyPointer();
     void stopButtonStopsWorkThatCanStop();
+    void workTheWindowWaitsForLeavesThePointerToTheCaller();
 
 private:
     std::unique_ptr<QWidget> m_window;
@@ -116,6 +117,19 @@ void ProgressPaneTest::stopButtonStopsWorkThatCanStop()
     QVERIFY(progress->StopRequested());
     QVERIFY(m_pane->isHidden());
     QVERIFY(!m_pane->watching());
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+void ProgressPaneTest::workTheWindowWaitsForLeavesThePointerToTheCaller()
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    m_pane->begin(QStringLiteral("更新链接"), std::make_shared<WorkProgress>(), {},
+                  ProgressPane::Pointer::Caller);
+    QTRY_VERIFY_WITH_TIMEOUT(m_pane->isVisible(), 5000);
+    QCOMPARE(PointerShape(), Qt::WaitCursor);
+    m_pane->end();
+    QCOMPARE(PointerShape(), Qt::WaitCursor);
+    QGuiApplication::restoreOverrideCursor();
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
 
