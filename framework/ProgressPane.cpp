@@ -90,7 +90,9 @@ void ProgressPane::poll()
     const std::size_t total = m_progress->Total();
     const QLocale locale;
     if (total == 0) {
-        m_label->setText(kDoneOnlyText.arg(m_what, locale.toString(qulonglong(done))));
+        // Work that does not count its steps is only named.
+        m_label->setText(done == 0 ? m_what
+                                   : kDoneOnlyText.arg(m_what, locale.toString(qulonglong(done))));
         m_bar->setRange(0, 0);
         return;
     }

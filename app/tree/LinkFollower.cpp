@@ -3,11 +3,11 @@
 #include "CodePage.h"
 #include "PlumaroDoc.h"
 #include "Prompts.h"
+#include "WaitPointer.h"
 #include "files/FileError.h"
 #include "links/LinkRewrite.h"
 
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <exception>
 #include <memory>
 #include <thread>
@@ -97,7 +97,7 @@ void LinkFollower::RunBeside(const QString& what, const std::shared_ptr<WorkProg
     // drawn and takes no input, as what comes next waits for it.
     QEventLoop wait;
     std::exception_ptr failure;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const WaitPointer waiting;
     if (m_progressPane)
         m_progressPane->begin(what, progress, {}, ProgressPane::Pointer::Caller);
     {
@@ -113,7 +113,6 @@ void LinkFollower::RunBeside(const QString& what, const std::shared_ptr<WorkProg
     }
     if (m_progressPane)
         m_progressPane->end();
-    QGuiApplication::restoreOverrideCursor();
     if (failure)
         std::rethrow_exception(failure);
 }
