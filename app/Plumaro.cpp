@@ -25,8 +25,8 @@
 #include "recovery/RecoveryKeeper.h"
 #include "recovery/RecoveryOffer.h"
 #include "session/SessionKeeper.h"
-#include "sharing/IndexCopyMerger.h"
 #include "sharing/IndexChangeWatcher.h"
+#include "sharing/IndexCopyMerger.h"
 #include "sharing/IndexMarkKeeper.h"
 #include "sharing/NoteCopyOffer.h"
 

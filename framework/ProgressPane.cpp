@@ -47,7 +47,10 @@ ProgressPane::ProgressPane(QWidget* parent) : QWidget(parent)
     hide();
 }
 
-ProgressPane::~ProgressPane() { setBusyPointer(false); }
+ProgressPane::~ProgressPane()
+{
+    setBusyPointer(false);
+}
 
 void ProgressPane::begin(const QString& what, std::shared_ptr<const WorkProgress> progress,
                          std::function<void()> stop, Pointer pointer)
@@ -72,7 +75,10 @@ void ProgressPane::end()
     setBusyPointer(false);
 }
 
-QString ProgressPane::text() const { return isVisible() ? m_label->text() : QString(); }
+QString ProgressPane::text() const
+{
+    return isVisible() ? m_label->text() : QString();
+}
 
 void ProgressPane::appear()
 {

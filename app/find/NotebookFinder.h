@@ -66,7 +66,7 @@ private:
     FindWorker m_worker;
     std::optional<FindPattern> m_pattern; // of the results in the bar
     QPointer<ProgressPane> m_progressPane;
-    QTimer m_searchSoon;                  // keys typed in one go start one search
+    QTimer m_searchSoon; // keys typed in one go start one search
     // What the snapshot was made of: the list's arena, how often the list was changed
     // then, the home prefix. The tree's changes drop it.
     struct SnapshotOf {

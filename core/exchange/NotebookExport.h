@@ -4,10 +4,10 @@
 #pragma once
 
 #include "exchange/ExportWriters.h"
-#include "threads/WorkProgress.h"
 #include "files/FileError.h"
 #include "files/FileIo.h"
 #include "notes/NoteStorage.h"
+#include "threads/WorkProgress.h"
 
 #include <functional>
 #include <string>

@@ -15,14 +15,16 @@ std::vector<std::string> NotesMentioning(FindEngine& engine, const FindSnapshot&
     if (!pattern)
         return files;
     std::unordered_set<std::string_view> seen;
-    engine.Run(snapshot, FindRequest{std::move(*pattern), FindScope::Notes, std::nullopt, std::move(progress)}, {},
-               [&](std::vector<FindHit>&& hits) {
-                   for (const FindHit& hit : hits) {
-                       const std::string_view file = snapshot.File(hit.node);
-                       if (hit.noteMatches > 0 && file != leaveOut && seen.insert(file).second)
-                           files.emplace_back(file);
-                   }
-               });
+    engine.Run(
+        snapshot,
+        FindRequest{std::move(*pattern), FindScope::Notes, std::nullopt, std::move(progress)}, {},
+        [&](std::vector<FindHit>&& hits) {
+            for (const FindHit& hit : hits) {
+                const std::string_view file = snapshot.File(hit.node);
+                if (hit.noteMatches > 0 && file != leaveOut && seen.insert(file).second)
+                    files.emplace_back(file);
+            }
+        });
     return files;
 }
 

@@ -7,9 +7,9 @@
 #include "ProgressPane.h"
 
 #include <QSignalSpy>
-#include <QToolButton>
 #include <QTest>
 #include <QTextCursor>
+#include <QToolButton>
 #include <unistd.h>
 
 class NotebookExporterTest : public QObject {

@@ -64,8 +64,8 @@ void ProgressPaneTest::longWorkShowsItsCountsAndTheBusyPointer_data()
         << std::size_t(2000) << QStringLiteral("导出：已完成 3，共 2,000")
         << QStringLiteral("导出：已完成 1,500，共 2,000") << 750;
     QTest::newRow("edge: no total yet, the bar only moves")
-        << std::size_t(0) << QStringLiteral("导出：已完成 3") << QStringLiteral("导出：已完成 1,500")
-        << -1;
+        << std::size_t(0) << QStringLiteral("导出：已完成 3")
+        << QStringLiteral("导出：已完成 1,500") << -1;
 }
 
 void ProgressPaneTest::longWorkShowsItsCountsAndTheBusyPointer()

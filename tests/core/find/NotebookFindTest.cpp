@@ -193,10 +193,10 @@ TEST(NotebookFind, TheNodesSearchedAreCounted)
     Notebook notebook;
     FindEngine engine(Identity);
     auto progress = std::make_shared<WorkProgress>();
-    engine.Run(notebook.Snapshot(),
-               FindRequest{*FindPattern::Make("apple", false), FindScope::Both, std::nullopt,
-                           progress},
-               {}, [](std::vector<FindHit>&&) {});
+    engine.Run(
+        notebook.Snapshot(),
+        FindRequest{*FindPattern::Make("apple", false), FindScope::Both, std::nullopt, progress},
+        {}, [](std::vector<FindHit>&&) {});
     EXPECT_EQ(progress->Total(), 5u);
     EXPECT_EQ(progress->Done(), 5u);
 }
