@@ -1,6 +1,7 @@
 #include "FrameStatusBar.h"
 
 #include "KeyLocks.h"
+#include "ProgressPane.h"
 #include "Resource.h"
 #include "StringTable.h"
 
@@ -40,6 +41,15 @@ FrameStatusBar::FrameStatusBar(QWidget* parent) : QStatusBar(parent)
         connect(&m_keyPoll, &QTimer::timeout, this, &FrameStatusBar::updateKeyPanes);
         m_keyPoll.start(kKeyPollMilliseconds);
     }
+}
+
+ProgressPane* FrameStatusBar::addProgressPane(const char* name)
+{
+    auto* pane = new ProgressPane(this);
+    pane->setObjectName(QString::fromLatin1(name));
+    // Right after the message pane, before the unsaved pane and the lock keys.
+    insertWidget(1, pane);
+    return pane;
 }
 
 QLabel* FrameStatusBar::addKeyPane(const QString& text, const char* name)

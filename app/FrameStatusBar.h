@@ -6,6 +6,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
+class ProgressPane;
 class QLabel;
 
 class FrameStatusBar : public QStatusBar {
@@ -33,6 +34,10 @@ public:
     QString capsText() const;
     QString numText() const;
     QString scrollText() const;
+
+    // A pane of its own for one kind of long work, beside the message pane, hidden
+    // while that work does not run.
+    ProgressPane* addProgressPane(const char* name);
 
     // Reads the lock keys' states again.
     void updateKeyPanes();

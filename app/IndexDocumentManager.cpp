@@ -6,6 +6,7 @@
 #include "Prompts.h"
 #include "Resource.h"
 #include "StringTable.h"
+#include "WaitPointer.h"
 #include "files/FileIo.h"
 #include "history/FileSave.h"
 #include "index/IndexFile.h"
@@ -310,6 +311,9 @@ IndexDocumentManager::MergeOutsideChange(const std::filesystem::path& file)
     const std::string theirs = ReadWholeFile(file);
     if (theirs == *m_lastKnown)
         return {};
+    // On the window's thread, as the tree is shown again from the result: a few tenths
+    // of a second at 100,000 nodes.
+    const WaitPointer waiting;
     MergeResult result = MergeIndexes(*m_lastKnown, theirs, m_document, ToCodePage(kConflictMark));
     if (m_showMerged)
         m_showMerged(result.index);

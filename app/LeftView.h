@@ -49,6 +49,7 @@ public:
 
     // The editor's side of links that follow the tree.
     void setEditedNoteLinks(EditedNoteLinks* edited) { m_linkFollower.setEditedNoteLinks(edited); }
+    void setLinkProgressPane(ProgressPane* pane) { m_linkFollower.setProgressPane(pane); }
     // The tree's changes, as undo and redo see them.
     const TreeHistory& history() const { return m_history; }
     // Replaces the node list with the one the index bytes hold (a kept version) as one

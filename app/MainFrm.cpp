@@ -61,6 +61,8 @@ CMainFrame::CMainFrame(CPlumaroDoc& document, IndexDocumentManager& documents, P
     connect(m_unsavedPoll, &QTimer::timeout, this, &CMainFrame::UpdateUnsavedPane);
     m_unsavedPoll->start(kUnsavedPollMilliseconds);
     m_markdown->setStatusBar(m_statusBar);
+    m_finder->setProgressPane(m_statusBar->addProgressPane("IDS_FIND_PROGRESS"));
+    m_leftView->setLinkProgressPane(m_statusBar->addProgressPane("IDS_LINK_PROGRESS"));
     connect(m_links.get(), &EditorLinks::message, m_statusBar, &FrameStatusBar::setMessage);
 
     m_document.SetMainWindow(this);

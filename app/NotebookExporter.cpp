@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
-#include <atomic>
 #include <filesystem>
 #include <optional>
 
@@ -28,7 +27,7 @@ struct ExportJob {
     ExportRequest request;
     std::filesystem::path target;
     QString shownTarget;
-    std::atomic<bool> cancelled{false};
+    std::shared_ptr<WorkProgress> progress = std::make_shared<WorkProgress>();
 
     std::optional<NotebookFile> ownFile; // the target is this file of the notebook
     std::vector<UnreadNote> unread;
@@ -48,9 +47,6 @@ const QString kPicturesNotCopiedText =
     QStringLiteral("导出已完成，但有 %1 个图片未能复制到 %2 中。");
 const QString kOwnIndexText = QStringLiteral("%1 是正在导出的索引文件，不能用作导出的文件。");
 const QString kOwnNoteText = QStringLiteral("%1 是第 %2 行节点的节点文件 %3，不能用作导出的文件。");
-
-// Ends an export the program no longer waits for.
-struct Cancelled {};
 
 QStringList ExportFilters()
 {
@@ -93,16 +89,12 @@ void Run(ExportJob& job)
         if (job.ownFile)
             return;
         WriteFileAtomicallyFrom(job.target, [&](const ByteSink& sink) {
-            job.unread = ExportNotebook(doc, storage, job.request, [&](std::string_view piece) {
-                if (job.cancelled)
-                    throw Cancelled();
-                sink(piece);
-            });
+            job.unread = ExportNotebook(doc, storage, job.request, sink);
         });
         CopyPictures(job, storage);
     } catch (const FileError& error) {
         job.error = error;
-    } catch (const Cancelled&) {
+    } catch (const WorkStopped&) {
     } catch (...) {
         job.failed = true;
     }
@@ -119,7 +111,7 @@ NotebookExporter::~NotebookExporter()
 {
     if (!m_thread)
         return;
-    m_job->cancelled = true;
+    m_job->progress->RequestStop();
     m_thread->wait();
     delete m_thread;
 }
@@ -178,14 +170,20 @@ void NotebookExporter::Start(const QString& path, bool markdownNotes)
             job->pictures.push_back(file);
         };
     }
+    m_job->request.progress = m_job->progress.get();
     m_job->target = std::string(osName.constData(), static_cast<std::size_t>(osName.size()));
     m_job->shownTarget = path;
 
     std::shared_ptr<ExportJob> job = m_job;
+    if (m_progressPane)
+        m_progressPane->begin(kExportCaption, job->progress,
+                              [progress = job->progress] { progress->RequestStop(); });
     m_thread = QThread::create([job] { Run(*job); });
     connect(m_thread, &QThread::finished, this, [this, job] {
         m_thread->deleteLater();
         m_thread = nullptr;
+        if (m_progressPane)
+            m_progressPane->end();
         Report(*job);
         emit finished();
     });

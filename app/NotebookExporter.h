@@ -4,6 +4,7 @@
 // from a copy of the node list, so the user goes on working meanwhile.
 #pragma once
 
+#include "ProgressPane.h"
 #include "exchange/ExportWriters.h"
 
 #include <QObject>
@@ -30,6 +31,9 @@ public:
 
     // The window the dialog and boxes are modal to.
     void setOwner(QWidget* owner) { m_owner = owner; }
+    // Where a running export shows how far it has come, with its stop button. A stopped
+    // export leaves the file as it was.
+    void setProgressPane(ProgressPane* pane) { m_progressPane = pane; }
     bool running() const { return m_thread != nullptr; }
 
     // Asks about an edited note, then for the file, then starts the export. False when
@@ -53,6 +57,7 @@ private:
     IndexDocumentManager& m_documents;
     Prompts& m_prompts;
     QPointer<QWidget> m_owner;
+    QPointer<ProgressPane> m_progressPane;
     QThread* m_thread = nullptr;
     std::shared_ptr<ExportJob> m_job;
 };

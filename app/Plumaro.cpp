@@ -25,8 +25,8 @@
 #include "recovery/RecoveryKeeper.h"
 #include "recovery/RecoveryOffer.h"
 #include "session/SessionKeeper.h"
-#include "sharing/IndexCopyMerger.h"
 #include "sharing/IndexChangeWatcher.h"
+#include "sharing/IndexCopyMerger.h"
 #include "sharing/IndexMarkKeeper.h"
 #include "sharing/NoteCopyOffer.h"
 
@@ -299,6 +299,7 @@ bool CPlumaroApp::CreateMainFrame(const CommandLine& commandLine)
                                       commandLine.action != CommandLine::Action::PrintTo);
     m_exporter = std::make_unique<NotebookExporter>(*m_document, *m_documents, m_prompts);
     m_exporter->setOwner(m_frame.get());
+    m_exporter->setProgressPane(m_frame->frameStatusBar()->addProgressPane("IDS_EXPORT_PROGRESS"));
     connect(m_exporter.get(), &NotebookExporter::finished, &m_frame->router(),
             &CommandRouter::refreshSoon);
     connect(m_documents.get(), &IndexDocumentManager::fileUsed, this, &CPlumaroApp::AddRecentFile);

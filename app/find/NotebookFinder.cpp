@@ -16,6 +16,7 @@ namespace {
 
 const QString kSearchingFound = QStringLiteral("正在查找… 已找到 %1 个节点");
 const QString kSearchFailed = QStringLiteral("查找失败。");
+const QString kSearchWork = QStringLiteral("查找");
 const QString kNodeGone = QStringLiteral("这个节点已不在树中。");
 const QString kMatchNotShown =
     QStringLiteral("匹配位于节点文件中未显示的部分（前 61439 字节之后）。");
@@ -34,7 +35,10 @@ NotebookFinder::NotebookFinder(CPlumaroDoc& doc, CLeftView& tree, CPlumaroView& 
     connect(&m_bar, &FindBar::closed, this, &NotebookFinder::cancel);
     connect(&m_worker, &FindWorker::hitsFound, this, &NotebookFinder::OnHits);
     connect(&m_worker, &FindWorker::finished, this, &NotebookFinder::OnFinished);
-    connect(&m_worker, &FindWorker::failed, this, [this] { m_bar.showMessage(kSearchFailed); });
+    connect(&m_worker, &FindWorker::failed, this, [this] {
+        EndProgress();
+        m_bar.showMessage(kSearchFailed);
+    });
     // Items added, taken away, moved or renamed: the next search needs a new snapshot.
     const QAbstractItemModel* items = &m_tree.GetTreeCtrl();
     const auto dropSnapshot = [this] { m_snapshot.reset(); };
@@ -75,6 +79,7 @@ NotebookFinder::NotebookFinder(CPlumaroDoc& doc, CLeftView& tree, CPlumaroView& 
 void NotebookFinder::cancel()
 {
     m_searchSoon.stop();
+    EndProgress();
     if (m_worker.running()) {
         m_worker.stop();
         m_bar.showNothing();
@@ -100,6 +105,7 @@ void NotebookFinder::Search()
 {
     m_searchSoon.stop();
     m_worker.stop();
+    EndProgress();
     m_pattern.reset();
     m_bar.results().reset(0);
     emit commandStateChanged();
@@ -126,6 +132,9 @@ void NotebookFinder::Search()
         request.unsavedNote =
             UnsavedNote{current->m_strFile.str(), m_doc.EditedText(), m_doc.UnshownPartFrom()};
     }
+    request.progress = std::make_shared<WorkProgress>();
+    if (m_progressPane)
+        m_progressPane->begin(kSearchWork, request.progress, [this] { cancel(); });
     m_bar.showSearching();
     m_worker.start(CurrentSnapshot(), std::move(request));
 }
@@ -153,8 +162,15 @@ void NotebookFinder::OnHits(std::shared_ptr<std::vector<FindHit>> hits)
         emit commandStateChanged();
 }
 
+void NotebookFinder::EndProgress()
+{
+    if (m_progressPane)
+        m_progressPane->end();
+}
+
 void NotebookFinder::OnFinished(const FindSummary& summary)
 {
+    EndProgress();
     m_bar.showFound(summary);
 }
 

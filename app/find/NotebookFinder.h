@@ -5,10 +5,12 @@
 #pragma once
 
 #include "CommandTarget.h"
+#include "ProgressPane.h"
 #include "find/FindPattern.h"
 #include "find/FindWorker.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <cstdint>
 #include <memory>
@@ -41,6 +43,8 @@ public:
     void GoToNext(int step);
 
     FindWorker& worker() { return m_worker; }
+    // Where a running search shows the notes it has read, with its stop button.
+    void setProgressPane(ProgressPane* pane) { m_progressPane = pane; }
 
 signals:
     // Whether there is a result to go to may have changed.
@@ -50,6 +54,7 @@ private:
     void Search();
     void OnHits(std::shared_ptr<std::vector<FindHit>> hits);
     void OnFinished(const FindSummary& summary);
+    void EndProgress();
     void SelectFirstMatchInEditor();
     // The snapshot of the list as it is now: the last one made, while nothing changed.
     std::shared_ptr<const FindSnapshot> CurrentSnapshot();
@@ -60,7 +65,8 @@ private:
     FindBar& m_bar;
     FindWorker m_worker;
     std::optional<FindPattern> m_pattern; // of the results in the bar
-    QTimer m_searchSoon;                  // keys typed in one go start one search
+    QPointer<ProgressPane> m_progressPane;
+    QTimer m_searchSoon; // keys typed in one go start one search
     // What the snapshot was made of: the list's arena, how often the list was changed
     // then, the home prefix. The tree's changes drop it.
     struct SnapshotOf {

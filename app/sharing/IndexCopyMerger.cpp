@@ -7,6 +7,7 @@
 #include "IndexDocumentManager.h"
 #include "LeftView.h"
 #include "PlumaroDoc.h"
+#include "WaitPointer.h"
 #include "files/FileIo.h"
 #include "history/History.h"
 #include "index/IndexFile.h"
@@ -14,7 +15,6 @@
 
 #include <QEventLoop>
 #include <QFile>
-#include <QGuiApplication>
 #include <QStringList>
 #include <QThread>
 
@@ -33,7 +33,8 @@ IndexCopyMerger::IndexCopyMerger(CPlumaroDoc& document, IndexDocumentManager& do
                                  CLeftView& tree, FrameStatusBar& statusBar, Prompts& prompts,
                                  QObject* parent)
     : QObject(parent), m_document(document), m_documents(documents), m_tree(tree),
-      m_statusBar(statusBar), m_prompts(prompts)
+      m_statusBar(statusBar), m_progressPane(statusBar.addProgressPane("IDS_MERGE_PROGRESS")),
+      m_prompts(prompts)
 {
     // After the panes' own update, whose idle message this one replaces: every copy of
     // an index just opened is news.
@@ -137,10 +138,16 @@ std::string IndexCopyMerger::FindBase(const std::string& copy, const QString& in
     connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
     m_busy = true;
     emit copiesChanged();
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    thread->start();
-    loop.exec();
-    QGuiApplication::restoreOverrideCursor();
+    {
+        const WaitPointer waiting;
+        if (m_progressPane)
+            m_progressPane->begin(kCaption, std::make_shared<WorkProgress>(), {},
+                                  ProgressPane::Pointer::Caller);
+        thread->start();
+        loop.exec();
+        if (m_progressPane)
+            m_progressPane->end();
+    }
     thread->wait();
     delete thread;
     m_busy = false;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ConflictCopyWatcher.h"
+#include "ProgressPane.h"
 #include "Prompts.h"
 
 #include <QObject>
@@ -60,6 +61,7 @@ private:
     IndexDocumentManager& m_documents;
     CLeftView& m_tree;
     FrameStatusBar& m_statusBar;
+    QPointer<ProgressPane> m_progressPane; // while the kept versions are read
     Prompts& m_prompts;
     QPointer<QWidget> m_owner;
     ConflictCopyWatcher m_watcher;

@@ -3,11 +3,11 @@
 #include "CodePage.h"
 #include "PlumaroDoc.h"
 #include "Prompts.h"
+#include "WaitPointer.h"
 #include "files/FileError.h"
 #include "links/LinkRewrite.h"
 
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <exception>
 #include <memory>
 #include <thread>
@@ -20,6 +20,9 @@ const QString kCaption = QStringLiteral("更新链接");
 const QString kUnwritten = QStringLiteral("以下节点文件无法写入，其中的链接没有更新：\n%1");
 const QString kNotPutBack =
     QStringLiteral("以下节点文件无法写入，或在更新链接后又被改变，其中的链接没有还原：\n%1");
+
+const QString kLookingWork = QStringLiteral("查找链接");
+const QString kRewritingWork = QStringLiteral("更新链接");
 
 } // namespace
 
@@ -37,11 +40,12 @@ std::function<void(bool undo)> LinkFollower::Follow(const std::string& oldPath,
     const FindSnapshot snapshot(doc);
     const std::string_view edited = editing ? current->m_strFile.view() : "";
     LinkingNotes found;
-    RunBeside([&] {
+    auto looked = std::make_shared<WorkProgress>();
+    RunBeside(kLookingWork, looked, [&] {
         // The notes that mention the path are found fast; they alone are read again
         // and looked at link by link.
         const std::vector<std::string> files =
-            NotesMentioning(*m_engine, snapshot, oldPath, edited);
+            NotesMentioning(*m_engine, snapshot, oldPath, edited, looked);
         found = FindLinkingNotes(files, doc.Storage(), oldPath);
     });
     std::vector<Rewritten> notes;
@@ -62,8 +66,11 @@ std::function<void(bool undo)> LinkFollower::Follow(const std::string& oldPath,
     auto written = std::make_shared<std::vector<Rewritten>>();
     std::vector<std::string> unwritten;
     std::vector<std::string> files;
-    RunBeside([&] {
+    auto rewritten = std::make_shared<WorkProgress>();
+    rewritten->SetTotal(notes.size());
+    RunBeside(kRewritingWork, rewritten, [&] {
         for (Rewritten& note : notes) {
+            rewritten->Advance();
             note.after = RewriteLinks(note.before, oldPath, newPath).bytes;
             try {
                 doc.Storage().Write(note.file, note.after);
@@ -83,13 +90,16 @@ std::function<void(bool undo)> LinkFollower::Follow(const std::string& oldPath,
     };
 }
 
-void LinkFollower::RunBeside(const std::function<void()>& work)
+void LinkFollower::RunBeside(const QString& what, const std::shared_ptr<WorkProgress>& progress,
+                             const std::function<void()>& work)
 {
     // Every note may be read or written: on a thread of its own, while the window is
     // drawn and takes no input, as what comes next waits for it.
     QEventLoop wait;
     std::exception_ptr failure;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const WaitPointer waiting;
+    if (m_progressPane)
+        m_progressPane->begin(what, progress, {}, ProgressPane::Pointer::Caller);
     {
         std::jthread worker([&] {
             try {
@@ -101,7 +111,8 @@ void LinkFollower::RunBeside(const std::function<void()>& work)
         });
         wait.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    QGuiApplication::restoreOverrideCursor();
+    if (m_progressPane)
+        m_progressPane->end();
     if (failure)
         std::rethrow_exception(failure);
 }
@@ -116,8 +127,11 @@ void LinkFollower::WriteBack(const std::vector<Rewritten>& notes, bool undo, QWi
     const CTreeNode* current = m_doc->m_pCurrent;
     const std::string edited =
         m_doc->m_bNoteModified && current ? current->m_strFile.str() : std::string();
-    RunBeside([&] {
+    auto putBack = std::make_shared<WorkProgress>();
+    putBack->SetTotal(notes.size());
+    RunBeside(kRewritingWork, putBack, [&] {
         for (const Rewritten& note : notes) {
+            putBack->Advance();
             const std::string& from = undo ? note.after : note.before;
             const std::string& to = undo ? note.before : note.after;
             try {

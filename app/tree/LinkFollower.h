@@ -4,6 +4,7 @@
 // save, every other byte as it was. The rewrite is undone and redone with the change.
 #pragma once
 
+#include "ProgressPane.h"
 #include "links/LinkingNotes.h"
 
 #include <QPointer>
@@ -35,6 +36,8 @@ public:
     // The note being edited is not written: its links are rewritten in the editor, as
     // an edit the user saves, and left alone by undo and redo.
     void setEditedNoteLinks(EditedNoteLinks* edited) { m_edited = edited; }
+    // Where the search of the notes and their rewrite show how far they have come.
+    void setProgressPane(ProgressPane* pane) { m_progressPane = pane; }
     // Another notebook comes: the notes kept for finding links go.
     void Forget() { m_engine.reset(); }
 
@@ -50,8 +53,10 @@ private:
         std::string after;
     };
 
-    // Runs work on another thread; returns when it is done.
-    static void RunBeside(const std::function<void()>& work);
+    // Runs work on another thread, told to the progress pane as what; returns when it is
+    // done. Not stopped: a stop would leave some notes' links followed and not others.
+    void RunBeside(const QString& what, const std::shared_ptr<WorkProgress>& progress,
+                   const std::function<void()>& work);
     // Writes each note's bytes of one side where it still holds those of the other;
     // the notes that could not be written are named.
     void WriteBack(const std::vector<Rewritten>& notes, bool undo, QWidget* owner);
@@ -63,5 +68,6 @@ private:
     QPointer<CPlumaroDoc> m_doc;
     Prompts& m_prompts;
     EditedNoteLinks* m_edited = nullptr;
+    QPointer<ProgressPane> m_progressPane;
     std::unique_ptr<FindEngine> m_engine; // made at the first change, keeps the notes read
 };

@@ -6,6 +6,7 @@
 #include "PlumaroDoc.h"
 #include "Prompts.h"
 #include "Resource.h"
+#include "WaitPointer.h"
 #include "notes/NoteStorage.h"
 #include "tree/HiddenNodes.h"
 #include "tree/HiddenNodesDialog.h"
@@ -180,6 +181,9 @@ void CLeftView::UndoOrRedo(bool undo)
     if (withoutNote && !current->m_strFile.empty())
         return;
     {
+        // Done here, on the window's thread, as the tree's items change with the list;
+        // the largest take a few tenths of a second.
+        const WaitPointer waiting;
         QScopedValueRollback quiet(m_bQuietSelection, true);
         if (undo)
             m_history.Undo(doc, m_nodeTree);
@@ -254,7 +258,10 @@ bool CLeftView::AttachGroup(const HiddenGroup& group, QWidget& dialog)
     TreeChange change(doc, m_nodeTree);
     for (CTreeNode* node : group.nodes)
         change.Add(node);
-    const PlaceRefusal refusal = AttachHiddenGroup(doc, m_nodeTree, group, parent);
+    const PlaceRefusal refusal = [&] {
+        const WaitPointer waiting;
+        return AttachHiddenGroup(doc, m_nodeTree, group, parent);
+    }();
     if (refusal != PlaceRefusal::None) {
         m_prompts.message(PromptMessage{*kAttachRefusals.textOf(refusal), kAttachFailedCaption,
                                         PromptButtons::Ok, PromptIcon::None, &dialog});

@@ -131,6 +131,9 @@ public:
         };
         const auto heading = [&](std::size_t i) { return Heading(entry(i), i >= shown); };
 
+        WorkProgress* const progress = m_request.progress;
+        if (progress)
+            progress->SetTotal(shown + listing.orphans.size());
         m_writer->Begin(m_request.title);
         if (m_writer->WantsContents())
             m_writer->Contents(shown + listing.orphans.size(), shown, heading);
@@ -141,6 +144,10 @@ public:
             WriteNote(entry(i));
             if (m_out.size() >= kPieceSize)
                 Flush();
+            if (progress) {
+                progress->ThrowIfStopped();
+                progress->Advance();
+            }
         }
         m_writer->End();
         Flush();

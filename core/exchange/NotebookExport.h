@@ -7,6 +7,7 @@
 #include "files/FileError.h"
 #include "files/FileIo.h"
 #include "notes/NoteStorage.h"
+#include "threads/WorkProgress.h"
 
 #include <functional>
 #include <string>
@@ -34,6 +35,8 @@ struct ExportRequest {
     bool embedPictures = false;
     std::string picturesFolder = {};
     std::function<void(const std::string& file)> onPicture = {};
+    // Told the nodes written; a stop asked there ends the export with WorkStopped.
+    WorkProgress* progress = nullptr;
 };
 
 // A note the export could not read; the document marks its place.

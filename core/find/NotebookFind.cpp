@@ -55,7 +55,12 @@ FindSummary FindEngine::Run(const FindSnapshot& snapshot, const FindRequest& req
     Clock::time_point lastBatch = Clock::now();
     Clock::duration batchWait = kFirstBatchWait;
     std::size_t done = 0;
+    WorkProgress* const progress = request.progress.get();
+    if (progress)
+        progress->SetTotal(order.nodes.size());
     for (; done < order.nodes.size() && !stop.stop_requested(); ++done) {
+        if (progress)
+            progress->SetDone(done);
         const std::uint32_t node = order.nodes[done];
         FindHit hit;
         if (inNames) {
@@ -112,6 +117,8 @@ FindSummary FindEngine::Run(const FindSnapshot& snapshot, const FindRequest& req
         }
     }
     summary.completed = done == order.nodes.size();
+    if (progress)
+        progress->SetDone(done);
     if (!batch.empty())
         sink(std::move(batch));
     if (inNotes) {

@@ -9,10 +9,12 @@
 #include "find/NoteFolderWatch.h"
 #include "find/NoteTextCache.h"
 #include "notes/NoteStorage.h"
+#include "threads/WorkProgress.h"
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -32,6 +34,8 @@ struct FindRequest {
     FindPattern pattern;
     FindScope scope = FindScope::Both;
     std::optional<UnsavedNote> unsavedNote;
+    // Told the nodes searched, none: nobody watches.
+    std::shared_ptr<WorkProgress> progress = {};
 };
 
 // One node that matched, or whose note could not be read.

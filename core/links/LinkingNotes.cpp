@@ -7,21 +7,24 @@
 #include <unordered_set>
 
 std::vector<std::string> NotesMentioning(FindEngine& engine, const FindSnapshot& snapshot,
-                                         std::string_view fullPath, std::string_view leaveOut)
+                                         std::string_view fullPath, std::string_view leaveOut,
+                                         std::shared_ptr<WorkProgress> progress)
 {
     std::optional<FindPattern> pattern = FindPattern::Make("[[" + std::string(fullPath), true);
     std::vector<std::string> files;
     if (!pattern)
         return files;
     std::unordered_set<std::string_view> seen;
-    engine.Run(snapshot, FindRequest{std::move(*pattern), FindScope::Notes, std::nullopt}, {},
-               [&](std::vector<FindHit>&& hits) {
-                   for (const FindHit& hit : hits) {
-                       const std::string_view file = snapshot.File(hit.node);
-                       if (hit.noteMatches > 0 && file != leaveOut && seen.insert(file).second)
-                           files.emplace_back(file);
-                   }
-               });
+    engine.Run(
+        snapshot,
+        FindRequest{std::move(*pattern), FindScope::Notes, std::nullopt, std::move(progress)}, {},
+        [&](std::vector<FindHit>&& hits) {
+            for (const FindHit& hit : hits) {
+                const std::string_view file = snapshot.File(hit.node);
+                if (hit.noteMatches > 0 && file != leaveOut && seen.insert(file).second)
+                    files.emplace_back(file);
+            }
+        });
     return files;
 }
 

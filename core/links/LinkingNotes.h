@@ -6,6 +6,7 @@
 #include "notes/NoteStorage.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,8 +23,10 @@ struct LinkingNotes {
 
 // The note files of the snapshot whose text holds "[[" and fullPath, each once, less
 // leaveOut (empty: none): the engine's kept notes spare reading the unchanged ones again.
+// The nodes looked at are told to progress, when there is one.
 std::vector<std::string> NotesMentioning(FindEngine& engine, const FindSnapshot& snapshot,
-                                         std::string_view fullPath, std::string_view leaveOut);
+                                         std::string_view fullPath, std::string_view leaveOut,
+                                         std::shared_ptr<WorkProgress> progress = {});
 
 // Those of files whose notes link to fullPath or below it; a note that cannot be read
 // holds no link to follow. Safe on any thread while storage stays.

@@ -4,10 +4,12 @@
 #include "NotebookExporter.h"
 
 #include "ProgramFixture.h"
+#include "ProgressPane.h"
 
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextCursor>
+#include <QToolButton>
 #include <unistd.h>
 
 class NotebookExporterTest : public QObject {
@@ -24,6 +26,7 @@ private slots:
     void notebookFilesAreNeverOverwritten_data();
     void notebookFilesAreNeverOverwritten();
     void markdownNotesBringTheirPictures();
+    void stoppedExportLeavesTheOldFile();
 };
 
 namespace {
@@ -284,6 +287,35 @@ void NotebookExporterTest::markdownNotesBringTheirPictures()
                QStringLiteral("导出已完成，但有 1 个图片未能复制到 page.images 中。"),
                QStringLiteral("Plumaro"), PromptButtons::Ok, PromptIcon::Information, &f.frame());
     QVERIFY(f.prompts().allAnswersUsed());
+}
+
+void NotebookExporterTest::stoppedExportLeavesTheOldFile()
+{
+    ProgramFixture f;
+    // Long enough to be running still when the stop comes right after the start.
+    std::string index;
+    for (int node = 0; node < 50000; ++node)
+        index += "\tN" + std::to_string(node) + "\t\r\n";
+    QVERIFY(f.start({f.writeIndex(QStringLiteral("big.nid"), index)}));
+    const QString target = f.folder().path() + QStringLiteral("/old.md");
+    NotebookFolder::write(target, "the export of last week");
+    const QStringList before = QDir(f.folder().path()).entryList(QDir::AllEntries);
+
+    QSignalSpy finished(f.app().exporter(), &NotebookExporter::finished);
+    f.prompts().answerSave(target);
+    f.trigger(ID_FILE_EXPORT);
+    QVERIFY(f.app().exporter()->running());
+    auto* pane = f.frame().findChild<ProgressPane*>(QStringLiteral("IDS_EXPORT_PROGRESS"));
+    QVERIFY(pane && pane->watching());
+    pane->findChild<QToolButton*>(QStringLiteral("IDS_PROGRESS_STOP"))->click();
+    QVERIFY(finished.wait(10000) || finished.count() == 1);
+
+    QVERIFY(!pane->watching());
+    QVERIFY(pane->isHidden());
+    QCOMPARE(ProgramFixture::readFile(target), std::string("the export of last week"));
+    QCOMPARE(QDir(f.folder().path()).entryList(QDir::AllEntries), before);
+    QVERIFY(f.prompts().messages().empty());
+    QVERIFY(f.enabled(ID_FILE_EXPORT));
 }
 
 QTEST_MAIN(NotebookExporterTest)

@@ -3,6 +3,7 @@
 // (with its question about an edited note), and what another notebook does to it.
 #include "find/FindBar.h"
 
+#include "ProgressPane.h"
 #include "StringTable.h"
 #include "app/ProgramFixture.h"
 #include "find/FindResults.h"
@@ -18,6 +19,7 @@
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QSplitter>
+#include <QToolButton>
 #include <algorithm>
 
 Q_DECLARE_METATYPE(PromptAnswer)
@@ -39,6 +41,7 @@ private slots:
     void aNodeNotInTheTreeCannotBeGoneTo();
     void aMatchBeyondThePartShownIsSaidSo();
     void anotherNotebookClearsTheBar();
+    void aSearchIsWatchedAndItsStopButtonStopsIt();
 };
 
 namespace {
@@ -445,6 +448,32 @@ void FindBarTest::anotherNotebookClearsTheBar()
     QVERIFY(!f.finder().worker().running());
     QVERIFY(!f.enabled(ID_FIND_NEXT));
     QVERIFY(f.prompts().messages().empty());
+}
+
+// A quick search shows nothing once it ended; one stopped with the pane's button
+// delivers nothing more.
+void FindBarTest::aSearchIsWatchedAndItsStopButtonStopsIt()
+{
+    FindFixture f;
+    QVERIFY(f.open());
+    auto* pane = f.frame().findChild<ProgressPane*>(QStringLiteral("IDS_FIND_PROGRESS"));
+    QVERIFY(pane);
+    f.find(QStringLiteral("apple"));
+    QVERIFY(!pane->watching());
+    QVERIFY(pane->isHidden());
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+
+    // A bar opened again searches at once, before the window sees any event.
+    QTest::keyClick(f.bar().textField(), Qt::Key_Escape);
+    f.trigger(ID_EDIT_FIND);
+    QVERIFY(f.finder().worker().running());
+    QVERIFY(pane->watching());
+    pane->findChild<QToolButton*>(QStringLiteral("IDS_PROGRESS_STOP"))->click();
+    QVERIFY(!f.finder().worker().running());
+    QVERIFY(!pane->watching());
+    QTest::qWait(50);
+    QCOMPARE(f.bar().results().rowCount(), 0);
+    QCOMPARE(f.bar().status(), QString());
 }
 
 QTEST_MAIN(FindBarTest)

@@ -187,6 +187,20 @@ TEST(NotebookFind, TheEditedNotesUnsavedTextStandsForItsFile)
               "");
 }
 
+// The nodes searched are counted for a progress pane, and all of them once it ends.
+TEST(NotebookFind, TheNodesSearchedAreCounted)
+{
+    Notebook notebook;
+    FindEngine engine(Identity);
+    auto progress = std::make_shared<WorkProgress>();
+    engine.Run(
+        notebook.Snapshot(),
+        FindRequest{*FindPattern::Make("apple", false), FindScope::Both, std::nullopt, progress},
+        {}, [](std::vector<FindHit>&&) {});
+    EXPECT_EQ(progress->Total(), 5u);
+    EXPECT_EQ(progress->Done(), 5u);
+}
+
 // Notes read on the threads ahead of the search give what the search reading each one
 // itself gives: links, unreadable, missing and folders in place of notes included, and
 // a note changed since is found by its new text.
