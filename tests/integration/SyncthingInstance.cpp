@@ -125,11 +125,13 @@ QString SyncthingInstance::start()
     return QStringLiteral("syncthing's interface did not answer:\n") + log();
 }
 
-bool SyncthingInstance::addDevice(const SyncthingInstance& other)
+bool SyncthingInstance::addDevice(const SyncthingInstance& other, bool dials)
 {
+    // Without discovery a "dynamic" address is never dialled: that side only answers.
+    const QString address = dials ? other.syncAddress() : QStringLiteral("dynamic");
     const QJsonObject device{{QStringLiteral("deviceID"), other.deviceId()},
                              {QStringLiteral("name"), other.deviceId().left(7)},
-                             {QStringLiteral("addresses"), QJsonArray{other.syncAddress()}}};
+                             {QStringLiteral("addresses"), QJsonArray{address}}};
     return !request("POST", QStringLiteral("/rest/config/devices"),
                     QJsonDocument(device).toJson(QJsonDocument::Compact))
                 .isNull();

@@ -26,8 +26,8 @@ public:
     QString syncAddress() const;
     QString log() const;
 
-    // Adds the other computer, reached at its address only.
-    bool addDevice(const SyncthingInstance& other);
+    // Adds the other computer: dialled at its address only when dials, else only answered.
+    bool addDevice(const SyncthingInstance& other, bool dials);
     // Shares folder (a path) as id with the devices.
     bool addFolder(const QString& id, const QString& path, const QStringList& devices);
     // Looks at the folder now, as a scan at its interval would; returns when it is done.

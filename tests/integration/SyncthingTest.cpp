@@ -132,8 +132,8 @@ void SyncthingTest::waitForSync(Computer& a, Computer& b)
     while (!(a.syncthing.inSync(kFolderId, b.syncthing.deviceId()) &&
              b.syncthing.inSync(kFolderId, a.syncthing.deviceId()) &&
              FilesOf(a.notebook) == FilesOf(b.notebook))) {
-        if (waited.elapsed() > 30000)
-            QFAIL(qPrintable(QStringLiteral("no sync in 30 s; the logs:\n") + a.syncthing.log() +
+        if (waited.elapsed() > 60000)
+            QFAIL(qPrintable(QStringLiteral("no sync in 60 s; the logs:\n") + a.syncthing.log() +
                              b.syncthing.log()));
         QTest::qWait(200);
     }
@@ -149,8 +149,10 @@ void SyncthingTest::bothComputersEditsSurviveTheSync()
         const QString failed = computer->syncthing.start();
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
-    QVERIFY(a.syncthing.addDevice(b.syncthing));
-    QVERIFY(b.syncthing.addDevice(a.syncthing));
+    // Only a dials: two devices dialling each other at once can lose a minute settling
+    // which connection to keep.
+    QVERIFY(a.syncthing.addDevice(b.syncthing, true));
+    QVERIFY(b.syncthing.addDevice(a.syncthing, false));
 
     // The notebook begins on a and comes to b.
     WriteFileAtomically(a.note("AAAAAAAA.dat"), "first line\r\n");
