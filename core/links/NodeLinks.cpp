@@ -46,6 +46,36 @@ struct Utf16Units {
     }
 };
 
+// UTF-8 text, as the preview reads the editor's: a byte that starts no character, or
+// a character cut short, is a byte of none.
+struct Utf8Units {
+    std::string_view text;
+
+    std::size_t Size() const { return text.size(); }
+    char Ascii(std::size_t at) const
+    {
+        const auto unit = static_cast<unsigned char>(text[at]);
+        return unit < 0x80 ? static_cast<char>(unit) : '\0';
+    }
+    std::size_t CharacterLength(std::size_t at) const
+    {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const std::size_t length = lead < 0x80   ? 1
+                                   : lead < 0xC2 ? 0
+                                   : lead < 0xE0 ? 2
+                                   : lead < 0xF0 ? 3
+                                   : lead < 0xF5 ? 4
+                                                 : 0;
+        if (length == 0 || at + length > text.size())
+            return 0;
+        for (std::size_t next = 1; next < length; ++next) {
+            if ((static_cast<unsigned char>(text[at + next]) & 0xC0) != 0x80)
+                return 0;
+        }
+        return length;
+    }
+};
+
 bool IsAsciiPunctuation(char c)
 {
     return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') ||
@@ -318,6 +348,12 @@ NoteLinkScan ScanNoteLinks(std::u16string_view text)
 {
     const Utf16Units units{text};
     return LinkScanner<Utf16Units>(units).Run();
+}
+
+NoteLinkScan ScanUtf8NoteLinks(std::string_view utf8)
+{
+    const Utf8Units units{utf8};
+    return LinkScanner<Utf8Units>(units).Run();
 }
 
 std::vector<NodeLinkSpan> FindNodeLinks(std::string_view bytes)
