@@ -32,6 +32,8 @@ struct FindRequest {
     FindPattern pattern;
     FindScope scope = FindScope::Both;
     std::optional<UnsavedNote> unsavedNote;
+    // Unset: every match in a note counts.
+    MatchFilter noteMatchFilter = {};
 };
 
 // One node that matched, or whose note could not be read.
