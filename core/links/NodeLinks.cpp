@@ -8,8 +8,8 @@ namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
-// The note's bytes: characters of the code page, one to four bytes long.
-struct CodePageUnits {
+// Text in bytes, whose ASCII bytes are ASCII characters whatever the encoding.
+struct ByteUnits {
     std::string_view text;
 
     std::size_t Size() const { return text.size(); }
@@ -19,6 +19,10 @@ struct CodePageUnits {
         const auto unit = static_cast<unsigned char>(text[at]);
         return unit < 0x80 ? static_cast<char>(unit) : '\0';
     }
+};
+
+// The note's bytes: characters of the code page, one to four bytes long.
+struct CodePageUnits : ByteUnits {
     // 0 where no character of the code page starts.
     std::size_t CharacterLength(std::size_t at) const { return CharacterLengthAt(text, at); }
 };
@@ -48,15 +52,7 @@ struct Utf16Units {
 
 // UTF-8 text, as the preview reads the editor's: a byte that starts no character, or
 // a character cut short, is a byte of none.
-struct Utf8Units {
-    std::string_view text;
-
-    std::size_t Size() const { return text.size(); }
-    char Ascii(std::size_t at) const
-    {
-        const auto unit = static_cast<unsigned char>(text[at]);
-        return unit < 0x80 ? static_cast<char>(unit) : '\0';
-    }
+struct Utf8Units : ByteUnits {
     std::size_t CharacterLength(std::size_t at) const
     {
         const auto lead = static_cast<unsigned char>(text[at]);
@@ -340,7 +336,7 @@ private:
 
 NoteLinkScan ScanNoteLinks(std::string_view bytes)
 {
-    const CodePageUnits units{bytes};
+    const CodePageUnits units{{bytes}};
     return LinkScanner<CodePageUnits>(units).Run();
 }
 
@@ -352,7 +348,7 @@ NoteLinkScan ScanNoteLinks(std::u16string_view text)
 
 NoteLinkScan ScanUtf8NoteLinks(std::string_view utf8)
 {
-    const Utf8Units units{utf8};
+    const Utf8Units units{{utf8}};
     return LinkScanner<Utf8Units>(units).Run();
 }
 
