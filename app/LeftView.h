@@ -4,6 +4,7 @@
 
 #include "CommandTarget.h"
 #include "TreeModel.h"
+#include "tree/ChildSort.h"
 #include "tree/HiddenNodes.h"
 #include "tree/LinkFollower.h"
 #include "tree/NodeTree.h"
@@ -141,6 +142,9 @@ private:
     void FollowLinks(std::string oldPath, std::string newPath, bool tellLater);
     // After a restore: the links to the nodes it renamed or moved, offered to follow.
     void FollowRestoredLinks(const std::vector<FullPathChange>& renamed);
+    // The commands of ChildSortCommands.cpp.
+    void RegisterSortCommands();
+    void SortCurrentChildren(const NodeOrder& before);
     // After a change of the tree: its node is shown, the current one selected quietly.
     void ShowNodeItem(const CTreeNode* node);
 
