@@ -15,6 +15,7 @@
 #include "find/NotebookFinder.h"
 #include "history/HistoryCommands.h"
 #include "markdown/MarkdownCommands.h"
+#include "markdown/NotePreview.h"
 #include "tree/HiddenNodes.h"
 #include "tree/NodeNavigator.h"
 
@@ -114,6 +115,9 @@ void CMainFrame::OnCreateClient()
     m_editView->setPictureInserter(&m_markdown->pictures());
     m_links = std::make_unique<EditorLinks>(m_document, *m_leftView, *m_editView);
     m_leftView->setEditedNoteLinks(m_links.get());
+    m_markdown->preview().setNodeKnown([links = m_links.get()](std::string_view fullPath) {
+        return links->paths().Find(fullPath) != NodePathTable::npos;
+    });
 
     // The pane with the keyboard focus is the active one, however the focus got there
     // (Tab, F6, a click, a box closing); a press of any mouse button makes a pane active

@@ -7,6 +7,7 @@
 #include "Resource.h"
 #include "find/FindBar.h"
 #include "find/FindResults.h"
+#include "links/LinkingNotes.h"
 #include "links/NodeLinks.h"
 
 #include <QSignalBlocker>
@@ -31,6 +32,7 @@ NotebookFinder::NotebookFinder(CPlumaroDoc& doc, CLeftView& tree, CPlumaroView& 
     m_searchSoon.setInterval(0);
     connect(&m_searchSoon, &QTimer::timeout, this, &NotebookFinder::Search);
     connect(&m_bar, &FindBar::queryChanged, &m_searchSoon, qOverload<>(&QTimer::start));
+    connect(&m_bar, &FindBar::queryChanged, this, [this] { m_backlinks = false; });
     connect(&m_bar, &FindBar::goRequested, this, &NotebookFinder::GoTo);
     connect(&m_bar, &FindBar::closed, this, &NotebookFinder::cancel);
     connect(&m_worker, &FindWorker::hitsFound, this, &NotebookFinder::OnHits);
@@ -65,9 +67,10 @@ NotebookFinder::NotebookFinder(CPlumaroDoc& doc, CLeftView& tree, CPlumaroView& 
     onCommand(ID_FIND_PREV, [this] { GoToNext(-1); });
     // What links here is a search of the notes for the current node's link.
     onCommand(ID_NODE_BACKLINKS, [this] {
-        if (m_doc.m_pCurrent)
-            m_bar.ask(FromCodePage(NodeLinkText(FullPath(*m_doc.m_pCurrent))), true,
-                      FindScope::Notes);
+        if (!m_doc.m_pCurrent)
+            return;
+        m_bar.ask(FromCodePage(NodeLinkText(FullPath(*m_doc.m_pCurrent))), true, FindScope::Notes);
+        m_backlinks = true;
     });
     onUpdate(ID_NODE_BACKLINKS, [this](CommandState& state) {
         state.enabled = m_doc.m_pCurrent && CanLinkTo(FullPath(*m_doc.m_pCurrent));
@@ -125,6 +128,8 @@ void NotebookFinder::Search()
     m_bar.results().reset(m_pattern->Needle().size());
 
     FindRequest request{*m_pattern, m_bar.scope(), std::nullopt};
+    if (m_backlinks)
+        request.noteMatchFilter = NodeLinkMatches;
     const CTreeNode* current = m_doc.m_pCurrent;
     if (m_bar.scope() != FindScope::Names && m_doc.m_bNoteModified && current &&
         !current->m_strFile.empty() && m_doc.Editor()) {

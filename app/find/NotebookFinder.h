@@ -66,6 +66,9 @@ private:
     FindWorker m_worker;
     std::optional<FindPattern> m_pattern; // of the results in the bar
     QPointer<ProgressPane> m_progressPane;
+    // The bar asks what 节点 › 反向链接... put in it: only real links count, not the same
+    // text in code or behind escapes. Any change of the query makes it a search for text.
+    bool m_backlinks = false;
     QTimer m_searchSoon; // keys typed in one go start one search
     // What the snapshot was made of: the list's arena, how often the list was changed
     // then, the home prefix. The tree's changes drop it.

@@ -3,7 +3,6 @@
 #include "CodePage.h"
 #include "PlumaroDoc.h"
 #include "markdown/MarkdownHtml.h"
-#include "tree/FullPathIndex.h"
 
 #include <QDesktopServices>
 #include <QPlainTextEdit>
@@ -11,7 +10,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QThread>
-#include <unordered_map>
 
 namespace {
 
@@ -22,15 +20,6 @@ const QString kPageStyle =
                    ".picture-placeholder { color: #a00000; }"
                    "table { border-collapse: collapse; }"
                    "th, td { border: 1px solid #c0c0c0; padding: 2px 6px; }");
-
-bool HasNodeOfPath(const DocumentState& doc, std::string_view path)
-{
-    for (const CTreeNode* node = doc.m_pHead; node; node = node->m_pNext) {
-        if (HasFullPath(*node, path))
-            return true;
-    }
-    return false;
-}
 
 bool OpensInBrowser(const QUrl& url)
 {
@@ -121,15 +110,9 @@ QString NotePreview::PageOfEditor()
 {
     QString text = m_editor.document()->toRawText();
     text.replace(QChar::ParagraphSeparator, u'\n');
-    // Each path is looked for once a rendering, however often the note links to it.
-    std::unordered_map<std::string, bool> known;
     MarkdownPage page;
     page.nodeHref = [&](std::string_view path) -> std::optional<std::string> {
-        const std::string bytes = CodePageFromUtf8(path);
-        const auto [found, added] = known.try_emplace(bytes, false);
-        if (added)
-            found->second = HasNodeOfPath(m_doc, bytes);
-        if (!found->second)
+        if (!m_nodeKnown || !m_nodeKnown(CodePageFromUtf8(path)))
             return std::nullopt;
         return std::string(kNodeScheme) +
                QUrl::toPercentEncoding(QString::fromUtf8(path.data(), qsizetype(path.size())), "/")

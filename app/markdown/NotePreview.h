@@ -8,7 +8,9 @@
 
 #include <QTextBrowser>
 #include <QTimer>
+#include <functional>
 #include <memory>
+#include <string_view>
 
 class CPlumaroDoc;
 class QPlainTextEdit;
@@ -23,6 +25,12 @@ public:
 
     NotePreview(CPlumaroDoc& doc, QPlainTextEdit& editor, QWidget* parent = nullptr);
     ~NotePreview() override;
+
+    // Whether a node has this full path (code-page bytes); unset, no node link leads
+    // anywhere. A lookup in the tree's gathered paths: it runs for every link of every
+    // rendering, on this thread.
+    using NodeKnown = std::function<bool(std::string_view fullPath)>;
+    void setNodeKnown(NodeKnown known) { m_nodeKnown = std::move(known); }
 
     // Shown, and following the editor; hidden, it renders nothing.
     void setFollowing(bool following);
@@ -39,7 +47,7 @@ signals:
     void rendered();
 
 private:
-    // The note's HTML; node links are looked up here, in the document's list.
+    // The note's HTML.
     QString PageOfEditor();
     // The page's document is made from its HTML on a thread of its own: the longest part.
     void RenderInBackground();
@@ -50,6 +58,7 @@ private:
 
     CPlumaroDoc& m_doc;
     QPlainTextEdit& m_editor;
+    NodeKnown m_nodeKnown;
     PreviewPictures m_pictures; // on this thread only: pages read pictures as they are shown
     // Changes of one pass of the event loop make one rendering.
     QTimer m_renderSoon;

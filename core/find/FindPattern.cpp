@@ -234,6 +234,18 @@ MatchLine LineAround(std::string_view text, std::size_t at, std::size_t length)
 
 void PieceMatcher::Feed(std::string_view piece, bool last)
 {
+    if (m_filter) {
+        if (!last) {
+            m_carry.append(piece);
+        } else if (m_carry.empty()) {
+            Filter(piece);
+        } else {
+            m_carry.append(piece);
+            Filter(m_carry);
+            m_carry.clear();
+        }
+        return;
+    }
     if (m_carry.empty()) {
         Scan(piece, last);
         return;
@@ -242,6 +254,14 @@ void PieceMatcher::Feed(std::string_view piece, bool last)
     m_carry.clear();
     text.append(piece);
     Scan(text, last);
+}
+
+void PieceMatcher::Filter(std::string_view text)
+{
+    const std::vector<std::size_t> places = (*m_filter)(text, m_pattern);
+    m_matches = places.size();
+    if (!places.empty())
+        m_firstLine = LineAround(text, places.front(), m_pattern.Needle().size());
 }
 
 void PieceMatcher::Scan(std::string_view text, bool last)

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,12 +61,21 @@ struct MatchLine {
 // at must be a match's position (a character boundary).
 MatchLine LineAround(std::string_view text, std::size_t at, std::size_t length);
 
+// Where in a text read whole a match counts, in text order, for a search where not
+// every place the bytes match does (a node link is one only outside code and escapes).
+using MatchFilter =
+    std::function<std::vector<std::size_t>(std::string_view text, const FindPattern& pattern)>;
+
 // Counts the matches in a text handed over in pieces (a long file read bit by bit),
 // keeping of each piece only what a match across its end needs, and remembers the
 // line of the first match.
 class PieceMatcher {
 public:
     explicit PieceMatcher(const FindPattern& pattern) : m_pattern(pattern) {}
+    // Matches counted by the filter, which is given the whole text: kept to its end.
+    PieceMatcher(const FindPattern& pattern, const MatchFilter& filter)
+        : m_pattern(pattern), m_filter(&filter)
+    {}
 
     // The next piece; last with the final one, which may be empty.
     void Feed(std::string_view piece, bool last);
@@ -74,8 +84,10 @@ public:
 
 private:
     void Scan(std::string_view text, bool last);
+    void Filter(std::string_view text);
 
     const FindPattern& m_pattern;
+    const MatchFilter* m_filter = nullptr;
     std::string m_carry; // from a character boundary: the start of a match still possible
     std::size_t m_matches = 0;
     std::optional<MatchLine> m_firstLine;

@@ -70,7 +70,9 @@ FindSummary FindEngine::Run(const FindSnapshot& snapshot, const FindRequest& req
         }
         const std::string_view file = snapshot.File(node);
         if (inNotes && !file.empty()) {
-            PieceMatcher matcher(request.pattern);
+            PieceMatcher matcher = request.noteMatchFilter
+                                       ? PieceMatcher(request.pattern, request.noteMatchFilter)
+                                       : PieceMatcher(request.pattern);
             try {
                 if (unsaved && file == unsaved->file) {
                     matcher.Feed(unsaved->bytes, !unsaved->fileFrom);

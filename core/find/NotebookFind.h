@@ -36,6 +36,8 @@ struct FindRequest {
     std::optional<UnsavedNote> unsavedNote;
     // Told the nodes searched, none: nobody watches.
     std::shared_ptr<WorkProgress> progress = {};
+    // Unset: every match in a note counts.
+    MatchFilter noteMatchFilter = {};
 };
 
 // One node that matched, or whose note could not be read.

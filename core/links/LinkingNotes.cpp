@@ -2,6 +2,7 @@
 
 #include "files/FileError.h"
 #include "links/LinkRewrite.h"
+#include "links/NodeLinks.h"
 
 #include <optional>
 #include <unordered_set>
@@ -46,4 +47,15 @@ LinkingNotes FindLinkingNotes(const std::vector<std::string>& files, const NoteS
         found.notes.push_back({file, std::move(bytes)});
     }
     return found;
+}
+
+std::vector<std::size_t> NodeLinkMatches(std::string_view note, const FindPattern& pattern)
+{
+    std::vector<std::size_t> places;
+    for (const NodeLinkSpan& link : FindNodeLinks(note)) {
+        const std::string_view whole = SpanText(note, link.whole);
+        if (whole.size() == pattern.Needle().size() && pattern.CountIn(whole).first == 0)
+            places.push_back(link.whole.begin);
+    }
+    return places;
 }

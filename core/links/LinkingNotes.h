@@ -32,3 +32,8 @@ std::vector<std::string> NotesMentioning(FindEngine& engine, const FindSnapshot&
 // holds no link to follow. Safe on any thread while storage stays.
 LinkingNotes FindLinkingNotes(const std::vector<std::string>& files, const NoteStorage& storage,
                               std::string_view fullPath);
+
+// Where in a note the pattern is the whole of a node link, as the link scanner finds
+// them (code and escaped brackets are no links): the note filter of a search for what
+// links to a node.
+std::vector<std::size_t> NodeLinkMatches(std::string_view note, const FindPattern& pattern);

@@ -8,8 +8,8 @@ namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
-// The note's bytes: characters of the code page, one to four bytes long.
-struct CodePageUnits {
+// Text in bytes, whose ASCII bytes are ASCII characters whatever the encoding.
+struct ByteUnits {
     std::string_view text;
 
     std::size_t Size() const { return text.size(); }
@@ -19,6 +19,10 @@ struct CodePageUnits {
         const auto unit = static_cast<unsigned char>(text[at]);
         return unit < 0x80 ? static_cast<char>(unit) : '\0';
     }
+};
+
+// The note's bytes: characters of the code page, one to four bytes long.
+struct CodePageUnits : ByteUnits {
     // 0 where no character of the code page starts.
     std::size_t CharacterLength(std::size_t at) const { return CharacterLengthAt(text, at); }
 };
@@ -43,6 +47,28 @@ struct Utf16Units {
         const bool pairs = unit < 0xDC00 && at + 1 < text.size() && text[at + 1] >= 0xDC00 &&
                            text[at + 1] <= 0xDFFF;
         return pairs ? 2 : 0;
+    }
+};
+
+// UTF-8 text, as the preview reads the editor's: a byte that starts no character, or
+// a character cut short, is a byte of none.
+struct Utf8Units : ByteUnits {
+    std::size_t CharacterLength(std::size_t at) const
+    {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const std::size_t length = lead < 0x80   ? 1
+                                   : lead < 0xC2 ? 0
+                                   : lead < 0xE0 ? 2
+                                   : lead < 0xF0 ? 3
+                                   : lead < 0xF5 ? 4
+                                                 : 0;
+        if (length == 0 || at + length > text.size())
+            return 0;
+        for (std::size_t next = 1; next < length; ++next) {
+            if ((static_cast<unsigned char>(text[at + next]) & 0xC0) != 0x80)
+                return 0;
+        }
+        return length;
     }
 };
 
@@ -310,7 +336,7 @@ private:
 
 NoteLinkScan ScanNoteLinks(std::string_view bytes)
 {
-    const CodePageUnits units{bytes};
+    const CodePageUnits units{{bytes}};
     return LinkScanner<CodePageUnits>(units).Run();
 }
 
@@ -318,6 +344,12 @@ NoteLinkScan ScanNoteLinks(std::u16string_view text)
 {
     const Utf16Units units{text};
     return LinkScanner<Utf16Units>(units).Run();
+}
+
+NoteLinkScan ScanUtf8NoteLinks(std::string_view utf8)
+{
+    const Utf8Units units{{utf8}};
+    return LinkScanner<Utf8Units>(units).Run();
 }
 
 std::vector<NodeLinkSpan> FindNodeLinks(std::string_view bytes)

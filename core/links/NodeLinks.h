@@ -39,6 +39,8 @@ struct NoteLinkScan {
 // stand for bytes of none).
 NoteLinkScan ScanNoteLinks(std::string_view bytes);
 NoteLinkScan ScanNoteLinks(std::u16string_view text);
+// The same for UTF-8 text (the note converted from its code page).
+NoteLinkScan ScanUtf8NoteLinks(std::string_view utf8);
 
 // The links of a note's bytes alone.
 std::vector<NodeLinkSpan> FindNodeLinks(std::string_view bytes);

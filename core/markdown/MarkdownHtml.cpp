@@ -1,6 +1,7 @@
 #include "markdown/MarkdownHtml.h"
 
 #include "exchange/ExportText.h"
+#include "markdown/NodeLinkMarks.h"
 
 #include <charconv>
 #include <cmark-gfm-core-extensions.h>
@@ -78,40 +79,52 @@ cmark_node* MarkedText(std::string_view cssClass, std::string_view text)
     return node;
 }
 
-// A text node's "[[path]]" become links; the text between stays text.
-void LinkNodePaths(cmark_node* text, const MarkdownPage& page)
+// A text node's marked links become links, or marks of missing ones; the text between
+// stays text.
+void LinkNodePaths(cmark_node* text, const NodeLinkMarks& marks, const MarkdownPage& page)
 {
-    const std::string_view literal = cmark_node_get_literal(text);
-    std::size_t copied = 0;
-    bool changed = false;
-    for (std::size_t open = literal.find("[["); open != std::string_view::npos;
-         open = literal.find("[[", open + 1)) {
-        const std::size_t close = literal.find("]]", open + 2);
-        if (close == std::string_view::npos)
-            break;
-        const std::string_view path = literal.substr(open + 2, close - open - 2);
-        if (path.empty() || path.find_first_of("[]") != std::string_view::npos)
-            continue;
-        if (open > copied)
-            cmark_node_insert_before(text, TextNode(literal.substr(copied, open - copied)));
-        const std::string_view shown = literal.substr(open, close + 2 - open);
-        if (const std::optional<std::string> href = page.nodeHref(path)) {
-            cmark_node* link = cmark_node_new(CMARK_NODE_LINK);
-            cmark_node_set_url(link, href->c_str());
-            cmark_node_append_child(link, TextNode(shown));
-            cmark_node_insert_before(text, link);
-        } else {
-            cmark_node_insert_before(text, MarkedText(kMissingLinkClass, shown));
-        }
-        copied = close + 2;
-        open = close + 1;
-        changed = true;
-    }
-    if (!changed)
+    const std::string literal = cmark_node_get_literal(text);
+    bool linked = false;
+    std::vector<cmark_node*> pieces;
+    marks.Split(
+        literal, [&](std::string_view piece) { pieces.push_back(TextNode(piece)); },
+        [&](std::string_view whole, std::string_view path) {
+            linked = true;
+            if (const std::optional<std::string> href = page.nodeHref(path)) {
+                cmark_node* link = cmark_node_new(CMARK_NODE_LINK);
+                cmark_node_set_url(link, href->c_str());
+                cmark_node_append_child(link, TextNode(whole));
+                pieces.push_back(link);
+            } else {
+                pieces.push_back(MarkedText(kMissingLinkClass, whole));
+            }
+        });
+    if (!linked) {
+        for (cmark_node* piece : pieces)
+            cmark_node_free(piece);
         return;
-    if (copied < literal.size())
-        cmark_node_insert_before(text, TextNode(literal.substr(copied)));
+    }
+    for (cmark_node* piece : pieces)
+        cmark_node_insert_before(text, piece);
     cmark_node_free(text);
+}
+
+// Where cmark made other than link text of a marked link, the note's own text again.
+void RestoreMarks(cmark_node* node, const NodeLinkMarks& marks)
+{
+    switch (cmark_node_get_type(node)) {
+    case CMARK_NODE_LINK:
+    case CMARK_NODE_IMAGE:
+        cmark_node_set_url(node, marks.Restored(cmark_node_get_url(node)).c_str());
+        cmark_node_set_title(node, marks.Restored(cmark_node_get_title(node)).c_str());
+        break;
+    case CMARK_NODE_CODE_BLOCK:
+        cmark_node_set_fence_info(node, marks.Restored(cmark_node_get_fence_info(node)).c_str());
+        [[fallthrough]];
+    default:
+        if (const char* literal = cmark_node_get_literal(node))
+            cmark_node_set_literal(node, marks.Restored(literal).c_str());
+    }
 }
 
 void ShowPicture(cmark_node* image, const MarkdownPage& page)
@@ -190,15 +203,20 @@ std::optional<std::size_t> TaskLineOf(std::string_view href)
 std::string MarkdownToHtml(std::string_view utf8, const MarkdownPage& page)
 {
     const Parser parser = NewParser();
-    const Document doc = Parse(parser.get(), utf8);
+    const std::optional<NodeLinkMarks> marks =
+        page.nodeHref ? std::optional<NodeLinkMarks>(utf8) : std::nullopt;
+    const Document doc = Parse(parser.get(), marks ? marks->Marked() : utf8);
     cmark_node* root = doc.get();
-    if (page.nodeHref) {
-        // Brackets cmark found no link for are text nodes of their own.
+    if (marks && marks->Any()) {
+        // A mark may stand between text nodes cmark split the text into.
         cmark_consolidate_text_nodes(root);
-        for (cmark_node* text : NodesWhere(root, [](cmark_node* node) {
-                 return IsType(node, CMARK_NODE_TEXT) && !InLink(node);
-             }))
-            LinkNodePaths(text, page);
+        const auto linkable = [](cmark_node* node) {
+            return IsType(node, CMARK_NODE_TEXT) && !InLink(node);
+        };
+        for (cmark_node* node : NodesWhere(root, [&](cmark_node* node) { return !linkable(node); }))
+            RestoreMarks(node, *marks);
+        for (cmark_node* text : NodesWhere(root, linkable))
+            LinkNodePaths(text, *marks, page);
     }
     if (page.pictureSrc) {
         for (cmark_node* image :

@@ -56,7 +56,8 @@ public:
     {
         folder().writeNote("NoteDAT/A.dat", kNoteA);
         folder().writeNote("NoteDAT/B.dat", "back to [[/" + kJia + "]]\r\n");
-        folder().writeNote("NoteDAT/C.dat", "`[[/" + kJia + "]]` in code\r\n");
+        folder().writeNote("NoteDAT/C.dat",
+                           "`[[/" + kJia + "]]` in code, \\[[/" + kJia + "]] escaped\r\n");
         writeIndex(QStringLiteral("links.nid"), kIndex);
         return start({QStringLiteral("links.nid")});
     }
@@ -251,14 +252,18 @@ void NodeLinksEditorTest::backlinksSearchTheNotesAsTheEditorHoldsThem()
     QVERIFY(f.open());
     f.frame().SetActivePane(&f.editor());
     f.editor().moveCursor(QTextCursor::End);
-    f.editor().insertPlainText(QStringLiteral("self [[/甲]]"));
+    f.editor().insertPlainText(QStringLiteral("`[[/甲]]` self [[/甲]]"));
     f.trigger(ID_NODE_BACKLINKS);
     FindBar& bar = *f.frame().findBar();
     QVERIFY(bar.isVisible());
     QCOMPARE(bar.text(), QStringLiteral("[[/甲]]"));
     QCOMPARE(bar.scope(), FindScope::Notes);
-    QTRY_VERIFY(!f.frame().finder().worker().running() && bar.results().rowCount() >= 2);
+    // 丙's note has the text in code and behind an escape only: no link.
+    QTRY_VERIFY(!f.frame().finder().worker().running() && bar.results().rowCount() > 0);
+    QCOMPARE(bar.results().rowCount(), 2);
     QCOMPARE(FromCodePage(bar.results().hit(0).fullPath), QStringLiteral("/甲"));
+    QCOMPARE(bar.results().hit(0).noteMatches, 1u);
+    QCOMPARE(FromCodePage(bar.results().hit(0).line->before), QStringLiteral("`[[/甲]]` self "));
     QCOMPARE(FromCodePage(bar.results().hit(1).fullPath), QStringLiteral("/甲/乙"));
     QCOMPARE(FromCodePage(bar.results().hit(1).line->before), QStringLiteral("back to "));
 
@@ -269,6 +274,12 @@ void NodeLinksEditorTest::backlinksSearchTheNotesAsTheEditorHoldsThem()
     QCOMPARE(f.currentName(), QStringLiteral("乙"));
     QCOMPARE(f.editor().textCursor().selectedText(), QStringLiteral("[[/甲]]"));
     QVERIFY(f.prompts().allAnswersUsed());
+
+    // The same text typed is a search for text again, in code too.
+    bar.textField()->setText(QString());
+    bar.textField()->setText(QStringLiteral("[[/甲]]"));
+    QTRY_VERIFY(!f.frame().finder().worker().running() && bar.results().rowCount() == 2 &&
+                FromCodePage(bar.results().hit(1).fullPath) == QStringLiteral("/丙"));
 }
 
 QTEST_MAIN(NodeLinksEditorTest)

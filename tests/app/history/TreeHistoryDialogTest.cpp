@@ -1,6 +1,6 @@
-// 树 › 历史版本... in the whole program: a tree version restored and undone, saved as a
-// new index, refused when damaged; and the history database set aside when damaged, or
-// told when it cannot be read.
+// 树 › 历史版本... in the whole program: a tree version restored and undone, the links to
+// the nodes it renames offered to follow, saved as a new index, refused when damaged; and the
+// history database set aside when damaged, or told when it cannot be read.
 #include "FileErrorText.h"
 #include "app/history/HistoryDialogFixture.h"
 #include "history/HistoryCommands.h"
@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QRegularExpression>
 
+Q_DECLARE_METATYPE(PromptAnswer)
+
 class TreeHistoryDialogTest : public QObject {
     Q_OBJECT
 
@@ -17,6 +19,8 @@ private slots:
     void aDamagedDatabaseIsSetAsideAndSaidOnce();
     void aDatabaseThatCannotBeReadIsSaid();
     void aTreeVersionIsRestoredAsOneChangeThatUndoTakesBack();
+    void restoringOffersToFollowTheLinks_data();
+    void restoringOffersToFollowTheLinks();
     void aTreeVersionIsSavedAsANewIndex();
     void aDamagedTreeVersionIsRefused();
 };
@@ -122,6 +126,52 @@ void TreeHistoryDialogTest::aTreeVersionIsRestoredAsOneChangeThatUndoTakesBack()
     f.trigger(ID_FILE_SAVE);
     QCOMPARE(ProgramFixture::readFile(index), version);
     QVERIFY(f.prompts().messages().empty());
+    QVERIFY(f.prompts().unexpected().isEmpty());
+}
+
+void TreeHistoryDialogTest::restoringOffersToFollowTheLinks_data()
+{
+    QTest::addColumn<PromptAnswer>("answer");
+    QTest::addColumn<std::string>("restored");
+    QTest::newRow("nominal: Yes rewrites the link, not the code")
+        << PromptAnswer::Yes << std::string("see [[/B/x]] `[[/D]]`\r\n");
+    QTest::newRow("nominal: No leaves the note alone")
+        << PromptAnswer::No << std::string("see [[/D/x]] `[[/D]]`\r\n");
+}
+
+void TreeHistoryDialogTest::restoringOffersToFollowTheLinks()
+{
+    QFETCH(PromptAnswer, answer);
+    QFETCH(std::string, restored);
+    ProgramFixture f;
+    // B was renamed D since the version; A links below it.
+    const std::string note = "see [[/D/x]] `[[/D]]`\r\n";
+    f.folder().writeNote("NoteDAT/A.dat", note);
+    const QString index =
+        f.writeIndex(QStringLiteral("notes.nid"), "\tA\tNoteDAT/A.dat\r\n\tD\tNoteDAT/B.dat\r\n");
+    Keep(index, "\tA\tNoteDAT/A.dat\r\n\tB\tNoteDAT/B.dat\r\n", 10);
+    QVERIFY(f.start({QStringLiteral("notes.nid")}));
+    f.prompts().answer(answer);
+    f.prompts().answerDialog([&](QDialog& dialog) {
+        Button(dialog, QStringLiteral("恢复(&R)"))->click();
+        return dialog.result();
+    });
+    f.trigger(ID_FILE_HISTORY);
+    QCOMPARE(ShownTree(f), QStringLiteral("A\nB\n"));
+    QCOMPARE(f.prompts().messages().size(), 1u);
+    CompareBox(f.prompts().messages().front(),
+               QStringLiteral("有 1 个节点文件中的 1 处链接指向此节点，是否更新这些链接？"),
+               QStringLiteral("更新链接"), PromptButtons::YesNo, PromptIcon::Question, &f.tree());
+    QCOMPARE(f.folder().readNote("NoteDAT/A.dat"), restored);
+
+    // The restore and the links are one step.
+    f.frame().SetActivePane(&f.tree());
+    f.trigger(ID_EDIT_UNDO);
+    QCOMPARE(ShownTree(f), QStringLiteral("A\nD\n"));
+    QCOMPARE(f.folder().readNote("NoteDAT/A.dat"), note);
+    f.trigger(ID_EDIT_REDO);
+    QCOMPARE(f.folder().readNote("NoteDAT/A.dat"), restored);
+    QVERIFY(f.prompts().allAnswersUsed());
     QVERIFY(f.prompts().unexpected().isEmpty());
 }
 

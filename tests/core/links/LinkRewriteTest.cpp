@@ -1,5 +1,7 @@
 #include "links/LinkRewrite.h"
 
+#include "links/LinkingNotes.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,5 +37,21 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"edge: the text alone, no link", "/a/b [[a/b]]", "/a/b [[a/b]]", 0},
         RewriteCase{"robustness: bytes of no character elsewhere stay", "\xFF\x81 [[/a/b]] \x80\r",
                     "\xFF\x81 [[/x/\xBC\xD7]] \x80\r", 1}));
+
+// What links here: the search's matches are the links alone, however the note is read.
+TEST(NodeLinkMatches, OnlyWholeLinksOutsideCodeAndEscapesCount)
+{
+    const FindPattern pattern = *FindPattern::Make("[[/a]]", true);
+    EXPECT_EQ(NodeLinkMatches("[[/a]] `[[/a]]` \\[[/a]] [[/a/b]] [[/A]]\n x [[/a]]", pattern),
+              (std::vector<std::size_t>{0, 43}));
+    const MatchFilter filter = NodeLinkMatches;
+    PieceMatcher matcher(pattern, filter);
+    matcher.Feed("```\n[[/a]]\n```\nsee [[/", false);
+    matcher.Feed("a]] here", true);
+    EXPECT_EQ(matcher.Matches(), 1u);
+    ASSERT_TRUE(matcher.FirstLine());
+    EXPECT_EQ(matcher.FirstLine()->before, "see ");
+    EXPECT_EQ(matcher.FirstLine()->after, " here");
+}
 
 } // namespace

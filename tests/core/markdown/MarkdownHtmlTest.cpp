@@ -67,6 +67,20 @@ const HtmlCase kCases[] = {
      "<p><a href=\"http://x.org\">[[/a]]</a></p>\n"},
     {"robustness: markup in a node link's path is escaped", "[[/a&b \"c\"]]\n",
      "<p><a href=\"node:/a&amp;b%20%22c%22\">[[/a&amp;b &quot;c&quot;]]</a></p>\n"},
+    {"robustness: escaped brackets are no node link", "\\[\\[/根]] and \\[[/a]]\n",
+     "<p>[[/根]] and [[/a]]</p>\n"},
+    {"robustness: a node link in an indented code block is code", "    [[/根]]\n",
+     "<pre><code>[[/根]]\n</code></pre>\n"},
+    {"nominal: Chinese node links beside code", "`[[/根]]` [[/根/甲]] [[/无]]\n",
+     "<p><code>[[/根]]</code> <a href=\"node:/%E6%A0%B9/%E7%94%B2\">[[/根/甲]]</a> "
+     "<span class=\"missing-link\">[[/无]]</span></p>\n"},
+    {"robustness: a node link in a link's address stays the address", "[x](http://a/[[/b]])\n",
+     "<p><a href=\"http://a/%5B%5B/b%5D%5D\">x</a></p>\n"},
+    {"robustness: the note's own private-use characters stay what they are",
+     "\xEE\x80\x80"
+     "0\xEE\x80\x80 [[/a]]\n",
+     "<p>\xEE\x80\x80"
+     "0\xEE\x80\x80 <a href=\"node:/a\">[[/a]]</a></p>\n"},
     {"robustness: a task box with nothing after it", "- [ ]\n", "<ul>\n<li>[ ]</li>\n</ul>\n"},
     {"robustness: invalid UTF-8 is replaced", "a\xFF\n", "<p>a\xEF\xBF\xBD</p>\n"},
 };

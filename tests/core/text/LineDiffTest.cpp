@@ -1,6 +1,6 @@
 // The lines one text keeps, drops and adds of another, each case written as the marked
 // lines a reader would see ("=" kept, "-" dropped, "+" added); and the list comparison
-// the tree's versions are told by.
+// the tree's versions are told by, with the full paths a restore changes.
 #include "text/LineDiff.h"
 
 #include "core/NodeListTesting.h"
@@ -113,6 +113,29 @@ TEST(ListComparison, CountsWhatRestoringWouldAddRemoveAndRename)
     EXPECT_EQ(difference.added, 2u);
     EXPECT_EQ(difference.removed, 1u);
     EXPECT_EQ(difference.renamed, 1u);
+}
+
+TEST(ListComparison, TellsTheFullPathsRestoringChangesInAnOrderLinksCanFollow)
+{
+    DocumentState now;
+    ListOf(now, {{"", "甲", "1.txt"},
+                 {"/甲", "乙", "2.txt"},
+                 {"/甲/乙", "丙", "3.txt"},
+                 {"/甲", "丁", "4.txt"},
+                 {"", "P", "5.txt"},
+                 {"", "Q", "6.txt"},
+                 {"", "Same", "7.txt"}});
+    DocumentState version;
+    // 甲 renamed with its subtree, 丁 renamed too below it; P and Q swapped names.
+    ListOf(version, {{"", "根", "1.txt"},
+                     {"/根", "乙", "2.txt"},
+                     {"/根/乙", "丙", "3.txt"},
+                     {"/根", "戊", "4.txt"},
+                     {"", "Q", "5.txt"},
+                     {"", "P", "6.txt"},
+                     {"", "Same", "7.txt"}});
+    EXPECT_EQ(ChangedFullPaths(version, now),
+              (std::vector<FullPathChange>{{"/Q", "/P"}, {"/甲/丁", "/根/戊"}, {"/甲", "/根"}}));
 }
 
 } // namespace
