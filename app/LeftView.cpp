@@ -55,6 +55,7 @@ CLeftView::CLeftView(CPlumaroDoc& doc, Prompts& prompts, QWidget* parent)
     onCommand(ID_NODE_SET, [this] { OnNodeSet(); });
     onCommand(ID_NODE_DELETE, [this] { OnNodeDelete(); });
     RegisterShapeCommands();
+    RegisterSortCommands();
     doc.SetNoteFileGiver(
         [this](CTreeNode& node, std::string file) { GiveNoteFile(node, std::move(file)); });
 }

@@ -4,6 +4,7 @@
 
 #include "CommandTarget.h"
 #include "TreeModel.h"
+#include "tree/ChildSort.h"
 #include "tree/HiddenNodes.h"
 #include "tree/LinkFollower.h"
 #include "tree/NodeTree.h"
@@ -138,6 +139,9 @@ private:
     // other notes may follow, as one step of undo with it. Asked once the events at hand
     // are handled when tellLater (a drop).
     void FollowLinks(std::string oldPath, std::string newPath, bool tellLater);
+    // The commands of ChildSortCommands.cpp.
+    void RegisterSortCommands();
+    void SortCurrentChildren(const NodeOrder& before);
     // After a change of the tree: its node is shown, the current one selected quietly.
     void ShowNodeItem(const CTreeNode* node);
 

@@ -231,14 +231,16 @@ void CLeftView::OnNodeSet()
                 doc.ShowCurrentNote();
         }
         m_history.Commit(std::move(change));
-        if (renamed)
+        // Marked before the links are looked for: the window takes events while that
+        // runs, and a tree without unsaved changes would be loaded again in place when
+        // another program writes the index, the rename with it. Nor may the rename be
+        // lost unasked when leaving after a failure.
+        if (renamed) {
+            doc.m_bTreeModified = true;
             FollowLinks(oldFullPath, FullPath(*node), false);
-        if (failed) {
-            // The rename is done and must not be lost unasked when leaving.
-            if (renamed)
-                doc.m_bTreeModified = true;
-            return;
         }
+        if (failed)
+            return;
     }
     doc.m_bTreeModified = true;
 }

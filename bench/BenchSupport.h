@@ -1,6 +1,6 @@
-// What several benchmarks share: a tree control that only hands out handles, and the
-// generated index of a notebook of a given size, made once per size, and a temporary
-// home folder.
+// What several benchmarks share: a tree control that only hands out handles, the
+// generated index of a notebook of a given size, made once per size, and a home folder
+// with its note folder.
 #pragma once
 
 #include "NotebookGenerator.h"

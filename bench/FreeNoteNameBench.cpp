@@ -32,9 +32,8 @@ std::string CandidateName(std::uint64_t index)
 // A home folder whose NoteDAT holds the first kUsedNames names; removed at exit.
 class Notebook {
 public:
-    Notebook()
+    Notebook() : m_home(MakeTemporaryHome("plumaro-bench"))
     {
-        m_home = MakeTemporaryHome("plumaro-bench");
         for (int i = 0; i < kUsedNames; ++i) {
             const int fd = ::open((m_home + CandidateName(i)).c_str(), O_CREAT | O_WRONLY, 0644);
             ::close(fd);

@@ -60,6 +60,9 @@ const std::vector<PopupMenu>& MainMenu()
              Separator(),
              {ID_NODE_COPY_LINK, QStringLiteral("复制链接(&K)")},
              {ID_NODE_BACKLINKS, QStringLiteral("反向链接(&B)...")},
+             Separator(),
+             {ID_NODE_SORT_BY_NAME, QStringLiteral("按名称排序子节点(&P)")},
+             {ID_NODE_SORT_BY_CODE, QStringLiteral("按编码排序子节点(&E)")},
          }},
         {QStringLiteral("编辑(&E)"),
          {

@@ -35,6 +35,8 @@
     X(ID_VIEW_RESTORE_PLACE, 33500)                                                                \
     X(ID_GO_BACK, 33501)                                                                           \
     X(ID_GO_FORWARD, 33502)                                                                        \
+    X(ID_NODE_SORT_BY_NAME, 33530)                                                                 \
+    X(ID_NODE_SORT_BY_CODE, 33531)                                                                 \
     X(ID_FILE_NEW, 57600)                                                                          \
     X(ID_FILE_OPEN, 57601)                                                                         \
     X(ID_FILE_SAVE, 57603)                                                                         \

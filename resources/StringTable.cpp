@@ -43,6 +43,8 @@ constexpr StringEntry kStrings[] = {
     {ID_VIEW_RESTORE_PLACE, "打开笔记本时回到上次的节点、展开的项和笔记中的位置\n恢复上次位置"},
     {ID_GO_BACK, "回到之前看过的节点\n后退"},
     {ID_GO_FORWARD, "前进到后退前看过的节点\n前进"},
+    {ID_NODE_SORT_BY_NAME, "按名称排列当前节点的子节点：汉字按拼音，字母按字母表"},
+    {ID_NODE_SORT_BY_CODE, "按名称的编码顺序排列当前节点的子节点"},
     {IDS_APP_TITLE, "Plumaro"},
     {IDS_IDLE_MESSAGE, "就绪"},
     {ID_FILE_NEW, "建立新文档\n新建"},

@@ -144,6 +144,8 @@ void SessionKeeper::OnDocumentReplaced()
     if (m_documents.pathName().isEmpty())
         return;
     const std::string index = PathBytes(m_documents.pathName());
+    // The notebook just left may be this one again: its places must be on disk first.
+    m_writer.waitForDone();
     std::optional<NotebookSession> kept = m_store.ReadNotebook(index);
     m_session = kept.value_or(NotebookSession());
     m_session.index = index;

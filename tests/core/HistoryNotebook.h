@@ -5,6 +5,7 @@
 #include "core/FakeEditableTree.h"
 #include "core/NodeListTesting.h"
 #include "index/IndexFile.h"
+#include "tree/ChildSort.h"
 #include "tree/HiddenNodes.h"
 #include "tree/NodeDelete.h"
 #include "tree/NodeEdit.h"
@@ -148,6 +149,16 @@ struct Notebook {
         for (CTreeNode* node : group.nodes)
             change.Add(node);
         if (AttachHiddenGroup(doc, tree, group, parent) != PlaceRefusal::None)
+            return false;
+        history.Commit(std::move(change));
+        return true;
+    }
+    bool Sort(CTreeNode* parent, const NodeOrder& before)
+    {
+        TreeChange change(doc, tree);
+        for (CTreeNode* child : ShownChildren(tree, parent))
+            change.AddShownSubtree(child);
+        if (!SortChildren(doc, tree, parent, before))
             return false;
         history.Commit(std::move(change));
         return true;

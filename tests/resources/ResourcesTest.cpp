@@ -94,6 +94,9 @@ void ResourcesTest::commandStrings_data()
     QTest::newRow("nominal: the tree's versions")
         << ID_FILE_HISTORY << "列出索引文件保存过的版本，恢复或另存其中一个"
         << "";
+    QTest::newRow("nominal: children sorted by name")
+        << ID_NODE_SORT_BY_NAME << "按名称排列当前节点的子节点：汉字按拼音，字母按字母表"
+        << "";
     QTest::newRow("edge: new node has no string") << ID_NODE_NEW << ""
                                                   << "";
     QTest::newRow("edge: direct print has no string") << ID_FILE_PRINT_DIRECT << ""
@@ -175,9 +178,12 @@ void ResourcesTest::mainMenuInOrder()
              (QList<int>{ID_NODE_NEW, ID_NODE_SET, ID_NODE_SAVE, ID_NODE_DELETE, ID_SEPARATOR,
                          ID_NODE_MOVE_UP, ID_NODE_MOVE_DOWN, ID_NODE_DEMOTE, ID_NODE_PROMOTE,
                          ID_SEPARATOR, ID_NODE_HIDDEN, ID_NODE_HISTORY, ID_SEPARATOR,
-                         ID_NODE_COPY_LINK, ID_NODE_BACKLINKS}));
+                         ID_NODE_COPY_LINK, ID_NODE_BACKLINKS, ID_SEPARATOR,
+                         ID_NODE_SORT_BY_NAME, ID_NODE_SORT_BY_CODE}));
     QCOMPARE(menu.at(1).items.at(11).text, QStringLiteral("历史版本(&V)..."));
-    QCOMPARE(menu.at(1).items.back().text, QStringLiteral("反向链接(&B)..."));
+    QCOMPARE(menu.at(1).items.at(14).text, QStringLiteral("反向链接(&B)..."));
+    QCOMPARE(menu.at(1).items.at(16).text, QStringLiteral("按名称排序子节点(&P)"));
+    QCOMPARE(menu.at(1).items.back().text, QStringLiteral("按编码排序子节点(&E)"));
     QCOMPARE(idsOf(menu.at(2)), (QList<int>{ID_EDIT_UNDO, ID_SEPARATOR, ID_EDIT_CUT, ID_EDIT_COPY,
                                             ID_EDIT_PASTE, ID_SEPARATOR, ID_EDIT_REDO, ID_SEPARATOR,
                                             ID_EDIT_FIND, ID_SEPARATOR, ID_EDIT_INSERT_PICTURE}));

@@ -217,6 +217,30 @@ private slots:
         QCOMPARE(Kept(f, other), (Contents{"\tX\t\r\n", version}));
     }
 
+    // The links rewritten after a node moved, and put back by its undo, are writes of the
+    // notes that hold them: each keeps what it replaced and what it wrote.
+    void aLinkUpdateKeepsTheNotesItRewrote()
+    {
+        ProgramFixture f;
+        const std::string linked = "see [[/A/C]]";
+        const std::string followed = "see [[/C]]";
+        f.folder().writeNote("NoteDAT/A.dat", "a");
+        f.folder().writeNote("NoteDAT/B.dat", linked);
+        QVERIFY(f.start({f.writeIndex(QStringLiteral("small.nid"), kSmallIndex)}));
+        QVERIFY(f.tree().GoToItem(Node(f, "C")->m_hItem));
+        f.frame().SetActivePane(&f.tree());
+        f.prompts().answer(PromptAnswer::Yes); // the links are updated
+        f.trigger(ID_NODE_PROMOTE);
+        const QString noteB = f.folder().notePath("NoteDAT/B.dat");
+        QCOMPARE(f.folder().readNote("NoteDAT/B.dat"), followed);
+        QCOMPARE(Kept(f, noteB), (Contents{linked, followed}));
+
+        f.trigger(ID_EDIT_UNDO);
+        QCOMPARE(f.folder().readNote("NoteDAT/B.dat"), linked);
+        QCOMPARE(Kept(f, noteB), (Contents{linked, followed, linked}));
+        QVERIFY(f.prompts().allAnswersUsed());
+    }
+
     // Each change another program makes to the shown note is kept once the watcher sees
     // it, although the program never writes it.
     void aChangeFromOutsideIsKept()

@@ -1,6 +1,8 @@
 // One index in two windows: the mark beside it, the questions before a second window
 // opens it, the switch to the window that has it, and marks that are taken over.
+#include "app/NodeCommandScripts.h"
 #include "app/ProgramFixture.h"
+#include "app/recovery/WaitIdle.h"
 #include "files/FileIo.h"
 #include "sharing/IndexMarkKeeper.h"
 
@@ -56,6 +58,37 @@ private slots:
                  IndexDocumentManager::OpenResult::Declined);
         QVERIFY(second.documents().pathName().isEmpty());
         QVERIFY(second.prompts().unexpected().isEmpty());
+    }
+
+    // Both windows change the tree and save, one after the other: the second save merges,
+    // and the first window, with nothing unsaved, loads the result again in place. The
+    // second window's rename takes events while it looks for links to the node: the first
+    // window's save is seen then, and must not take the rename away.
+    void twoWindowsBothSaveAndKeepEachOthersChanges()
+    {
+        ProgramFixture first;
+        const QString index = first.writeIndex(QStringLiteral("small.nid"), kSmallIndex);
+        QVERIFY(first.start({index}));
+        ProgramFixture second;
+        second.prompts().answerChoice(1); // 仍然打开
+        QVERIFY(second.start({index}));
+
+        // The first window makes C a top-level node, the second renames B.
+        Select(first, "C");
+        first.tree().runCommand(ID_NODE_PROMOTE);
+        first.trigger(ID_FILE_SAVE);
+        Select(second, "B");
+        AnswerNodeSet(second.prompts(), {QStringLiteral("B2"), 0, {}});
+        second.tree().runCommand(ID_NODE_SET);
+        second.trigger(ID_FILE_SAVE);
+
+        const std::string both = "\tA\tNoteDAT/A.dat\r\n\tC\t\r\n\tB2\tNoteDAT/B.dat\r\n";
+        QCOMPARE(ProgramFixture::readFile(index), both);
+        QCOMPARE(ShownTree(second), QStringLiteral("A\nC\nB2\n"));
+        QVERIFY_SOON(ShownTree(first) == QStringLiteral("A\nC\nB2\n"));
+        QVERIFY(!first.doc().m_bTreeModified && !second.doc().m_bTreeModified);
+        QCOMPARE(ProgramFixture::readFile(index), both); // the reload wrote nothing
+        QVERIFY(first.prompts().messages().empty() && second.prompts().messages().empty());
     }
 
     // 切换到该窗口: the window that has it comes to the front, and this start ends as a

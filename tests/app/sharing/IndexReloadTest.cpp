@@ -3,6 +3,7 @@
 // the merge one undo takes back, its conflicts told in a box; an index taken away or
 // replaced by a folder keeps the tree.
 #include "CodePage.h"
+#include "FileErrorText.h"
 #include "FrameStatusBar.h"
 #include "app/ProgramFixture.h"
 #include "app/recovery/WaitIdle.h"
@@ -235,6 +236,40 @@ private slots:
         QCOMPARE(ProgramFixture::readFile(folder ? elsewhere : index), ours);
         QVERIFY(!f.doc().m_bTreeModified);
         QVERIFY(f.prompts().messages().empty());
+
+        // The file written again is watched as before.
+        if (!folder) {
+            f.writeIndex(QStringLiteral("small.nid"), ours + "\tD\t\r\n");
+            QVERIFY_SOON(StatusOf(f) == kReloaded);
+            QCOMPARE(f.listNames(), std::string("B|A|C|D"));
+        }
+    }
+
+    // Autosave does not bring back an index taken away (a sync tool may have carried its
+    // removal from another computer): it says once that it could not save, the tree stays
+    // unsaved, and Save writes the index again.
+    void autosaveLeavesAGoneIndexToSave()
+    {
+        ProgramFixture f;
+        Profile().setAutoSave(true);
+        const QString index = openAndMoveA(f);
+        QVERIFY(QFile::remove(index));
+        f.prompts().answer(PromptAnswer::Ok);
+        QVERIFY(
+            WaitIdle(AutoSaver::kIdleDelayMs * 3, [&] { return !f.prompts().messages().empty(); }));
+        QVERIFY(!QFile::exists(index));
+        QVERIFY(f.doc().m_bTreeModified);
+        QCOMPARE(f.prompts().messages().size(), std::size_t{1});
+        CompareBox(f.prompts().messages().front(),
+                   FileErrorMessage(FileErrorCause::FileNotFound, index), QStringLiteral("Plumaro"),
+                   PromptButtons::Ok, PromptIcon::Exclamation, &f.frame());
+
+        f.trigger(ID_FILE_SAVE);
+        QCOMPARE(ProgramFixture::readFile(index),
+                 std::string("\tB\tNoteDAT/B.dat\r\n\tA\tNoteDAT/A.dat\r\n/A\tC\t\r\n"));
+        QVERIFY(!f.doc().m_bTreeModified);
+        QCOMPARE(f.prompts().messages().size(), std::size_t{1});
+        QVERIFY(f.prompts().allAnswersUsed() && f.prompts().unexpected().isEmpty());
     }
 };
 

@@ -115,6 +115,12 @@ INSTANTIATE_TEST_SUITE_P(
                    [](Notebook& b) {
                        b.Move(b.Named("B"), PlaceOfDrop(b.tree, *b.Named("B"), b.Named("Z"), -1));
                    }},
+        ChangeCase{"children sorted, a subtree moving past the orphans",
+                   [](Notebook& b) {
+                       b.Sort(b.Named("A"), [](const CTreeNode& x, const CTreeNode& y) {
+                           return y.m_strName < x.m_strName;
+                       });
+                   }},
         ChangeCase{"attach of a hidden group",
                    [](Notebook& b) { b.Attach(FindHiddenGroups(b.doc).front(), b.Named("C")); }},
         ChangeCase{"removal of a hidden group",

@@ -1,0 +1,119 @@
+// Replacing across a notebook of 100,000 nodes: 10,000 matches in 3,000 notes, each
+// note read, replaced and written atomically through the note save path, and every
+// node's name tried. The part of a replace that does not depend on the window: what the
+// work thread would do. The notes are put back between runs, untimed.
+#include "BenchSupport.h"
+#include "files/FileIo.h"
+#include "find/TextReplace.h"
+#include "index/DocumentState.h"
+#include "notes/NoteStorage.h"
+
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kNodes = 100000;
+constexpr std::size_t kNotes = 3000;
+constexpr std::size_t kMatches = 10000;
+const std::string kWord = "plumbago";
+
+// A home folder with kNotes notes of about 2 KB, kMatches matches of kWord among them;
+// removed at exit.
+class Notebook {
+public:
+    Notebook() : m_home(MakeTemporaryHome("plumaro-bench"))
+    {
+        for (std::size_t i = 0; i < kNotes; ++i) {
+            std::string text = GeneratedNoteText(i, 2000);
+            // The first notes take one more, so that the matches add up.
+            const std::size_t here = kMatches / kNotes + (i < kMatches % kNotes ? 1 : 0);
+            for (std::size_t m = 0; m < here; ++m)
+                text += "a " + kWord + " line\r\n";
+            m_files.push_back("NoteDAT/R" + std::to_string(i) + ".dat");
+            m_texts.push_back(std::move(text));
+        }
+        PutBack();
+        NotebookOptions options;
+        options.nodes = kNodes;
+        for (GeneratedNode& node : GenerateNotebook(options))
+            m_names.push_back(std::move(node.name));
+    }
+    ~Notebook() { fs::remove_all(m_home); }
+    Notebook(const Notebook&) = delete;
+    Notebook& operator=(const Notebook&) = delete;
+
+    void PutBack() const
+    {
+        for (std::size_t i = 0; i < kNotes; ++i)
+            WriteFileAtomically(m_home + m_files[i], m_texts[i]);
+    }
+    const std::string& home() const { return m_home; }
+    const std::vector<std::string>& files() const { return m_files; }
+    const std::vector<std::string>& names() const { return m_names; }
+
+private:
+    std::string m_home;
+    std::vector<std::string> m_files;
+    std::vector<std::string> m_texts;
+    std::vector<std::string> m_names;
+};
+
+void BM_ReplaceTenThousandMatchesInThreeThousandNotes(benchmark::State& state)
+{
+    static const Notebook notebook;
+    DocumentState doc;
+    doc.m_strHome = notebook.home();
+    const NoteStorage storage(doc, [](std::string_view path) { return fs::path(path); });
+    const std::optional<FindPattern> pattern = FindPattern::Make(kWord, false);
+    for (auto _ : state) {
+        std::size_t matches = 0;
+        std::vector<std::string> oldBytes; // what an undo writes back
+        for (const std::string& name : notebook.names())
+            matches += ReplaceMatches(*pattern, name, "x").matches;
+        // Each write waits for the disk: several at once let it flush them together.
+        std::vector<std::size_t> noteMatches(kNotes);
+        oldBytes.resize(kNotes);
+        std::atomic<std::size_t> next{0};
+        std::vector<std::thread> writers;
+        for (int w = 0; w < static_cast<int>(state.range(0)); ++w)
+            writers.emplace_back([&] {
+                for (std::size_t i = next++; i < kNotes; i = next++) {
+                    const std::string& file = notebook.files()[i];
+                    oldBytes[i] = storage.Read(file);
+                    ReplacedText replaced =
+                        ReplaceMatches(*pattern, oldBytes[i], "\xC0\xB6\xBB\xA8");
+                    noteMatches[i] = replaced.matches;
+                    storage.Write(file, replaced.text);
+                }
+            });
+        for (std::thread& writer : writers)
+            writer.join();
+        for (const std::size_t here : noteMatches)
+            matches += here;
+        if (matches != kMatches)
+            state.SkipWithError("wrong number of matches");
+        benchmark::DoNotOptimize(oldBytes);
+        state.PauseTiming();
+        notebook.PutBack();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ReplaceTenThousandMatchesInThreeThousandNotes)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Arg(1)
+    ->Arg(8)
+    ->Arg(32)
+    ->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
