@@ -36,6 +36,8 @@ public:
     bool hasCopies() const { return !m_copies.empty(); }
     // A merge is under way (its kept versions are being read).
     bool busy() const { return m_busy; }
+    // The index's folder is being looked through for copies.
+    bool looking() const { return m_watcher.looking(); }
 
     // 树 › 合并冲突副本...
     void OnMergeCopies();

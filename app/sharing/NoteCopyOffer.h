@@ -26,6 +26,8 @@ public:
                   QObject* parent = nullptr);
 
     NoteCopyBar* bar() const { return m_bar; }
+    // The notes' folder is being looked through for copies.
+    bool looking() const { return m_watcher.looking(); }
     // The copy the bar offers; none while it is hidden.
     const std::optional<std::filesystem::path>& copy() const { return m_copy; }
 

@@ -14,6 +14,8 @@
 #include "Profile.h"
 #include "Resource.h"
 #include "ScriptedPrompts.h"
+#include "sharing/IndexCopyMerger.h"
+#include "sharing/NoteCopyOffer.h"
 
 #include <QFile>
 #include <QPrinter>
@@ -98,7 +100,10 @@ public:
         if (!m_app->InitInstance(arguments))
             return false;
         frame().resize(800, 500);
-        return QTest::qWaitForWindowExposed(&frame());
+        // The folders are looked through for conflict copies after the first paint.
+        return QTest::qWaitForWindowExposed(&frame()) && QTest::qWaitFor([this] {
+                   return !m_app->indexCopies()->looking() && !m_app->noteCopies()->looking();
+               });
     }
 
     // The small notebook (small.nid, unless the test wrote one) with the notes "a" and
@@ -222,4 +227,3 @@ inline std::string CurrentName(const CPlumaroDoc& doc)
 {
     return doc.m_pCurrent ? std::string(doc.m_pCurrent->m_strName) : std::string("<none>");
 }
-
