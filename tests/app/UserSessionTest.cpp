@@ -92,6 +92,9 @@ private:
     QString start(QProcess& program, const QString& index, const QString& title);
     // Runs xdotool on the display; false (with a warning saying why) when it failed.
     bool xdotool(const QStringList& arguments, QByteArray* output = nullptr);
+    // Gives window the keyboard and waits until the X server says it has it: keys sent
+    // before that go to the window that had it.
+    bool focus(const QString& window);
 
     QString m_xdotool;
     QProcess m_display;
@@ -151,6 +154,18 @@ bool UserSessionTest::xdotool(const QStringList& arguments, QByteArray* output)
     qWarning("xdotool %s: %s%s", qPrintable(arguments.join(u' ')),
              finished ? "" : "no end in time ", tool.readAllStandardError().constData());
     return false;
+}
+
+bool UserSessionTest::focus(const QString& window)
+{
+    const bool focused = WaitFor([&] {
+        QByteArray now;
+        return xdotool({QStringLiteral("windowfocus"), window}) &&
+               xdotool({QStringLiteral("getwindowfocus")}, &now) && now.trimmed() == window;
+    });
+    // The program takes the focus in from its event loop.
+    QThread::msleep(300);
+    return focused;
 }
 
 QMap<QString, QByteArray> UserSessionTest::copyDemo(const QString& notebook)
@@ -355,25 +370,23 @@ void UserSessionTest::twoProgramsOnOneNotebookBothSave()
 
     // The second moves 唐诗 below English reading, unsaved: Home makes the first item the
     // view's current one, as the focus alone does not.
-    QVERIFY(xdotool({QStringLiteral("windowfocus"), secondWindow}));
+    QVERIFY(focus(secondWindow));
     for (const char* key : {"Home", "End", "Right", "Down", "alt+Down"}) {
         QThread::msleep(200);
         QVERIFY(xdotool({QStringLiteral("key"), QString::fromLatin1(key)}));
     }
     // The first moves its first node down and saves.
-    QVERIFY(xdotool({QStringLiteral("windowfocus"), firstWindow}));
-    QThread::msleep(300);
+    QVERIFY(focus(firstWindow));
     QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("alt+Down"), QStringLiteral("ctrl+s")}));
     QVERIFY2(WaitFor(firstMoved), ReadAll(index).constData());
     // The second saves: a merge that keeps both moves.
-    QVERIFY(xdotool({QStringLiteral("windowfocus"), secondWindow}));
-    QThread::msleep(300);
+    QVERIFY(focus(secondWindow));
     QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")}));
     QVERIFY2(WaitFor(bothMoved), ReadAll(index).constData());
 
     // 树(&T) › 退出(&X) in each: nothing is unsaved in either, so nothing is asked.
     for (auto [program, window] : {std::pair{&first, firstWindow}, {&second, secondWindow}}) {
-        QVERIFY(xdotool({QStringLiteral("windowfocus"), window}));
+        QVERIFY(focus(window));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("alt+t")}));
         QThread::msleep(300);
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("x")}));
