@@ -65,7 +65,8 @@ NoteHighlighter::NoteHighlighter(QTextDocument& document, PathExists exists)
     : QSyntaxHighlighter(static_cast<QObject*>(nullptr)), m_exists(std::move(exists))
 {
     // Told before the blocks are looked at again: connected before the document is set.
-    connect(&document, &QTextDocument::contentsChange, this, [this] { m_stale = true; });
+    m_staleOnChange =
+        connect(&document, &QTextDocument::contentsChange, this, [this] { m_stale = true; });
     setDocument(&document);
 
     m_link.setForeground(QColor(0x1A, 0x5F, 0xB4));
@@ -82,6 +83,13 @@ NoteHighlighter::NoteHighlighter(QTextDocument& document, PathExists exists)
     m_listMark.setFontWeight(QFont::Bold);
     m_strong.setFontWeight(QFont::Bold);
     m_emphasis.setFontItalic(true);
+}
+
+NoteHighlighter::~NoteHighlighter()
+{
+    // The base class lets go of the document after this part of the object is gone, and
+    // taking its formats away is a change the document tells of.
+    disconnect(m_staleOnChange);
 }
 
 void NoteHighlighter::setMarkdown(bool on)

@@ -21,6 +21,7 @@ public:
     using PathExists = std::function<bool(std::string_view fullPath)>;
 
     NoteHighlighter(QTextDocument& document, PathExists exists);
+    ~NoteHighlighter() override;
 
     bool markdown() const { return m_markdown; }
     void setMarkdown(bool on);
@@ -50,6 +51,7 @@ private:
     std::size_t MarkLinks(int blockStart, int blockLength);
 
     PathExists m_exists;
+    QMetaObject::Connection m_staleOnChange;
     bool m_markdown = false;
     bool m_stale = true;
     QString m_text; // what m_scan was taken from

@@ -40,7 +40,7 @@ public:
 private:
     void Hand(std::variant<std::string, HeldFile> written) noexcept;
 
-    const FileSaveTaker& m_take;
+    FileSaveTaker m_take; // a copy: callers may hand a temporary
     std::filesystem::path m_file;
     std::optional<HeldFile> m_replaced;
 };
