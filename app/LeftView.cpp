@@ -40,6 +40,10 @@ CLeftView::CLeftView(CPlumaroDoc& doc, Prompts& prompts, QWidget* parent)
     setEditTriggers(NoEditTriggers);
     setSelectionMode(SingleSelection);
     setRootIsDecorated(true);
+    // Screen readers get each item's level and whether it is folded from the tree view
+    // itself, since the model is a real tree.
+    setAccessibleName(tr("节点树"));
+    setAccessibleDescription(tr("节点和它们的子节点"));
 
     setModel(m_tree);
     QItemSelectionModel* madeBySetModel = selectionModel();

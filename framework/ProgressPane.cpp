@@ -26,6 +26,7 @@ ProgressPane::ProgressPane(QWidget* parent) : QWidget(parent)
     m_bar = new QProgressBar(this);
     m_bar->setTextVisible(false);
     m_bar->setMaximumWidth(160);
+    m_bar->setAccessibleName(tr("进度"));
     m_stopButton = new QToolButton(this);
     m_stopButton->setObjectName(QStringLiteral("IDS_PROGRESS_STOP"));
     m_stopButton->setText(kStopText);

@@ -29,7 +29,8 @@ void CNewNode::createControls()
 {
     setTemplateSize(187, 167);
 
-    // Controls are made in the template's order, which is also their tab order.
+    // Controls are made in the template's order, which is also their tab order: from the
+    // OK button round through the fields in reading order.
     QPushButton* ok = addButton(QStringLiteral("添加"), 45, 148, 30, 12);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &CNewNode::OnOK);
@@ -70,6 +71,7 @@ void CNewNode::createControls()
                  {IdBrowse, m_btnBrowse},
                  {IdContentImport, import},
                  {IdNodeFile, m_editFile}});
+    labelFieldsInTemplateOrder();
     ok->setFocus();
 }
 

@@ -31,7 +31,7 @@ void CNodeSet::createControls()
 {
     setTemplateSize(187, 132);
 
-    // Controls are made in the template's order; only the buttons and edits take Tab.
+    // Controls are made in the template's order.
     QPushButton* ok = addButton(QStringLiteral("确定"), 42, 111, 50, 14);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &CNodeSet::OnOK);
@@ -61,6 +61,14 @@ void CNodeSet::createControls()
                  {IdImportFile, m_editImportFile},
                  {IdBrowse, browse},
                  {IdActionDetach, detach}});
+    labelFieldsInTemplateOrder();
+    m_editImportFile->setAccessibleName(tr("要导入的文件"));
+    // Tab goes through the fields as they stand on screen, the radio buttons top to bottom,
+    // though the template made the first of them last; the OK button keeps the focus.
+    QWidget::setTabOrder(m_editName, detach);
+    QWidget::setTabOrder(detach, fresh);
+    QWidget::setTabOrder(fresh, import);
+    QWidget::setTabOrder(import, m_editImportFile);
     ok->setFocus();
 }
 

@@ -87,10 +87,12 @@ FindBar::FindBar(QWidget* parent) : QDockWidget(kTitle, parent)
     m_list->setUniformItemSizes(true); // rows are never measured one by one
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setAccessibleName(tr("查找结果"));
     // Room for a few results, so that the bar never opens as a sliver.
     m_list->setMinimumHeight(kShownRows * 2 * m_list->fontMetrics().height());
     layout->addWidget(m_list, 1);
     setWidget(content);
+    NameForScreenReaders();
 
     connect(m_text, &QLineEdit::textChanged, this, &FindBar::queryChanged);
     connect(m_matchCase, &QCheckBox::toggled, this, &FindBar::queryChanged);
@@ -166,6 +168,16 @@ void FindBar::ask(const QString& text, bool matchCase, FindScope scope)
     raise();
     m_list->setFocus(Qt::ShortcutFocusReason);
     emit queryChanged();
+}
+
+void FindBar::NameForScreenReaders()
+{
+    // The placeholder is gone once text is typed; the field keeps its name.
+    m_text->setAccessibleName(tr("查找内容"));
+    const QString scope = tr("搜索范围");
+    for (QRadioButton* button : {m_names, m_notes, m_both})
+        button->setAccessibleDescription(scope);
+    m_status->setAccessibleDescription(tr("查找的结果"));
 }
 
 void FindBar::AddCopyAsLinks()

@@ -11,6 +11,7 @@
 #include "text/LineDiff.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -108,6 +109,7 @@ void NoteVersions::Show(const std::filesystem::path& database, QWidget* owner)
     auto* detail = new QPlainTextEdit(&dialog);
     detail->setObjectName(QStringLiteral("versionText"));
     detail->setReadOnly(true);
+    detail->setAccessibleName(QCoreApplication::translate("NoteVersions", "版本的内容"));
     detail->setLineWrapMode(QPlainTextEdit::NoWrap);
     detail->setFont(m_doc.m_font);
     dialog.setDetail(detail);

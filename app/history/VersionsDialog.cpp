@@ -45,6 +45,7 @@ VersionsDialog::VersionsDialog(const QString& title, const QStringList& columns,
     m_list->header()->setSectionResizeMode(QHeaderView::Interactive);
     m_list->header()->setStretchLastSection(true);
     m_list->setColumnWidth(0, 150);
+    m_list->setAccessibleName(tr("版本"));
 
     auto* close = new QDialogButtonBox(QDialogButtonBox::Close, this);
     close->button(QDialogButtonBox::Close)->setText(QStringLiteral("关闭"));
@@ -58,6 +59,9 @@ VersionsDialog::VersionsDialog(const QString& title, const QStringList& columns,
     m_layout->addLayout(buttons);
     resize(720, 480);
     applyDialogStyle(*this);
+    m_close = close->button(QDialogButtonBox::Close);
+    // Enter in the list closes; a version is acted on only by its button.
+    m_close->setDefault(true);
 
     connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_list, &QTreeWidget::currentItemChanged, this, [this] {
@@ -72,6 +76,7 @@ QPushButton* VersionsDialog::addVersionButton(const QString& text)
     auto* buttons = static_cast<QHBoxLayout*>(m_layout->itemAt(m_layout->count() - 1)->layout());
     buttons->insertWidget(static_cast<int>(m_versionButtons.size()), button);
     m_versionButtons.push_back(button);
+    UpdateTabOrder();
     UpdateButtons();
     return button;
 }
@@ -79,6 +84,24 @@ QPushButton* VersionsDialog::addVersionButton(const QString& text)
 void VersionsDialog::setDetail(QWidget* detail)
 {
     m_layout->insertWidget(m_layout->count() - 1, detail, 1);
+    m_detail = detail;
+    UpdateTabOrder();
+}
+
+void VersionsDialog::UpdateTabOrder()
+{
+    // What is added after the dialog was made follows the list in reading order, and the
+    // close button comes last.
+    QWidget* previous = m_list;
+    if (m_detail) {
+        QWidget::setTabOrder(previous, m_detail);
+        previous = m_detail;
+    }
+    for (QPushButton* button : m_versionButtons) {
+        QWidget::setTabOrder(previous, button);
+        previous = button;
+    }
+    QWidget::setTabOrder(previous, m_close);
 }
 
 void VersionsDialog::setExplanation(const QString& text)

@@ -54,6 +54,9 @@ NoteCompareDialog::NoteCompareDialog(std::string_view current, std::string_view 
     layout->addWidget(new QLabel(QStringLiteral("冲突副本"), this), 0, 1);
     m_current = MakePane(this);
     m_copy = MakePane(this);
+    // Each heading names its pane for screen readers.
+    static_cast<QLabel*>(layout->itemAtPosition(0, 0)->widget())->setBuddy(m_current);
+    static_cast<QLabel*>(layout->itemAtPosition(0, 1)->widget())->setBuddy(m_copy);
     layout->addWidget(m_current, 1, 0);
     layout->addWidget(m_copy, 1, 1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);

@@ -35,6 +35,8 @@ HiddenNodesDialog::HiddenNodesDialog(FirstLine firstLine, QWidget* parent)
         {QStringLiteral("名称"), QStringLiteral("笔记文件"), QStringLiteral("笔记的第一行")});
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_list->setAccessibleName(tr("隐藏的节点"));
+    m_list->setAccessibleDescription(tr("按等着的位置分组"));
     m_attachPlace = new QLabel(this);
     m_attach = new QPushButton(QStringLiteral("挂到当前节点下(&A)"), this);
     m_remove = new QPushButton(QStringLiteral("从索引中移除(&R)"), this);
@@ -53,6 +55,8 @@ HiddenNodesDialog::HiddenNodesDialog(FirstLine firstLine, QWidget* parent)
     layout->addLayout(buttons);
     resize(640, 400);
     applyDialogStyle(*this);
+    // Enter in the list closes; a group is attached or removed only by its button.
+    close->button(QDialogButtonBox::Close)->setDefault(true);
 
     connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_list, &QTreeWidget::currentItemChanged, this, &HiddenNodesDialog::UpdateButtons);
