@@ -16,7 +16,7 @@ packages=(
   xvfb xdotool poppler-utils libxcb1-dev
   pandoc cmark-gfm python3-markdown
   syncthing
-  at-spi2-core python3-pyatspi
+  at-spi2-core python3-pyatspi dbus-daemon
 )
 
 missing=()
