@@ -40,8 +40,8 @@ CLeftView::CLeftView(CPlumaroDoc& doc, Prompts& prompts, QWidget* parent)
     setEditTriggers(NoEditTriggers);
     setSelectionMode(SingleSelection);
     setRootIsDecorated(true);
-    // Screen readers get each item's level and whether it is folded from the tree view
-    // itself, since the model is a real tree.
+    // A screen reader hears whether an item is folded from the tree view, and its level
+    // from the model's description of it.
     setAccessibleName(tr("节点树"));
     setAccessibleDescription(tr("节点和它们的子节点"));
 

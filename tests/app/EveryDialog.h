@@ -1,15 +1,18 @@
 // Every dialog of the program, opened as the user opens it, for tests that look into each
-// one: a notebook with a node out of the tree and kept versions of a note and of the
-// index, so that every command that shows a dialog has something to show.
+// one: a notebook with a node out of the tree, kept versions of a note and of the index,
+// and a conflict copy of the note, so that every command that shows a dialog has
+// something to show.
 #pragma once
 
 #include "CodePage.h"
 #include "app/ProgramFixture.h"
 #include "history/History.h"
-#include "sharing/NoteCompareDialog.h"
+#include "sharing/NoteCopyBar.h"
+#include "sharing/NoteCopyOffer.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QPushButton>
 #include <QTest>
 #include <functional>
 
@@ -22,10 +25,13 @@ using DialogInspection = std::function<int(QDialog&)>;
 // Opens one dialog in the started notebook, the inspection running while it is up.
 using DialogOpener = std::function<void(ProgramFixture&, const DialogInspection&)>;
 
-// The notebook started, A current and the tree pane active; false when it did not start.
+// The notebook started, A current (the bar of its conflict copy shown) and the tree pane
+// active; false when it did not start.
 inline bool StartEveryDialogNotebook(ProgramFixture& f)
 {
     f.folder().writeNote("NoteDAT/A.dat", "first\r\nnow\r\n");
+    f.folder().writeNote("NoteDAT/A.sync-conflict-20240131-235959-ABCDEF7.dat",
+                         "first\r\nthen\r\n");
     f.folder().writeNote("NoteDAT/B.dat", "b");
     const QString index = f.writeIndex(QStringLiteral("every.nid"), kEveryDialogIndex);
     History history(DefaultHistoryPath());
@@ -50,11 +56,11 @@ inline DialogOpener ByCommand(int id)
     };
 }
 
-// The dialog the note copy bar's 比较 shows, made as it makes it.
+// The dialog the note copy bar's 比较 shows.
 inline void OpenNoteCompare(ProgramFixture& f, const DialogInspection& inspect)
 {
-    NoteCompareDialog dialog("first\r\nnow\r\n", "first\r\nthen\r\n", &f.frame());
-    inspect(dialog);
+    f.prompts().answerDialog(inspect);
+    f.app().noteCopies()->bar()->findChild<QPushButton*>(NoteCopyBar::kCompareName)->click();
 }
 
 // Shows the dialog as exec() would, modal, and waits until it has the keyboard (a dialog

@@ -1,21 +1,15 @@
-// What a screen reader is told: the main window, the find bar and every dialog read
-// through Qt's accessibility interface, each widget the user can reach with its role and
-// a name, and the tree's items with their level and whether they are folded.
+// What a screen reader is told: the main window (with the find bar, the preview and the
+// bar of a note's conflict copy) and every dialog read through Qt's accessibility
+// interface, each widget the user can reach with its role and a name, and the tree's
+// items with their level and whether they are folded.
 #include "app/EveryDialog.h"
 #include "find/FindBar.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
-#include <QCheckBox>
 #include <QLineEdit>
 #include <QListView>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTextEdit>
-#include <QToolButton>
-#include <QTreeView>
 
 namespace {
 
@@ -116,19 +110,20 @@ class ScreenReaderNamesTest : public QObject {
 
 private slots:
     void init() { QAccessible::setActive(true); }
-    void theWindowWithTheFindBarAndThePreview();
+    void theWindowWithItsBarsAndThePreview();
     void everyDialog_data();
     void everyDialog();
     void treeItemsTellTheirLevelAndFolding();
 };
 
-void ScreenReaderNamesTest::theWindowWithTheFindBarAndThePreview()
+void ScreenReaderNamesTest::theWindowWithItsBarsAndThePreview()
 {
     ProgramFixture f;
     QVERIFY(StartEveryDialogNotebook(f));
     f.trigger(ID_EDIT_FIND);
     f.trigger(ID_VIEW_PREVIEW);
     QVERIFY(f.frame().findChild<FindBar*>()->isVisible());
+    QVERIFY(f.app().noteCopies()->bar()->isVisible());
     CheckEveryReachableWidget(f.frame());
 
     const auto name = [](QWidget* widget) {
