@@ -28,16 +28,6 @@ def wait_for(what, find):
     sys.exit("FAIL: no " + what + " within %d seconds" % TIMEOUT_SECONDS)
 
 
-def wait_for_a_while(condition, seconds=3):
-    """Whether condition() holds within a few seconds."""
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if condition():
-            return True
-        time.sleep(0.05)
-    return False
-
-
 def children(accessible):
     for index in range(accessible.childCount):
         child = accessible.getChildAtIndex(index)
@@ -98,10 +88,7 @@ def main():
         expected = [("A", 1, True, False), ("B", 1, False, False)]
         if shown != expected:
             failures.append("the tree reads %r, not %r" % (shown, expected))
-        # The reader's user chooses A (the item's action) and unfolds it with the Right key,
-        # as in any tree.
-        first = next(c for c in children(tree) if c.name == "A")
-        first.queryAction().doAction(0)
+        # The reader's user goes to the first item and unfolds it, as in any tree.
         window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid",
                                  str(program.pid), "--name", "Plumaro"], check=True,
                                 capture_output=True, text=True, timeout=TIMEOUT_SECONDS)
@@ -109,11 +96,7 @@ def main():
         subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True,
                        timeout=TIMEOUT_SECONDS)
         wait_for("tree focus", lambda: tree.getState().contains(pyatspi.STATE_FOCUSED))
-        # The first Right makes A the tree's current item where the action only selected it.
-        for _ in range(2):
-            subprocess.run(["xdotool", "key", "Right"], check=True, timeout=TIMEOUT_SECONDS)
-            if wait_for_a_while(lambda: len(tree_items(tree)) == 3):
-                break
+        subprocess.run(["xdotool", "key", "Home", "Right"], check=True, timeout=TIMEOUT_SECONDS)
         expected = [("A", 1, True, True), ("C", 2, False, False), ("B", 1, False, False)]
         shown = wait_for("unfolded tree",
                          lambda: tree_items(tree) if len(tree_items(tree)) == 3 else None)
