@@ -1,7 +1,8 @@
 // What a screen reader is told: the main window (with the find bar, the preview and the
-// bar of a note's conflict copy) and every dialog read through Qt's accessibility
-// interface, each widget the user can reach with its role and a name, and the tree's
-// items with their level and whether they are folded.
+// bar of a note's conflict copy), every dialog, the boxes and the file dialogs read
+// through Qt's accessibility interface, each widget the user can reach with its role and a name,
+// and the tree's items with their level and whether they are folded.
+#include "QtPrompts.h"
 #include "app/EveryDialog.h"
 #include "find/FindBar.h"
 
@@ -10,6 +11,7 @@
 #include <QAccessible>
 #include <QLineEdit>
 #include <QListView>
+#include <QTimer>
 
 namespace {
 
@@ -27,6 +29,7 @@ const QList<KindRole> kRolesByKind{
     {"QListView", {QAccessible::List}},
     {"QRadioButton", {QAccessible::RadioButton}},
     {"QCheckBox", {QAccessible::CheckBox}},
+    {"QComboBox", {QAccessible::ComboBox}},
     {"QToolButton", {QAccessible::Button, QAccessible::ButtonMenu, QAccessible::ButtonDropDown}},
     {"QAbstractButton", {QAccessible::Button}},
 };
@@ -114,6 +117,8 @@ private slots:
     void everyDialog_data();
     void everyDialog();
     void treeItemsTellTheirLevelAndFolding();
+    void theBoxesAndFileDialogsOfThePrompts_data();
+    void theBoxesAndFileDialogsOfThePrompts();
 };
 
 void ScreenReaderNamesTest::theWindowWithItsBarsAndThePreview()
@@ -196,6 +201,53 @@ void ScreenReaderNamesTest::treeItemsTellTheirLevelAndFolding()
     QCOMPARE(b->text(QAccessible::Description), QStringLiteral("第 1 层"));
     // The current node is the selected item.
     QVERIFY(a->state().selected);
+}
+
+// Asks through the real prompts: the boxes and Qt's file dialogs, the export's included.
+using RealPrompt = std::function<void(QtPrompts&, QWidget& owner)>;
+
+void ScreenReaderNamesTest::theBoxesAndFileDialogsOfThePrompts_data()
+{
+    QTest::addColumn<RealPrompt>("ask");
+    QTest::newRow("export") << RealPrompt([](QtPrompts& prompts, QWidget& owner) {
+        FileDialogRequest request;
+        request.caption = QStringLiteral("导出");
+        request.filters = {QStringLiteral("Markdown 文件 (*.md)"),
+                           QStringLiteral("所有文件 (*.*)")};
+        request.defaultSuffix = QStringLiteral("md");
+        request.owner = &owner;
+        request.suffixFollowsFilter = true;
+        prompts.saveFileName(request);
+    });
+    QTest::newRow("open") << RealPrompt([](QtPrompts& prompts, QWidget& owner) {
+        FileDialogRequest request;
+        request.owner = &owner;
+        prompts.openFileName(request);
+    });
+    QTest::newRow("question") << RealPrompt([](QtPrompts& prompts, QWidget& owner) {
+        prompts.message(PromptMessage{QStringLiteral("节点文件已经改变，是否保存？"),
+                                      QStringLiteral("Plumaro"), PromptButtons::YesNoCancel,
+                                      PromptIcon::Question, &owner});
+    });
+}
+
+void ScreenReaderNamesTest::theBoxesAndFileDialogsOfThePrompts()
+{
+    QFETCH(RealPrompt, ask);
+    QWidget owner;
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    QtPrompts prompts;
+    bool looked = false;
+    QTimer::singleShot(0, &owner, [&looked] {
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        QWidget* shown = QApplication::activeModalWidget();
+        CheckEveryReachableWidget(*shown);
+        looked = true;
+        static_cast<QDialog*>(shown)->reject();
+    });
+    ask(prompts, owner);
+    QVERIFY(looked);
 }
 
 QTEST_MAIN(ScreenReaderNamesTest)
