@@ -93,14 +93,15 @@ void NotePreviewTest::tickingATaskBoxIsAnEdit()
     QVERIFY(Preview(f).renderedHtml().contains(QStringLiteral("href=\"plumaro-task:2\"")));
     QVERIFY(!f.doc().m_bNoteModified);
 
+    emit Preview(f).anchorClicked(QUrl(QStringLiteral("plumaro-task:1")));
+    QVERIFY(QSignalSpy(&Preview(f), &NotePreview::rendered).wait(1000));
     emit Preview(f).anchorClicked(QUrl(QStringLiteral("plumaro-task:2")));
-    emit Preview(f).anchorClicked(QUrl(QStringLiteral("plumaro-task:3")));
     QCOMPARE(f.editor().toPlainText(), QStringLiteral("清单\n- [x] 一\n  - [ ] 二\n"));
     QVERIFY(f.doc().m_bNoteModified);
     // Nothing is written until the user saves.
     QCOMPARE(f.folder().readNote("NoteDAT/A.dat"), ToCodePage(note));
-    // A line that holds no task box is left alone, as is a line past the end.
-    emit Preview(f).anchorClicked(QUrl(QStringLiteral("plumaro-task:1")));
+    // A number past the last box is left alone.
+    emit Preview(f).anchorClicked(QUrl(QStringLiteral("plumaro-task:3")));
     emit Preview(f).anchorClicked(QUrl(QStringLiteral("plumaro-task:99")));
     QCOMPARE(f.editor().toPlainText(), QStringLiteral("清单\n- [x] 一\n  - [ ] 二\n"));
 
