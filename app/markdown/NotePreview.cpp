@@ -1,6 +1,7 @@
 #include "markdown/NotePreview.h"
 
 #include "CodePage.h"
+#include "PaletteTone.h"
 #include "PlumaroDoc.h"
 #include "markdown/MarkdownHtml.h"
 
@@ -13,13 +14,19 @@
 
 namespace {
 
-const QString kPageStyle =
-    QStringLiteral("pre { background-color: #f4f4f4; }"
-                   "code { background-color: #f4f4f4; }"
-                   ".missing-link { color: #a00000; text-decoration: line-through; }"
-                   ".picture-placeholder { color: #a00000; }"
-                   "table { border-collapse: collapse; }"
-                   "th, td { border: 1px solid #c0c0c0; padding: 2px 6px; }");
+// The page's text takes the palette's colours; these are chosen to read on its base.
+QString PageStyle(const QPalette& palette)
+{
+    const bool dark = IsDarkPalette(palette);
+    return QStringLiteral("pre { background-color: %1; }"
+                          "code { background-color: %1; }"
+                          ".missing-link { color: %2; text-decoration: line-through; }"
+                          ".picture-placeholder { color: %2; }"
+                          "table { border-collapse: collapse; }"
+                          "th, td { border: 1px solid %3; padding: 2px 6px; }")
+        .arg(dark ? u"#3a3a3a" : u"#f4f4f4", dark ? u"#ff8080" : u"#a00000",
+             dark ? u"#707070" : u"#c0c0c0");
+}
 
 bool OpensInBrowser(const QUrl& url)
 {
@@ -40,10 +47,10 @@ struct PreviewJob {
 // A page whose pictures come from the notebook only: no page, style or network.
 class PreviewPage : public QTextDocument {
 public:
-    PreviewPage(PreviewPictures& pictures, const std::string& home)
+    PreviewPage(PreviewPictures& pictures, const std::string& home, const QString& style)
         : m_pictures(pictures), m_home(home)
     {
-        setDefaultStyleSheet(kPageStyle);
+        setDefaultStyleSheet(style);
     }
 
 protected:
@@ -103,7 +110,7 @@ void NotePreview::setFollowing(bool following)
 
 std::unique_ptr<QTextDocument> NotePreview::NewPage()
 {
-    return std::make_unique<PreviewPage>(m_pictures, m_doc.m_strHome);
+    return std::make_unique<PreviewPage>(m_pictures, m_doc.m_strHome, PageStyle(palette()));
 }
 
 QString NotePreview::PageOfEditor()
