@@ -72,20 +72,12 @@ NoteHighlighter::NoteHighlighter(QTextDocument& document, PathExists exists)
         connect(&document, &QTextDocument::contentsChange, this, [this] { m_stale = true; });
     setDocument(&document);
 
-    // On a dark palette the same hues, light enough to read on its dark editor.
-    const bool dark = IsDarkPalette(QGuiApplication::palette());
-    const QColor missing = dark ? QColor(0xFF, 0x80, 0x80) : QColor(0xB0, 0x30, 0x30);
-    m_link.setForeground(dark ? QColor(0x7C, 0xB8, 0xFF) : QColor(0x1A, 0x5F, 0xB4));
+    m_dark = IsDarkPalette(QGuiApplication::palette());
+    ChooseColours();
     m_link.setFontUnderline(true);
-    m_missingLink.setForeground(missing);
     m_missingLink.setUnderlineStyle(QTextCharFormat::DashUnderline);
-    m_missingLink.setUnderlineColor(missing);
     m_code.setFontFamilies({QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
-    m_code.setBackground(dark ? QColor(0x40, 0x40, 0x40) : QColor(0xEE, 0xEE, 0xEE));
     m_heading.setFontWeight(QFont::Bold);
-    m_heading.setForeground(dark ? QColor(0xA8, 0xC4, 0xFF) : QColor(0x20, 0x3A, 0x70));
-    m_quote.setForeground(dark ? QColor(0xB0, 0xB0, 0xB0) : QColor(0x60, 0x60, 0x60));
-    m_listMark.setForeground(dark ? QColor(0xF0, 0xA0, 0x40) : QColor(0xA0, 0x50, 0x00));
     m_listMark.setFontWeight(QFont::Bold);
     m_strong.setFontWeight(QFont::Bold);
     m_emphasis.setFontItalic(true);
@@ -120,6 +112,28 @@ void NoteHighlighter::nodesChanged()
             rehighlightBlock(block);
         }
     }
+}
+
+void NoteHighlighter::setDarkPalette(bool dark)
+{
+    if (m_dark == dark)
+        return;
+    m_dark = dark;
+    ChooseColours();
+    RehighlightQuietly();
+}
+
+void NoteHighlighter::ChooseColours()
+{
+    // On a dark palette the same hues, light enough to read on its dark editor.
+    const QColor missing = m_dark ? QColor(0xFF, 0x80, 0x80) : QColor(0xB0, 0x30, 0x30);
+    m_link.setForeground(m_dark ? QColor(0x7C, 0xB8, 0xFF) : QColor(0x1A, 0x5F, 0xB4));
+    m_missingLink.setForeground(missing);
+    m_missingLink.setUnderlineColor(missing);
+    m_code.setBackground(m_dark ? QColor(0x40, 0x40, 0x40) : QColor(0xEE, 0xEE, 0xEE));
+    m_heading.setForeground(m_dark ? QColor(0xA8, 0xC4, 0xFF) : QColor(0x20, 0x3A, 0x70));
+    m_quote.setForeground(m_dark ? QColor(0xB0, 0xB0, 0xB0) : QColor(0x60, 0x60, 0x60));
+    m_listMark.setForeground(m_dark ? QColor(0xF0, 0xA0, 0x40) : QColor(0xA0, 0x50, 0x00));
 }
 
 void NoteHighlighter::RehighlightQuietly()

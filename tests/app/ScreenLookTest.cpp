@@ -5,7 +5,6 @@
 #include "PaletteTone.h"
 #include "ProgramFixture.h"
 #include "dialogs/NewNode.h"
-#include "editor/NoteHighlighter.h"
 #include "find/FindBar.h"
 
 #include <QAbstractButton>
@@ -17,6 +16,7 @@
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFormat>
 #include <QTextLayout>
 #include <QToolBar>
 #include <QToolButton>
@@ -272,14 +272,18 @@ void ScreenLookTest::highlighterFormats_data()
 void ScreenLookTest::highlighterFormats()
 {
     QFETCH(bool, dark);
+    ProgramFixture f;
+    f.folder().writeNote("NoteDAT/A.dat",
+                         "# heading\r\n[[/A]] [[/missing]] <https://example.org>\r\n"
+                         "> quoted\r\n- listed\r\n`code`\r\n");
+    Profile().setMarkdown(true);
+    QVERIFY(f.start({f.writeIndex(QStringLiteral("look.nid"), "\tA\tNoteDAT/A.dat\r\n")}));
+    // The desktop turns dark while the note is shown.
     if (dark)
         QApplication::setPalette(DarkPalette());
-    const QPalette palette = QApplication::palette();
-    QTextDocument note;
-    note.setPlainText(QStringLiteral("# heading\n[[/found]] [[/missing]] <https://example.org>\n"
-                                     "> quoted\n- listed\n`code`\n"));
-    NoteHighlighter highlighter(note, [](std::string_view path) { return path == "/found"; });
-    highlighter.setMarkdown(true);
+    QTRY_COMPARE(IsDarkPalette(f.editor().palette()), dark);
+    const QPalette palette = f.editor().palette();
+    QTextDocument& note = *f.editor().document();
     int ranges = 0;
     for (QTextBlock block = note.begin(); block.isValid(); block = block.next())
         for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
