@@ -6,6 +6,8 @@
 #include "ProgramFixture.h"
 #include "dialogs/NewNode.h"
 #include "find/FindBar.h"
+#include "markdown/MarkdownCommands.h"
+#include "markdown/NotePreview.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -17,6 +19,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFormat>
+#include <QTextFragment>
 #include <QTextLayout>
 #include <QToolBar>
 #include <QToolButton>
@@ -34,8 +37,8 @@ private slots:
     void nodeDialog();
     void findBar_data();
     void findBar();
-    void highlighterFormats_data();
-    void highlighterFormats();
+    void noteColoursInEditorAndPreview_data();
+    void noteColoursInEditorAndPreview();
 
 private:
     QPalette m_desktopPalette;
@@ -264,12 +267,12 @@ void ScreenLookTest::findBar()
     VerifyTextsReadable(bar);
 }
 
-void ScreenLookTest::highlighterFormats_data()
+void ScreenLookTest::noteColoursInEditorAndPreview_data()
 {
     AddPalettes();
 }
 
-void ScreenLookTest::highlighterFormats()
+void ScreenLookTest::noteColoursInEditorAndPreview()
 {
     QFETCH(bool, dark);
     ProgramFixture f;
@@ -297,6 +300,29 @@ void ScreenLookTest::highlighterFormats()
             ++ranges;
         }
     QVERIFY(ranges >= 6);
+
+    // The same note in the preview, with the page's own colours for code and missing links.
+    f.trigger(ID_VIEW_PREVIEW);
+    NotePreview& preview = f.frame().markdown().preview();
+    QTRY_VERIFY(preview.toPlainText().contains(QStringLiteral("code")));
+    const QPalette& page = preview.palette();
+    int fragments = 0;
+    for (QTextBlock block = preview.document()->begin(); block.isValid(); block = block.next())
+        for (auto piece = block.begin(); !piece.atEnd(); ++piece) {
+            const QTextFragment fragment = piece.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            const QColor text = format.hasProperty(QTextFormat::ForegroundBrush)
+                                    ? format.foreground().color()
+                                    : page.color(QPalette::Text);
+            const QColor ground = format.hasProperty(QTextFormat::BackgroundBrush)
+                                      ? format.background().color()
+                                  : block.blockFormat().hasProperty(QTextFormat::BackgroundBrush)
+                                      ? block.blockFormat().background().color()
+                                      : page.color(QPalette::Base);
+            VERIFY_READABLE(fragment.text(), text, ground);
+            ++fragments;
+        }
+    QVERIFY(fragments >= 6);
 }
 
 QTEST_MAIN(ScreenLookTest)
