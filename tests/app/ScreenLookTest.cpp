@@ -3,6 +3,7 @@
 // dialog and the find bar show the toolbar's pictures drawn for the screen's pixel ratio,
 // and every text reads against what it is drawn on.
 #include "PaletteTone.h"
+#include "Plumaro.h"
 #include "ProgramFixture.h"
 #include "dialogs/NewNode.h"
 #include "find/FindBar.h"
@@ -37,6 +38,8 @@ private slots:
     void nodeDialog();
     void findBar_data();
     void findBar();
+    void aboutBox_data();
+    void aboutBox();
     void noteColoursInEditorAndPreview_data();
     void noteColoursInEditorAndPreview();
 
@@ -265,6 +268,33 @@ void ScreenLookTest::findBar()
     QVERIFY(QTest::qWaitFor([&] { return bar.isVisible(); }));
     Screenshot(bar);
     VerifyTextsReadable(bar);
+}
+
+void ScreenLookTest::aboutBox_data()
+{
+    AddPalettes();
+}
+
+void ScreenLookTest::aboutBox()
+{
+    QFETCH(bool, dark);
+    if (dark)
+        QApplication::setPalette(DarkPalette());
+    CAboutDlg dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    Screenshot(dialog);
+    QCOMPARE(dialog.palette().color(QPalette::Window), QColor(Qt::black));
+    // The picture is drawn for the screen's pixel ratio, at its own size.
+    const QLabel* picture = nullptr;
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        if (!label->pixmap().isNull())
+            picture = label;
+    QVERIFY(picture);
+    QCOMPARE(picture->pixmap().devicePixelRatio(), dialog.devicePixelRatioF());
+    QCOMPARE(picture->pixmap().size(), QSize(130, 130) * dialog.devicePixelRatioF());
+    QCOMPARE(picture->size(), QSize(130, 130));
+    VerifyTextsReadable(dialog);
 }
 
 void ScreenLookTest::noteColoursInEditorAndPreview_data()
