@@ -30,17 +30,13 @@ class ScreenLookTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase_data();
     void init();
     void cleanup();
-    void mainWindow_data();
     void mainWindow();
-    void nodeDialog_data();
     void nodeDialog();
-    void findBar_data();
     void findBar();
-    void aboutBox_data();
     void aboutBox();
-    void noteColoursInEditorAndPreview_data();
     void noteColoursInEditorAndPreview();
 
 private:
@@ -80,6 +76,12 @@ double Contrast(const QColor& a, const QColor& b)
 #define VERIFY_SELECTED_READABLE(what, text, ground)                                               \
     VERIFY_CONTRAST(what, text, ground, kSelectedContrast)
 
+// The colour of the format's brush, where it sets one.
+QColor BrushOr(const QTextFormat& format, QTextFormat::Property brush, const QColor& otherwise)
+{
+    return format.hasProperty(brush) ? format.brushProperty(brush).color() : otherwise;
+}
+
 // A dark desktop's palette, as a dark platform theme gives it.
 QPalette DarkPalette()
 {
@@ -108,13 +110,6 @@ QPalette DarkPalette()
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         dark.setColor(QPalette::Disabled, role, QColor(0x80, 0x80, 0x80));
     return dark;
-}
-
-void AddPalettes()
-{
-    QTest::addColumn<bool>("dark");
-    QTest::newRow("light palette") << false;
-    QTest::newRow("dark palette") << true;
 }
 
 // A screenshot of the widget as it is on the screen: in device pixels, at its ratio.
@@ -174,9 +169,20 @@ void VerifyTextsReadable(QWidget& top)
 
 } // namespace
 
+// Every test in the desktop's palette and in a dark one.
+void ScreenLookTest::initTestCase_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light palette") << false;
+    QTest::newRow("dark palette") << true;
+}
+
 void ScreenLookTest::init()
 {
     m_desktopPalette = QApplication::palette();
+    QFETCH_GLOBAL(bool, dark);
+    if (dark)
+        QApplication::setPalette(DarkPalette());
 }
 
 void ScreenLookTest::cleanup()
@@ -184,16 +190,9 @@ void ScreenLookTest::cleanup()
     QApplication::setPalette(m_desktopPalette);
 }
 
-void ScreenLookTest::mainWindow_data()
-{
-    AddPalettes();
-}
-
 void ScreenLookTest::mainWindow()
 {
-    QFETCH(bool, dark);
-    if (dark)
-        QApplication::setPalette(DarkPalette());
+    QFETCH_GLOBAL(bool, dark);
     QCOMPARE(IsDarkPalette(QApplication::palette()), dark);
     ProgramFixture f;
     QVERIFY(!f.startSmallNotebook(false).isEmpty());
@@ -230,16 +229,8 @@ void ScreenLookTest::mainWindow()
                     bar.color(QPalette::Window));
 }
 
-void ScreenLookTest::nodeDialog_data()
-{
-    AddPalettes();
-}
-
 void ScreenLookTest::nodeDialog()
 {
-    QFETCH(bool, dark);
-    if (dark)
-        QApplication::setPalette(DarkPalette());
     ScriptedPrompts prompts;
     CNewNode dialog(prompts, QStringLiteral("/A"));
     dialog.show();
@@ -251,16 +242,8 @@ void ScreenLookTest::nodeDialog()
     VerifyTextsReadable(dialog);
 }
 
-void ScreenLookTest::findBar_data()
-{
-    AddPalettes();
-}
-
 void ScreenLookTest::findBar()
 {
-    QFETCH(bool, dark);
-    if (dark)
-        QApplication::setPalette(DarkPalette());
     ProgramFixture f;
     QVERIFY(!f.startSmallNotebook(false).isEmpty());
     f.trigger(ID_EDIT_FIND);
@@ -270,16 +253,8 @@ void ScreenLookTest::findBar()
     VerifyTextsReadable(bar);
 }
 
-void ScreenLookTest::aboutBox_data()
-{
-    AddPalettes();
-}
-
 void ScreenLookTest::aboutBox()
 {
-    QFETCH(bool, dark);
-    if (dark)
-        QApplication::setPalette(DarkPalette());
     CAboutDlg dialog;
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -297,21 +272,17 @@ void ScreenLookTest::aboutBox()
     VerifyTextsReadable(dialog);
 }
 
-void ScreenLookTest::noteColoursInEditorAndPreview_data()
-{
-    AddPalettes();
-}
-
 void ScreenLookTest::noteColoursInEditorAndPreview()
 {
-    QFETCH(bool, dark);
+    QFETCH_GLOBAL(bool, dark);
+    // Started in the desktop's palette: a dark one comes while the note is shown.
+    QApplication::setPalette(m_desktopPalette);
     ProgramFixture f;
     f.folder().writeNote("NoteDAT/A.dat",
                          "# heading\r\n[[/A]] [[/missing]] <https://example.org>\r\n"
                          "> quoted\r\n- listed\r\n`code`\r\n");
     Profile().setMarkdown(true);
     QVERIFY(f.start({f.writeIndex(QStringLiteral("look.nid"), "\tA\tNoteDAT/A.dat\r\n")}));
-    // The desktop turns dark while the note is shown.
     if (dark)
         QApplication::setPalette(DarkPalette());
     QTRY_COMPARE(IsDarkPalette(f.editor().palette()), dark);
@@ -320,12 +291,10 @@ void ScreenLookTest::noteColoursInEditorAndPreview()
     int ranges = 0;
     for (QTextBlock block = note.begin(); block.isValid(); block = block.next())
         for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
-            const QColor text = range.format.hasProperty(QTextFormat::ForegroundBrush)
-                                    ? range.format.foreground().color()
-                                    : palette.color(QPalette::Text);
-            const QColor ground = range.format.hasProperty(QTextFormat::BackgroundBrush)
-                                      ? range.format.background().color()
-                                      : palette.color(QPalette::Base);
+            const QColor text =
+                BrushOr(range.format, QTextFormat::ForegroundBrush, palette.color(QPalette::Text));
+            const QColor ground =
+                BrushOr(range.format, QTextFormat::BackgroundBrush, palette.color(QPalette::Base));
             VERIFY_READABLE(block.text().mid(range.start, range.length), text, ground);
             ++ranges;
         }
@@ -341,14 +310,11 @@ void ScreenLookTest::noteColoursInEditorAndPreview()
         for (auto piece = block.begin(); !piece.atEnd(); ++piece) {
             const QTextFragment fragment = piece.fragment();
             const QTextCharFormat format = fragment.charFormat();
-            const QColor text = format.hasProperty(QTextFormat::ForegroundBrush)
-                                    ? format.foreground().color()
-                                    : page.color(QPalette::Text);
-            const QColor ground = format.hasProperty(QTextFormat::BackgroundBrush)
-                                      ? format.background().color()
-                                  : block.blockFormat().hasProperty(QTextFormat::BackgroundBrush)
-                                      ? block.blockFormat().background().color()
-                                      : page.color(QPalette::Base);
+            const QColor text =
+                BrushOr(format, QTextFormat::ForegroundBrush, page.color(QPalette::Text));
+            const QColor ground = BrushOr(format, QTextFormat::BackgroundBrush,
+                                          BrushOr(block.blockFormat(), QTextFormat::BackgroundBrush,
+                                                  page.color(QPalette::Base)));
             VERIFY_READABLE(fragment.text(), text, ground);
             ++fragments;
         }
