@@ -1,6 +1,7 @@
 #include "markdown/NotePreview.h"
 
 #include "CodePage.h"
+#include "PaletteTone.h"
 #include "PlumaroDoc.h"
 #include "markdown/MarkdownHtml.h"
 
@@ -15,13 +16,19 @@
 
 namespace {
 
-const QString kPageStyle =
-    QStringLiteral("pre { background-color: #f4f4f4; }"
-                   "code { background-color: #f4f4f4; }"
-                   ".missing-link { color: #a00000; text-decoration: line-through; }"
-                   ".picture-placeholder { color: #a00000; }"
-                   "table { border-collapse: collapse; }"
-                   "th, td { border: 1px solid #c0c0c0; padding: 2px 6px; }");
+// The page's text takes the palette's colours; these are chosen to read on its base.
+QString PageStyle(const QPalette& palette)
+{
+    const bool dark = IsDarkPalette(palette);
+    return QStringLiteral("pre { background-color: %1; }"
+                          "code { background-color: %1; }"
+                          ".missing-link { color: %2; text-decoration: line-through; }"
+                          ".picture-placeholder { color: %2; }"
+                          "table { border-collapse: collapse; }"
+                          "th, td { border: 1px solid %3; padding: 2px 6px; }")
+        .arg(dark ? u"#3a3a3a" : u"#f4f4f4", dark ? u"#ff8080" : u"#a00000",
+             dark ? u"#707070" : u"#c0c0c0");
+}
 
 bool OpensInBrowser(const QUrl& url)
 {
@@ -40,10 +47,10 @@ constexpr std::size_t kChangedInPlace = 16 * 1024;
 // A page whose pictures come from the notebook only: no page, style or network.
 class PreviewPage : public QTextDocument {
 public:
-    PreviewPage(PreviewPictures& pictures, const std::string& home)
+    PreviewPage(PreviewPictures& pictures, const std::string& home, const QString& style)
         : m_pictures(pictures), m_home(home)
     {
-        setDefaultStyleSheet(kPageStyle);
+        setDefaultStyleSheet(style);
         // Only the note is edited; the page it shows keeps no steps to take back.
         setUndoRedoEnabled(false);
     }
@@ -119,6 +126,11 @@ void NotePreview::setFollowing(bool following)
         RenderNow();
 }
 
+std::unique_ptr<QTextDocument> NotePreview::NewPage()
+{
+    return std::make_unique<PreviewPage>(m_pictures, m_doc.m_strHome, PageStyle(palette()));
+}
+
 MarkdownBlocks NotePreview::BlocksOfEditor()
 {
     QString text = m_editor.document()->toRawText();
@@ -145,7 +157,7 @@ void NotePreview::RenderNow()
     if (m_thread)
         m_changedMeanwhile = true;
     PreviewJob job{
-        BlocksOfEditor(), std::make_unique<PreviewPage>(m_pictures, m_doc.m_strHome), {}};
+        BlocksOfEditor(), NewPage(), {}};
     job.built.Build(*job.page, job.blocks.html);
     Show(job);
 }
@@ -169,7 +181,7 @@ void NotePreview::RenderInBackground(MarkdownBlocks blocks)
 {
     auto job = std::make_shared<PreviewJob>();
     job->blocks = std::move(blocks);
-    job->page = std::make_unique<PreviewPage>(m_pictures, m_doc.m_strHome);
+    job->page = NewPage();
     // Made here, filled there, and handed back to this thread to be shown.
     job->page->moveToThread(nullptr);
     QThread* gui = thread();

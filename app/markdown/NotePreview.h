@@ -55,6 +55,8 @@ private:
 
     // The note's HTML, block by block.
     MarkdownBlocks BlocksOfEditor();
+    // An empty page styled for the palette now shown.
+    std::unique_ptr<QTextDocument> NewPage();
     // A change of a few blocks is made in the page shown; a new page, or one most of
     // whose blocks changed, is built on a thread of its own, the longest part.
     void RenderChange();
