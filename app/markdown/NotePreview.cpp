@@ -158,8 +158,7 @@ void NotePreview::RenderNow()
     // The page being made in the background is older than this one: it is made again.
     if (m_thread)
         m_changedMeanwhile = true;
-    PreviewJob job{
-        BlocksOfEditor(), NewPage(), {}};
+    PreviewJob job{BlocksOfEditor(), NewPage(), {}};
     job.built.Build(*job.page, job.blocks.html);
     Show(job);
 }
