@@ -7,6 +7,7 @@
 #include "index/IndexFile.h"
 #include "notes/NoteStorage.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -23,7 +24,8 @@ QString SettingsName()
 // The first note: how to add nodes, and where the files are.
 QString FirstNoteText(const QString& index, const QString& home)
 {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+               "SettingsFile",
                "在左边的树中按 Insert 键，或选“节点 › 新建”，添加节点；F2 更改，Delete 删除。\r\n"
                "这棵树保存在 %1，笔记保存在 %2NoteDAT/ 中。\r\n"
                "按 Ctrl+S 保存树，按 Ctrl+Alt+S 保存这篇笔记。\r\n")
