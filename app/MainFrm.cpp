@@ -11,6 +11,7 @@
 #include "Resource.h"
 #include "StringTable.h"
 #include "TextFit.h"
+#include "VectorPicture.h"
 #include "editor/EditorLinks.h"
 #include "find/FindBar.h"
 #include "find/NotebookFinder.h"
@@ -26,7 +27,6 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -231,7 +231,7 @@ void CMainFrame::CreateToolBar()
             continue;
         }
         QAction* action = m_router.createAction(slot.id, slot.label, m_toolBar);
-        action->setIcon(QIcon(slot.picture));
+        action->setIcon(VectorIcon(slot.picture));
         m_toolBar->addAction(action);
         // A translated label may be longer than the slot: its button grows rather than cut it.
         QWidget* button = m_toolBar->widgetForAction(action);

@@ -143,24 +143,24 @@ std::vector<ToolbarSlot> MainToolbar()
     RegisterToolbarPictures();
     return {
         {ID_FILE_NEW, QCoreApplication::translate("CommandLayout", "新建树"),
-         QStringLiteral(":/toolbar/new-tree.png")},
+         QStringLiteral(":/toolbar/new-tree.svg")},
         {ID_FILE_OPEN, QCoreApplication::translate("CommandLayout", "打开树"),
-         QStringLiteral(":/toolbar/open-tree.png")},
+         QStringLiteral(":/toolbar/open-tree.svg")},
         {ID_FILE_SAVE, QCoreApplication::translate("CommandLayout", "保存树"),
-         QStringLiteral(":/toolbar/save-tree.png")},
+         QStringLiteral(":/toolbar/save-tree.svg")},
         {},
         {ID_NODE_SAVE, QCoreApplication::translate("CommandLayout", "保存点"),
-         QStringLiteral(":/toolbar/save-node.png")},
+         QStringLiteral(":/toolbar/save-node.svg")},
         {ID_EDIT_CUT, QCoreApplication::translate("CommandLayout", "剪切"),
-         QStringLiteral(":/toolbar/cut.png")},
+         QStringLiteral(":/toolbar/cut.svg")},
         {ID_EDIT_COPY, QCoreApplication::translate("CommandLayout", "复制"),
-         QStringLiteral(":/toolbar/copy.png")},
+         QStringLiteral(":/toolbar/copy.svg")},
         {},
         {ID_APP_ABOUT, QCoreApplication::translate("CommandLayout", "关于"),
-         QStringLiteral(":/toolbar/about.png")},
+         QStringLiteral(":/toolbar/about.svg")},
         {},
         {ID_APP_EXIT, QCoreApplication::translate("CommandLayout", "退出"),
-         QStringLiteral(":/toolbar/exit.png")},
+         QStringLiteral(":/toolbar/exit.svg")},
     };
 }
 

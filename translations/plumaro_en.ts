@@ -1218,6 +1218,10 @@ The settings file will be saved as %2.</translation>
         <source>图片无法显示：</source>
         <translation>Picture cannot be shown: </translation>
     </message>
+    <message>
+        <source>正在读取图片：</source>
+        <translation>Reading picture: </translation>
+    </message>
 </context>
 <context>
     <name>ProgressPane</name>
