@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <QMenuBar>
+#include <QProcess>
 #include <QTest>
 
 class LanguageChoiceTest : public QObject {
@@ -18,6 +19,9 @@ private slots:
     void desktopLanguage_data();
     void desktopLanguage();
     void testsRunInChinese();
+    void followsTheDesktopOfItsProcess_data();
+    void followsTheDesktopOfItsProcess();
+    void languageOfThisProcess();
     void menuKeepsTheChoiceForTheNextStart();
     void nextStartSpeaksTheChosenLanguage_data();
     void nextStartSpeaksTheChosenLanguage();
@@ -88,6 +92,51 @@ void LanguageChoiceTest::testsRunInChinese()
     QCOMPARE(LanguageOf(LanguageChoice::FollowSystem), UiLanguage::Chinese);
     QCOMPARE(LanguageOf(LanguageChoice::English), UiLanguage::English);
     QCOMPARE(LanguageOf(LanguageChoice::Chinese), UiLanguage::Chinese);
+}
+
+void LanguageChoiceTest::followsTheDesktopOfItsProcess_data()
+{
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QString>("language");
+    QTest::newRow("nominal: an English desktop") << QStringList{"LANG=en_US.UTF-8"} << "en";
+    QTest::newRow("nominal: a Chinese desktop") << QStringList{"LANG=zh_CN.UTF-8"} << "zh";
+    QTest::newRow("LC_ALL before LANG")
+        << QStringList{"LC_ALL=zh_TW.UTF-8", "LANG=en_US.UTF-8"} << "zh";
+    QTest::newRow("LC_MESSAGES before LANG")
+        << QStringList{"LC_MESSAGES=en_GB.UTF-8", "LANG=zh_CN.UTF-8"} << "en";
+    QTest::newRow("LANGUAGE first") << QStringList{"LANGUAGE=en", "LANG=zh_CN.UTF-8"} << "en";
+    QTest::newRow("robustness: no locale, as on CI") << QStringList{} << "en";
+}
+
+void LanguageChoiceTest::followsTheDesktopOfItsProcess()
+{
+    // QLocale reads the environment once, so another process of this test program reads
+    // it, with nothing of this one's languages.
+    QFETCH(QStringList, environment);
+    QFETCH(QString, language);
+    QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
+        system.remove(QString::fromLatin1(name));
+    for (const QString& variable : environment)
+        system.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+    system.insert(QStringLiteral("PLUMARO_EXPECTED_LANGUAGE"), language);
+    QProcess child;
+    child.setProcessEnvironment(system);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("languageOfThisProcess")});
+    QVERIFY(child.waitForFinished(30000));
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+             child.readAllStandardOutput().constData());
+}
+
+void LanguageChoiceTest::languageOfThisProcess()
+{
+    const QString expected = qEnvironmentVariable("PLUMARO_EXPECTED_LANGUAGE");
+    if (expected.isEmpty())
+        QSKIP("run by followsTheDesktopOfItsProcess in a process of its own");
+    QCOMPARE(LanguageOf(LanguageChoice::FollowSystem) == UiLanguage::Chinese ? "zh" : "en",
+             expected);
+    ProgramFixture f;
+    QCOMPARE(f.app().language(), LanguageOf(LanguageChoice::FollowSystem));
 }
 
 void LanguageChoiceTest::menuKeepsTheChoiceForTheNextStart()
