@@ -21,6 +21,12 @@ QString SettingsName()
     return QString::fromLatin1(kSettingsFileName.data(), qsizetype(kSettingsFileName.size()));
 }
 
+// The first index's node, named in the language of the start that made it.
+QString FirstNodeName()
+{
+    return QCoreApplication::translate("SettingsFile", "我的笔记");
+}
+
 // The first note: how to add nodes, and where the files are.
 QString FirstNoteText(const QString& index, const QString& home)
 {
@@ -116,7 +122,7 @@ QString NotebookHome::MakeFirstIndex() const
             throw FileError(FileErrorCause::Generic, notes.NotePath("NoteDAT"));
         WriteFileAtomically(notes.OsName(*file), ToCodePage(FirstNoteText(index, home)));
         CTreeNode* node = notebook.NewNode();
-        node->m_strName = ToCodePage(QString::fromUtf16(kFirstNodeName));
+        node->m_strName = ToCodePage(FirstNodeName());
         node->m_strFile = *file;
         notebook.m_pHead = node;
         StoreIndexFile(notebook, OsFileName(index));

@@ -1314,6 +1314,10 @@ This tree is saved in %1, the notes in %2NoteDAT/.<byte value="xd"/>
 Press Ctrl+S to save the tree, Ctrl+Alt+S to save this note.<byte value="xd"/>
 </translation>
     </message>
+    <message>
+        <source>我的笔记</source>
+        <translation>My Notes</translation>
+    </message>
 </context>
 <context>
     <name>StringTable</name>

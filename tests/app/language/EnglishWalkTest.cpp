@@ -67,7 +67,6 @@ QString TextOf(QXmlStreamReader& reader)
 const QStringList kKeptChinese = {
     QStringLiteral("中文(&C)"), QStringLiteral("宋体"), QStringLiteral("新宋体"),
     QStringLiteral("幼圆"),     QStringLiteral("冲突"), QStringLiteral("笔记.nid"),
-    QStringLiteral("我的笔记"),
 };
 
 void CheckShown(const QList<ShownText>& texts, const QString& where)
