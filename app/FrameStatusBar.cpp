@@ -5,6 +5,7 @@
 #include "Resource.h"
 #include "StringTable.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QLabel>
 
@@ -16,8 +17,11 @@ constexpr int kKeyPollMilliseconds = 300;
 
 QString UnsavedText(bool note, bool tree)
 {
-    return (note ? QStringLiteral("笔记未保存") : QStringLiteral("笔记已保存")) + u' ' +
-           (tree ? QStringLiteral("树未保存") : QStringLiteral("树已保存"));
+    return (note ? QCoreApplication::translate("FrameStatusBar", "笔记未保存")
+                 : QCoreApplication::translate("FrameStatusBar", "笔记已保存")) +
+           u' ' +
+           (tree ? QCoreApplication::translate("FrameStatusBar", "树未保存")
+                 : QCoreApplication::translate("FrameStatusBar", "树已保存"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "DialogStyle.h"
 #include "Fonts.h"
 #include "Prompts.h"
+#include "TextFit.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -29,6 +30,7 @@ QPushButton* TemplateDialog::addButton(const QString& text, int x, int y, int wi
 {
     auto* button = new QPushButton(text, this);
     m_units.place(*button, x, y, width, height);
+    GrowToText(*button);
     return button;
 }
 
@@ -37,6 +39,7 @@ QLabel* TemplateDialog::addLabel(const QString& text, int x, int y, int width, i
     auto* label = new QLabel(text, this);
     label->setTextFormat(Qt::PlainText);
     m_units.place(*label, x, y, width, height);
+    GrowToText(*label);
     return label;
 }
 
@@ -51,6 +54,7 @@ QRadioButton* TemplateDialog::addRadio(const QString& text, int x, int y, int wi
 {
     auto* radio = new QRadioButton(text, this);
     m_units.place(*radio, x, y, width, height);
+    GrowToText(*radio);
     return radio;
 }
 

@@ -2,6 +2,7 @@
 
 #include "DialogStyle.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -11,7 +12,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-const QString kDamagedVersionText = QStringLiteral("已损坏");
+QString DamagedVersionText()
+{
+    return QCoreApplication::translate("VersionsDialog", "已损坏");
+}
 
 namespace {
 
@@ -38,7 +42,8 @@ VersionsDialog::VersionsDialog(const QString& title, const QStringList& columns,
     m_explanation->hide();
     m_list = new QTreeWidget(this);
     m_list->setColumnCount(static_cast<int>(columns.size()) + 1);
-    m_list->setHeaderLabels(QStringList{QStringLiteral("时间")} + columns);
+    m_list->setHeaderLabels(QStringList{QCoreApplication::translate("VersionsDialog", "时间")} +
+                            columns);
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -48,7 +53,8 @@ VersionsDialog::VersionsDialog(const QString& title, const QStringList& columns,
     m_list->setAccessibleName(tr("版本"));
 
     auto* close = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    close->button(QDialogButtonBox::Close)->setText(QStringLiteral("关闭"));
+    close->button(QDialogButtonBox::Close)
+        ->setText(QCoreApplication::translate("VersionsDialog", "关闭"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(close);
@@ -126,8 +132,10 @@ void VersionsDialog::setVersions(const std::vector<HistoryVersion>& versions)
         if (versions[row].damaged)
             markDamaged(static_cast<int>(row));
     m_summary->setText(
-        versions.empty() ? QStringLiteral("没有保存过的版本。")
-                         : QStringLiteral("保存过的 %1 个版本，最新的在前：").arg(versions.size()));
+        versions.empty()
+            ? QCoreApplication::translate("VersionsDialog", "没有保存过的版本。")
+            : QCoreApplication::translate("VersionsDialog", "保存过的 %1 个版本，最新的在前：")
+                  .arg(versions.size()));
     if (!versions.empty())
         setCurrentRow(0);
     UpdateButtons();
@@ -149,7 +157,7 @@ void VersionsDialog::markDamaged(int row)
         return;
     item->setData(0, kDamagedRole, true);
     for (int column = 1; column < m_list->columnCount(); ++column)
-        item->setText(column, column == 1 ? kDamagedVersionText : QString());
+        item->setText(column, column == 1 ? DamagedVersionText() : QString());
     for (int column = 0; column < m_list->columnCount(); ++column)
         item->setForeground(column, palette().color(QPalette::Disabled, QPalette::Text));
     UpdateButtons();
