@@ -146,13 +146,23 @@ Search Measure(FindBar& bar, FindWorker& worker, const QString& text)
         search.firstProcessor = ProcessorMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - processorStart;
     });
     double windowStart = 0;
+    // Complete once every row is in the list, which takes a few turns of the event loop
+    // after the search's end when there are many.
+    const auto listed = [&] {
+        search.complete = MillisecondsSince(start);
+        search.processor = ProcessorMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - processorStart;
+        search.window = ProcessorMilliseconds(CLOCK_THREAD_CPUTIME_ID) - windowStart;
+        loop.quit();
+    };
+    const auto drained = QObject::connect(&bar.results(), &FindResults::drained, [&] {
+        if (search.summary.completed)
+            listed();
+    });
     const auto done =
         QObject::connect(&worker, &FindWorker::finished, [&](const FindSummary& summary) {
-            search.complete = MillisecondsSince(start);
-            search.processor = ProcessorMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - processorStart;
-            search.window = ProcessorMilliseconds(CLOCK_THREAD_CPUTIME_ID) - windowStart;
             search.summary = summary;
-            loop.quit();
+            if (!bar.results().pending())
+                listed();
         });
     // How late a timer asking every 2 ms comes shows how long the window was unable to respond.
     QTimer tick;
@@ -170,6 +180,7 @@ Search Measure(FindBar& bar, FindWorker& worker, const QString& text)
     loop.exec();
     QObject::disconnect(rows);
     QObject::disconnect(done);
+    QObject::disconnect(drained);
     if (search.first < 0) {
         // Nothing found: the empty list is the result.
         search.first = search.complete;
