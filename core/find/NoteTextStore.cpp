@@ -225,13 +225,16 @@ bool NoteTextStore::Write(const std::filesystem::path& folder, std::string_view 
     std::uint64_t total = 0;
     cache.ForEachTrusted(
         [&](std::uint64_t pathHash, const FileStamp& stamp, std::string_view kept) {
-            if (total + kept.size() > kLargestStore)
+            // A search asked for meanwhile need not wait for the hashing of every note.
+            if (stop.stop_requested() || total + kept.size() > kLargestStore)
                 return;
             records.push_back(Record{pathHash, stamp.device, stamp.inode, stamp.modifiedNs,
                                      stamp.changedNs, total, kept.size(), BytesHash(kept)});
             bytes.push_back(kept);
             total += kept.size();
         });
+    if (stop.stop_requested())
+        return false;
     Header header{};
     std::memcpy(header.magic, kMagic, sizeof kMagic);
     header.uid = ::geteuid();
