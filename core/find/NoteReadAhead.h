@@ -28,8 +28,9 @@
 class NoteReadAhead {
 public:
     // At most this many threads read (no more than the machine's cores), and at most
-    // this many notes or bytes wait.
-    static constexpr std::size_t kThreads = 8;
+    // this many notes or bytes wait. Eight threads took twice as long as four here: they
+    // and the search meet at the lock more often than the work they share saves.
+    static constexpr std::size_t kThreads = 4;
     static constexpr std::size_t kNotesAhead = 4096;
     static constexpr std::size_t kBytesAhead = 64u << 20;
     // A thread takes this many notes in turn at a time, and is woken for that much room:

@@ -74,8 +74,10 @@ FindSummary FindEngine::Run(const FindSnapshot& snapshot, const FindRequest& req
     }
     std::optional<NoteReadAhead> ahead;
     if (!notReadYet.empty() && notReadYet.size() >= m_options.readAheadFrom)
-        ahead.emplace(snapshot.Home(), m_osPath, std::move(notReadYet), NoteTextCache::kLargestKept,
-                      m_store);
+        ahead.emplace(
+            snapshot.Home(), m_osPath, std::move(notReadYet), NoteTextCache::kLargestKept, m_store,
+            NoteReadAhead::Search{request.pattern,
+                                  request.noteMatchFilter ? &request.noteMatchFilter : nullptr});
     else
         readingAhead.assign(readingAhead.size(), false);
     std::size_t takenAhead = 0;
