@@ -13,16 +13,21 @@ struct RewriteCase {
     std::size_t links;
 };
 
+// The rewrite and the count agree with the case.
+void ExpectRewrite(const RewriteCase& row, const FullPathMap& map)
+{
+    const RewrittenNote rewritten = RewriteLinks(row.note, map);
+    EXPECT_EQ(rewritten.bytes, row.expected) << row.intent;
+    EXPECT_EQ(rewritten.links, row.links) << row.intent;
+    EXPECT_EQ(CountLinksTo(row.note, map), row.links) << row.intent;
+}
+
 class LinkRewriteTable : public testing::TestWithParam<RewriteCase> {};
 
 // /a/b becomes /x/"甲".
 TEST_P(LinkRewriteTable, RewritesThoseLinksAndNothingElse)
 {
-    const FullPathMap renamed("/a/b", "/x/\xBC\xD7");
-    const RewrittenNote rewritten = RewriteLinks(GetParam().note, renamed);
-    EXPECT_EQ(rewritten.bytes, GetParam().expected) << GetParam().intent;
-    EXPECT_EQ(rewritten.links, GetParam().links) << GetParam().intent;
-    EXPECT_EQ(CountLinksTo(GetParam().note, renamed), GetParam().links) << GetParam().intent;
+    ExpectRewrite(GetParam(), FullPathMap("/a/b", "/x/\xBC\xD7"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -50,10 +55,7 @@ TEST_P(ManyPathsTable, EachLinkFollowsItsDeepestNodeOnce)
                                 {"/r", "/s"},
                                 {"/r/c", "/c"},
                                 {"/r/d", "/r/d"}});
-    const RewrittenNote rewritten = RewriteLinks(GetParam().note, restored);
-    EXPECT_EQ(rewritten.bytes, GetParam().expected) << GetParam().intent;
-    EXPECT_EQ(rewritten.links, GetParam().links) << GetParam().intent;
-    EXPECT_EQ(CountLinksTo(GetParam().note, restored), GetParam().links) << GetParam().intent;
+    ExpectRewrite(GetParam(), restored);
 }
 
 INSTANTIATE_TEST_SUITE_P(
