@@ -32,6 +32,7 @@ public:
     FullPathMap& operator=(const FullPathMap&) = delete;
 
     bool Empty() const { return m_byBefore.empty(); }
+    std::size_t Size() const { return m_byBefore.size(); }
     // The path a link to linkPath is to hold; none when it stays as it is.
     std::optional<std::string> Follow(std::string_view linkPath) const;
     // What every link that follows starts with, after its "[[": the changed paths'

@@ -15,17 +15,23 @@ std::vector<std::string> NotesMentioning(FindEngine& engine, const FindSnapshot&
     std::vector<std::string> files;
     if (!pattern || map.Empty())
         return files;
-    // Only a note that holds the common start is looked at link by link.
-    MatchFilter followed = [&map](std::string_view note, const FindPattern& start) {
-        std::vector<std::size_t> places;
-        if (start.Next(note, 0) == FindPattern::npos)
+    // One path's links are told by the search's text itself, and the few that are no
+    // links are left out when the notes are read again. The common start of many
+    // paths may be that of every link ("/"): there a note that holds it is looked at
+    // link by link, so that only those with a link to follow are read again.
+    MatchFilter followed;
+    if (map.Size() > 1) {
+        followed = [&map](std::string_view note, const FindPattern& start) {
+            std::vector<std::size_t> places;
+            if (start.Next(note, 0) == FindPattern::npos)
+                return places;
+            for (const NodeLinkSpan& link : FindNodeLinks(note)) {
+                if (map.Follow(SpanText(note, link.path)))
+                    places.push_back(link.whole.begin);
+            }
             return places;
-        for (const NodeLinkSpan& link : FindNodeLinks(note)) {
-            if (map.Follow(SpanText(note, link.path)))
-                places.push_back(link.whole.begin);
-        }
-        return places;
-    };
+        };
+    }
     std::unordered_set<std::string_view> seen;
     engine.Run(snapshot,
                FindRequest{std::move(*pattern), FindScope::Notes, std::nullopt, std::move(progress),
