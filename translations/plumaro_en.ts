@@ -1240,6 +1240,10 @@ The settings file will be saved as %2.</translation>
         <source>无法写入恢复文件：%1</source>
         <translation>The recovery file cannot be written: %1</translation>
     </message>
+    <message>
+        <source>Plumaro 的图标</source>
+        <translation>The Plumaro icon</translation>
+    </message>
 </context>
 <context>
     <name>PlumaroDoc</name>
