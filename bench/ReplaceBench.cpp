@@ -1,11 +1,14 @@
 // Replacing across a notebook of 100,000 nodes: 10,000 matches in 3,000 notes, each
 // note read, replaced and written atomically through the note save path, and every
 // node's name tried. The part of a replace that does not depend on the window: what the
-// work thread would do. The notes are put back between runs, untimed.
+// work thread does. The notes are written all at once, as the find bar's replace writes
+// them (one flush for all), and, for comparison, one by one with two flushes each from
+// one to many writers. The notes are put back between runs, untimed.
 #include "BenchSupport.h"
 #include "files/FileIo.h"
 #include "find/TextReplace.h"
 #include "index/DocumentState.h"
+#include "notes/NoteRewrites.h"
 #include "notes/NoteStorage.h"
 
 #include <atomic>
@@ -66,9 +69,16 @@ private:
     std::vector<std::string> m_names;
 };
 
-void BM_ReplaceTenThousandMatchesInThreeThousandNotes(benchmark::State& state)
+// One notebook for both benchmarks.
+const Notebook& TheNotebook()
 {
     static const Notebook notebook;
+    return notebook;
+}
+
+void BM_ReplaceTenThousandMatchesInThreeThousandNotes(benchmark::State& state)
+{
+    const Notebook& notebook = TheNotebook();
     DocumentState doc;
     doc.m_strHome = notebook.home();
     const NoteStorage storage(doc, [](std::string_view path) { return fs::path(path); });
@@ -106,6 +116,38 @@ void BM_ReplaceTenThousandMatchesInThreeThousandNotes(benchmark::State& state)
         state.ResumeTiming();
     }
 }
+void BM_ReplaceTenThousandMatchesInThreeThousandNotesAtOnce(benchmark::State& state)
+{
+    const Notebook& notebook = TheNotebook();
+    DocumentState doc;
+    doc.m_strHome = notebook.home();
+    const NoteStorage storage(doc, [](std::string_view path) { return fs::path(path); });
+    const std::optional<FindPattern> pattern = FindPattern::Make(kWord, false);
+    for (auto _ : state) {
+        std::size_t matches = 0;
+        for (const std::string& name : notebook.names())
+            matches += ReplaceMatches(*pattern, name, "x").matches;
+        std::vector<NoteRewrite> notes;
+        for (const std::string& file : notebook.files()) {
+            std::string before = storage.Read(file);
+            ReplacedText replaced = ReplaceMatches(*pattern, before, "\xC0\xB6\xBB\xA8");
+            matches += replaced.matches;
+            notes.push_back({file, std::move(before), std::move(replaced.text)});
+        }
+        const RewritesWritten written = WriteRewrites(storage, std::move(notes));
+        if (matches != kMatches || !written.notWritten.empty())
+            state.SkipWithError("wrong number of matches, or notes not written");
+        benchmark::DoNotOptimize(written);
+        state.PauseTiming();
+        notebook.PutBack();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ReplaceTenThousandMatchesInThreeThousandNotesAtOnce)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+
 BENCHMARK(BM_ReplaceTenThousandMatchesInThreeThousandNotes)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)

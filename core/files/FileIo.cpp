@@ -1,10 +1,10 @@
 #include "files/FileIo.h"
 
 #include "files/FileError.h"
-#include "files/FileStamp.h"
-#include "files/PosixFile.h"
 #include "files/FileReplacement.h"
+#include "files/FileStamp.h"
 #include "files/HeldFile.h"
+#include "files/PosixFile.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -107,8 +107,7 @@ FileReplacement::FileReplacement(const std::filesystem::path& path) : m_path(pat
     if (exists && S_ISDIR(st.st_mode))
         FailWrite(path, EISDIR);
     // The rename needs only the folder's rights; the file's own say whether it may change.
-    if (exists && ::faccessat(AT_FDCWD, m_target.c_str(), W_OK, AT_EACCESS) != 0 &&
-        errno != ENOENT)
+    if (exists && ::faccessat(AT_FDCWD, m_target.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
         FailWrite(path);
 
     m_folder = m_target.parent_path();

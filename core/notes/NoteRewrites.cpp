@@ -1,10 +1,10 @@
 #include "notes/NoteRewrites.h"
 
-RewritesWritten WriteRewrites(const NoteStorage& storage, std::vector<RewrittenNote> notes,
+RewritesWritten WriteRewrites(const NoteStorage& storage, std::vector<NoteRewrite> notes,
                               WorkProgress* progress)
 {
     std::vector<NoteStorage::NoteToWrite> toWrite;
-    for (const RewrittenNote& note : notes)
+    for (const NoteRewrite& note : notes)
         toWrite.push_back({note.file, note.after});
     const std::vector<std::optional<FileError>> errors = storage.WriteAll(toWrite, progress);
     RewritesWritten outcome;
@@ -17,14 +17,14 @@ RewritesWritten WriteRewrites(const NoteStorage& storage, std::vector<RewrittenN
     return outcome;
 }
 
-NotesWritten WriteSide(const NoteStorage& storage, const std::vector<RewrittenNote>& notes,
-                       bool undo, std::string_view edited, WorkProgress* progress)
+NotesWritten WriteSide(const NoteStorage& storage, const std::vector<NoteRewrite>& notes, bool undo,
+                       std::string_view edited, WorkProgress* progress)
 {
     NotesWritten outcome;
     std::vector<NoteStorage::NoteToWrite> toWrite;
     if (progress)
         progress->SetTotal(2 * notes.size());
-    for (const RewrittenNote& note : notes) {
+    for (const NoteRewrite& note : notes) {
         if (progress)
             progress->Advance();
         const std::string& from = undo ? note.after : note.before;

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-struct RewrittenNote {
+struct NoteRewrite {
     std::string file;
     std::string before;
     std::string after;
@@ -25,10 +25,10 @@ struct NotesWritten {
 // Writes each note's after bytes, all at once (NoteStorage::WriteAll). written holds the
 // notes written, in order; notWritten names those that could not be.
 struct RewritesWritten {
-    std::vector<RewrittenNote> written;
+    std::vector<NoteRewrite> written;
     std::vector<std::string> notWritten;
 };
-RewritesWritten WriteRewrites(const NoteStorage& storage, std::vector<RewrittenNote> notes,
+RewritesWritten WriteRewrites(const NoteStorage& storage, std::vector<NoteRewrite> notes,
                               WorkProgress* progress = nullptr);
 
 // Writes each note's before bytes (undo) or after bytes (redo) where it still holds the
@@ -36,5 +36,5 @@ RewritesWritten WriteRewrites(const NoteStorage& storage, std::vector<RewrittenN
 // in the window), is the user's now and is left as it is, as is one that cannot be read
 // or written: those are notWritten. progress, when given, counts the notes looked at and
 // then those written.
-NotesWritten WriteSide(const NoteStorage& storage, const std::vector<RewrittenNote>& notes,
-                       bool undo, std::string_view edited, WorkProgress* progress = nullptr);
+NotesWritten WriteSide(const NoteStorage& storage, const std::vector<NoteRewrite>& notes, bool undo,
+                       std::string_view edited, WorkProgress* progress = nullptr);

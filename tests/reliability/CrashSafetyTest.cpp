@@ -215,8 +215,8 @@ TEST_F(CrashSafety, ABatchKilledAtEachStepLeavesEveryNoteOldOrNewWhole)
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_EQ(WIFSIGNALED(status), killAt < kSteps) << "kill at step " << killAt;
         // Killed after step killAt + 1; the renames are steps kBatch + 2 to 2 kBatch + 1.
-        const int renamed = std::clamp(killAt - static_cast<int>(kBatch), 0,
-                                       static_cast<int>(kBatch));
+        const int renamed =
+            std::clamp(killAt - static_cast<int>(kBatch), 0, static_cast<int>(kBatch));
         for (std::size_t i = 0; i < kBatch; ++i) {
             const std::string now = ReadWholeFile(files[i].path);
             ASSERT_TRUE(now == oldBytes[i] || now == newBytes[i])

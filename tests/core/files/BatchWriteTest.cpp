@@ -1,8 +1,9 @@
 // Many files replaced at once: each written whole with its rights kept, a failing one
 // leaving its target alone while the rest go on, and no target touched before every
 // new file was flushed.
-#include "core/TempFolder.h"
 #include "files/BatchWrite.h"
+
+#include "core/TempFolder.h"
 #include "files/FileIo.h"
 
 #include <gtest/gtest.h>
@@ -95,10 +96,10 @@ TEST(BatchWrite, NoTargetChangesBeforeEveryNewFileIsFlushed)
                 EXPECT_EQ(Read(file.path), "old");
         }
     });
-    EXPECT_EQ(steps, (std::vector<BatchStep>{BatchStep::Made, BatchStep::Made, BatchStep::Made,
-                                             BatchStep::Flushed, BatchStep::Renamed,
-                                             BatchStep::Renamed, BatchStep::Renamed,
-                                             BatchStep::FoldersFlushed}));
+    EXPECT_EQ(steps,
+              (std::vector<BatchStep>{BatchStep::Made, BatchStep::Made, BatchStep::Made,
+                                      BatchStep::Flushed, BatchStep::Renamed, BatchStep::Renamed,
+                                      BatchStep::Renamed, BatchStep::FoldersFlushed}));
     for (const FileToWrite& file : files)
         EXPECT_EQ(Read(file.path), "new");
 }
