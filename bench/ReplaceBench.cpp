@@ -6,6 +6,7 @@
 // one to many writers. The notes are put back between runs, untimed.
 #include "BenchSupport.h"
 #include "files/FileIo.h"
+#include "files/OpenFileLimit.h"
 #include "find/TextReplace.h"
 #include "index/DocumentState.h"
 #include "notes/NoteRewrites.h"
@@ -158,4 +159,12 @@ BENCHMARK(BM_ReplaceTenThousandMatchesInThreeThousandNotes)
 
 } // namespace
 
-BENCHMARK_MAIN();
+// As the program does at start, so that the old notes can be held open.
+int main(int argc, char** argv)
+{
+    RaiseOpenFileLimit();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

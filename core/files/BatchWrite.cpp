@@ -1,23 +1,37 @@
 #include "files/BatchWrite.h"
 
 #include "files/FileReplacement.h"
-#include "files/PosixFile.h"
 
+#include <algorithm>
+#include <atomic>
 #include <fcntl.h>
-#include <map>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <set>
+#include <thread>
+#include <unistd.h>
+#include <utility>
 
 namespace {
 
-// Writes out everything of the file system the folder is on: one wait for the disk for
-// every new file there. Gives errno, 0 when it went well.
-int FlushFileSystem(const std::filesystem::path& folder)
+// New files written and flushed at once: each flush waits for the disk, and a disk given
+// many at a time commits them together. One flush of the whole file system instead
+// (syncfs) would also wait for whatever every other program has written there.
+constexpr std::size_t kThreadsAtOnce = 32;
+
+// Runs work(i) for every i below count, from up to kThreadsAtOnce threads.
+void ForEachAtOnce(std::size_t count, const std::function<void(std::size_t)>& work)
 {
-    const Fd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() < 0)
-        return errno;
-    return ::syncfs(dir.get()) == 0 ? 0 : errno;
+    std::atomic<std::size_t> next{0};
+    const auto take = [&] {
+        for (std::size_t i = next++; i < count; i = next++)
+            work(i);
+    };
+    std::vector<std::jthread> threads;
+    for (std::size_t t = 1; t < std::min(count, kThreadsAtOnce); ++t)
+        threads.emplace_back(take);
+    take();
 }
 
 } // namespace
@@ -26,22 +40,36 @@ std::vector<std::optional<FileError>> WriteFilesAtomically(std::span<const FileT
                                                            WorkProgress* progress,
                                                            const BatchStepSeen& seen)
 {
-    const auto tell = [&seen](BatchStep step, std::size_t file) {
-        if (seen)
-            seen(step, file);
+    std::mutex telling; // steps are told one at a time, whichever thread took them
+    const auto tell = [&](BatchStep step, std::size_t file) {
+        if (!seen)
+            return;
+        const std::lock_guard lock(telling);
+        seen(step, file);
     };
     std::vector<std::optional<FileError>> errors(files.size());
     std::vector<std::unique_ptr<FileReplacement>> made(files.size());
-    // A folder of the new files on each file system: it is flushed through that one.
-    std::map<dev_t, std::filesystem::path> fileSystems;
-    for (std::size_t i = 0; i < files.size(); ++i) {
+    // The old files, held open until every rename is done: a file replaced by a rename
+    // is freed by the rename when nothing holds it, a wait of its own for each, which
+    // many threads closing them afterwards share. One that cannot be held is freed at
+    // its rename.
+    struct HeldFiles {
+        std::vector<int> fds;
+        ~HeldFiles()
+        {
+            for (const int fd : fds)
+                if (fd >= 0)
+                    ::close(fd);
+        }
+    } held{std::vector<int>(files.size(), -1)};
+    ForEachAtOnce(files.size(), [&](std::size_t i) {
         try {
             auto replacement = std::make_unique<FileReplacement>(files[i].path);
             replacement->Write(files[i].bytes);
-            // Closed now, so that a batch of any size holds few descriptors; the bytes
-            // stay in the file system's cache until the flush.
+            replacement->Flush();
+            // Closed now: a batch holds one descriptor a file, the old file's.
             replacement->Close();
-            fileSystems.emplace(replacement->Device(), replacement->Folder());
+            held.fds[i] = ::open(files[i].path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
             made[i] = std::move(replacement);
         } catch (const FileError& error) {
             errors[i] = error;
@@ -49,11 +77,7 @@ std::vector<std::optional<FileError>> WriteFilesAtomically(std::span<const FileT
         if (progress)
             progress->Advance();
         tell(BatchStep::Made, i);
-    }
-
-    std::map<dev_t, int> flushErrors;
-    for (const auto& [device, folder] : fileSystems)
-        flushErrors[device] = FlushFileSystem(folder);
+    });
     tell(BatchStep::Flushed, 0);
 
     std::set<std::filesystem::path> folders;
@@ -61,9 +85,6 @@ std::vector<std::optional<FileError>> WriteFilesAtomically(std::span<const FileT
         if (!made[i])
             continue;
         try {
-            // A new file that may not be on the disk must not take the old one's name.
-            if (const int error = flushErrors[made[i]->Device()])
-                FailWrite(files[i].path, error);
             made[i]->Rename();
             folders.insert(made[i]->Folder());
         } catch (const FileError& error) {
@@ -75,5 +96,9 @@ std::vector<std::optional<FileError>> WriteFilesAtomically(std::span<const FileT
     for (const std::filesystem::path& folder : folders)
         FlushFolder(folder);
     tell(BatchStep::FoldersFlushed, 0);
+    ForEachAtOnce(files.size(), [&held](std::size_t i) {
+        if (held.fds[i] >= 0)
+            ::close(std::exchange(held.fds[i], -1));
+    });
     return errors;
 }

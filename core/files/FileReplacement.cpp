@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <mutex>
 #include <string>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -15,9 +16,13 @@
 
 namespace {
 
+// The mask is only told by setting another: writers on other threads must not see the
+// one set for a moment, nor put it back in the wrong order.
 mode_t NewFileMode()
 {
-    mode_t mask = ::umask(0);
+    static std::mutex asking;
+    const std::lock_guard lock(asking);
+    const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
 }
@@ -123,10 +128,6 @@ FileReplacement::FileReplacement(const std::filesystem::path& path) : m_path(pat
     }
     // A constructor that throws has no destructor run: the new file goes here.
     try {
-        struct stat made {};
-        if (::fstat(m_fd, &made) != 0)
-            FailWrite(path);
-        m_device = made.st_dev;
         if (::fchmod(m_fd, exists ? (st.st_mode & 07777) : NewFileMode()) != 0)
             FailWrite(path);
         if (exists) {

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
 class FileReplacement {
 public:
@@ -31,16 +30,14 @@ public:
     // Gives the new file the target's name.
     void Rename();
 
-    // The folder the target is in (empty: the current one), and its file system.
+    // The folder the target is in (empty: the current one).
     const std::filesystem::path& Folder() const { return m_folder; }
-    dev_t Device() const { return m_device; }
 
 private:
     std::filesystem::path m_path; // as given, for errors
     std::filesystem::path m_target;
     std::filesystem::path m_folder;
     std::string m_temp;
-    dev_t m_device = 0;
     int m_fd = -1;
     bool m_renamed = false;
 };
