@@ -10,6 +10,7 @@
 #include "Prompts.h"
 #include "Resource.h"
 #include "StringTable.h"
+#include "VectorPicture.h"
 #include "editor/EditorLinks.h"
 #include "find/FindBar.h"
 #include "find/NotebookFinder.h"
@@ -25,7 +26,6 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -220,7 +220,7 @@ void CMainFrame::CreateToolBar()
             continue;
         }
         QAction* action = m_router.createAction(slot.id, slot.label, m_toolBar);
-        action->setIcon(QIcon(slot.picture));
+        action->setIcon(VectorIcon(slot.picture));
         m_toolBar->addAction(action);
         m_toolBar->widgetForAction(action)->setFixedSize(kToolbarButtonWidth, kToolbarButtonHeight);
     }

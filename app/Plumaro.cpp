@@ -19,6 +19,7 @@
 #include "SettingsFile.h"
 #include "StandardError.h"
 #include "StringTable.h"
+#include "VectorPicture.h"
 #include "files/FileError.h"
 #include "history/HistoryKeeper.h"
 #include "recovery/AutoSaver.h"
@@ -35,7 +36,6 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QPixmap>
 #include <QPushButton>
 #include <algorithm>
 
@@ -48,6 +48,9 @@ static void RegisterAboutPicture()
 }
 
 namespace {
+
+// The About picture's side in pixels at 100 %, the size it was drawn for.
+constexpr int kAboutPictureSide = 130;
 
 QString NewNotebookQuestion(const NotebookHome& notebook)
 {
@@ -97,9 +100,10 @@ void CAboutDlg::createControls()
 
     // The picture keeps its own size.
     auto* picture = new QLabel(this);
-    const QPixmap pixmap(QStringLiteral(":/about/plumaro-about.png"));
-    picture->setPixmap(pixmap);
-    picture->setGeometry(QRect(units.toPixels(QRect(7, 7, 0, 0)).topLeft(), pixmap.size()));
+    const QSize pictureSize(kAboutPictureSide, kAboutPictureSide);
+    picture->setPixmap(VectorPixmap(QStringLiteral(":/about/plumaro-about.svg"), pictureSize,
+                                    devicePixelRatioF()));
+    picture->setGeometry(QRect(units.toPixels(QRect(7, 7, 0, 0)).topLeft(), pictureSize));
 
     auto addLabel = [&](const QString& text, int x, int y, int width, int height) {
         auto* label = new QLabel(text, this);

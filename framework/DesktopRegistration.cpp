@@ -3,6 +3,7 @@
 #include "CodePage.h"
 #include "MimeAppsList.h"
 #include "Profile.h"
+#include "VectorPicture.h"
 #include "files/FileError.h"
 #include "files/FileIo.h"
 #include "files/OpenFileLimit.h"
@@ -307,11 +308,7 @@ bool UnregisterProgram(DesktopRegistration& registration, Profile& profile)
 QIcon ProgramIcon()
 {
     InitDesktopFiles();
-    QIcon icon;
-    for (const QString& file : QDir(QStringLiteral(":/desktop/icons"))
-                                   .entryList({kProgramIcon + QStringLiteral("-*.png")}))
-        icon.addFile(QStringLiteral(":/desktop/icons/") + file);
-    return icon;
+    return VectorIcon(QStringLiteral(":/desktop/icons/") + kProgramIcon + QStringLiteral(".svg"));
 }
 
 QString UnregisterReport(bool complete)

@@ -124,17 +124,17 @@ const std::vector<ToolbarSlot>& MainToolbar()
 {
     RegisterToolbarPictures();
     static const std::vector<ToolbarSlot> toolbar = {
-        {ID_FILE_NEW, QStringLiteral("新建树"), QStringLiteral(":/toolbar/new-tree.png")},
-        {ID_FILE_OPEN, QStringLiteral("打开树"), QStringLiteral(":/toolbar/open-tree.png")},
-        {ID_FILE_SAVE, QStringLiteral("保存树"), QStringLiteral(":/toolbar/save-tree.png")},
+        {ID_FILE_NEW, QStringLiteral("新建树"), QStringLiteral(":/toolbar/new-tree.svg")},
+        {ID_FILE_OPEN, QStringLiteral("打开树"), QStringLiteral(":/toolbar/open-tree.svg")},
+        {ID_FILE_SAVE, QStringLiteral("保存树"), QStringLiteral(":/toolbar/save-tree.svg")},
         {},
-        {ID_NODE_SAVE, QStringLiteral("保存点"), QStringLiteral(":/toolbar/save-node.png")},
-        {ID_EDIT_CUT, QStringLiteral("剪切"), QStringLiteral(":/toolbar/cut.png")},
-        {ID_EDIT_COPY, QStringLiteral("复制"), QStringLiteral(":/toolbar/copy.png")},
+        {ID_NODE_SAVE, QStringLiteral("保存点"), QStringLiteral(":/toolbar/save-node.svg")},
+        {ID_EDIT_CUT, QStringLiteral("剪切"), QStringLiteral(":/toolbar/cut.svg")},
+        {ID_EDIT_COPY, QStringLiteral("复制"), QStringLiteral(":/toolbar/copy.svg")},
         {},
-        {ID_APP_ABOUT, QStringLiteral("关于"), QStringLiteral(":/toolbar/about.png")},
+        {ID_APP_ABOUT, QStringLiteral("关于"), QStringLiteral(":/toolbar/about.svg")},
         {},
-        {ID_APP_EXIT, QStringLiteral("退出"), QStringLiteral(":/toolbar/exit.png")},
+        {ID_APP_EXIT, QStringLiteral("退出"), QStringLiteral(":/toolbar/exit.svg")},
     };
     return toolbar;
 }

@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n qt6-gtk-platformtheme
+  qt6-svg-dev
   fonts-wqy-microhei fontconfig
   zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev

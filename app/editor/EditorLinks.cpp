@@ -2,6 +2,7 @@
 
 #include "CodePage.h"
 #include "LeftView.h"
+#include "PaletteTone.h"
 #include "PlumaroDoc.h"
 #include "PlumaroView.h"
 #include "Profile.h"
@@ -152,6 +153,9 @@ bool EditorLinks::eventFilter(QObject* watched, QEvent* event)
             }
         }
     }
+    // The desktop changed its theme while the note is shown.
+    if (watched == &m_editor && event->type() == QEvent::PaletteChange)
+        m_highlighter->setDarkPalette(IsDarkPalette(m_editor.palette()));
     if (watched == &m_editor && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;

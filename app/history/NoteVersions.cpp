@@ -1,6 +1,7 @@
 #include "history/NoteVersions.h"
 
 #include "CodePage.h"
+#include "PaletteTone.h"
 #include "PlumaroDoc.h"
 #include "PlumaroView.h"
 #include "Prompts.h"
@@ -56,10 +57,12 @@ void ShowMarkedLines(QPlainTextEdit& view, const std::vector<DiffLine>& lines)
     QTextCursor cursor(view.document());
     cursor.beginEditBlock();
     QTextBlockFormat same;
+    // Light tints under the palette's dark text, deep ones under a dark palette's light text.
+    const bool dark = IsDarkPalette(view.palette());
     QTextBlockFormat added;
-    added.setBackground(QColor(0xd6, 0xf5, 0xd6));
+    added.setBackground(dark ? QColor(0x1e, 0x46, 0x20) : QColor(0xd6, 0xf5, 0xd6));
     QTextBlockFormat removed;
-    removed.setBackground(QColor(0xf8, 0xd7, 0xd7));
+    removed.setBackground(dark ? QColor(0x5a, 0x20, 0x20) : QColor(0xf8, 0xd7, 0xd7));
     bool first = true;
     for (const DiffLine& line : lines) {
         const bool isAdded = line.change == LineChange::Added;
