@@ -35,6 +35,7 @@ class Notebook {
 public:
     Notebook() : m_home(MakeTemporaryHome("plumaro-bench"))
     {
+        m_doc.m_strHome = m_home;
         for (std::size_t i = 0; i < kNotes; ++i) {
             std::string text = GeneratedNoteText(i, 2000);
             // The first notes take one more, so that the matches add up.
@@ -61,13 +62,23 @@ public:
     }
     const std::string& home() const { return m_home; }
     const std::vector<std::string>& files() const { return m_files; }
-    const std::vector<std::string>& names() const { return m_names; }
+    const NoteStorage& storage() const { return m_storage; }
+    // Every name tried, as a replace in names and notes tries them.
+    std::size_t NameMatches(const FindPattern& pattern) const
+    {
+        std::size_t matches = 0;
+        for (const std::string& name : m_names)
+            matches += ReplaceMatches(pattern, name, "x").matches;
+        return matches;
+    }
 
 private:
     std::string m_home;
     std::vector<std::string> m_files;
     std::vector<std::string> m_texts;
     std::vector<std::string> m_names;
+    DocumentState m_doc;
+    NoteStorage m_storage{m_doc, [](std::string_view path) { return fs::path(path); }};
 };
 
 // One notebook for both benchmarks.
@@ -80,15 +91,11 @@ const Notebook& TheNotebook()
 void BM_ReplaceTenThousandMatchesInThreeThousandNotes(benchmark::State& state)
 {
     const Notebook& notebook = TheNotebook();
-    DocumentState doc;
-    doc.m_strHome = notebook.home();
-    const NoteStorage storage(doc, [](std::string_view path) { return fs::path(path); });
+    const NoteStorage& storage = notebook.storage();
     const std::optional<FindPattern> pattern = FindPattern::Make(kWord, false);
     for (auto _ : state) {
-        std::size_t matches = 0;
+        std::size_t matches = notebook.NameMatches(*pattern);
         std::vector<std::string> oldBytes; // what an undo writes back
-        for (const std::string& name : notebook.names())
-            matches += ReplaceMatches(*pattern, name, "x").matches;
         // Each write waits for the disk: several at once let it flush them together.
         std::vector<std::size_t> noteMatches(kNotes);
         oldBytes.resize(kNotes);
@@ -117,17 +124,14 @@ void BM_ReplaceTenThousandMatchesInThreeThousandNotes(benchmark::State& state)
         state.ResumeTiming();
     }
 }
+
 void BM_ReplaceTenThousandMatchesInThreeThousandNotesAtOnce(benchmark::State& state)
 {
     const Notebook& notebook = TheNotebook();
-    DocumentState doc;
-    doc.m_strHome = notebook.home();
-    const NoteStorage storage(doc, [](std::string_view path) { return fs::path(path); });
+    const NoteStorage& storage = notebook.storage();
     const std::optional<FindPattern> pattern = FindPattern::Make(kWord, false);
     for (auto _ : state) {
-        std::size_t matches = 0;
-        for (const std::string& name : notebook.names())
-            matches += ReplaceMatches(*pattern, name, "x").matches;
+        std::size_t matches = notebook.NameMatches(*pattern);
         std::vector<NoteRewrite> notes;
         for (const std::string& file : notebook.files()) {
             std::string before = storage.Read(file);
