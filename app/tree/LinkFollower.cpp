@@ -5,19 +5,43 @@
 #include "Prompts.h"
 #include "links/LinkRewrite.h"
 
+#include <QCoreApplication>
 #include <memory>
 
 namespace {
 
-const QString kQuestion =
-    QStringLiteral("有 %1 个节点文件中的 %2 处链接指向此节点，是否更新这些链接？");
-const QString kCaption = QStringLiteral("更新链接");
-const QString kUnwritten = QStringLiteral("以下节点文件无法写入，其中的链接没有更新：\n%1");
-const QString kNotPutBack =
-    QStringLiteral("以下节点文件无法写入，或在更新链接后又被改变，其中的链接没有还原：\n%1");
+QString Question()
+{
+    return QCoreApplication::translate(
+        "LinkFollower", "有 %1 个节点文件中的 %2 处链接指向此节点，是否更新这些链接？");
+}
 
-const QString kLookingWork = QStringLiteral("查找链接");
-const QString kRewritingWork = QStringLiteral("更新链接");
+QString Caption()
+{
+    return QCoreApplication::translate("LinkFollower", "更新链接");
+}
+
+QString Unwritten()
+{
+    return QCoreApplication::translate("LinkFollower",
+                                       "以下节点文件无法写入，其中的链接没有更新：\n%1");
+}
+
+QString NotPutBack()
+{
+    return QCoreApplication::translate(
+        "LinkFollower", "以下节点文件无法写入，或在更新链接后又被改变，其中的链接没有还原：\n%1");
+}
+
+QString LookingWork()
+{
+    return QCoreApplication::translate("LinkFollower", "查找链接");
+}
+
+QString RewritingWork()
+{
+    return QCoreApplication::translate("LinkFollower", "更新链接");
+}
 
 } // namespace
 
@@ -36,7 +60,7 @@ std::function<void(bool undo)> LinkFollower::Follow(const std::string& oldPath,
     const std::string_view edited = editing ? current->m_strFile.view() : "";
     LinkingNotes found;
     auto looked = std::make_shared<WorkProgress>();
-    m_writing.RunBeside(kLookingWork, looked, [&] {
+    m_writing.RunBeside(LookingWork(), looked, [&] {
         // The notes that mention the path are found fast; they alone are read again
         // and looked at link by link.
         const std::vector<std::string> files =
@@ -51,7 +75,7 @@ std::function<void(bool undo)> LinkFollower::Follow(const std::string& oldPath,
     if (noteCount == 0)
         return {};
     const PromptAnswer answer = m_prompts.message(
-        PromptMessage{kQuestion.arg(noteCount).arg(found.links + editedLinks), kCaption,
+        PromptMessage{Question().arg(noteCount).arg(found.links + editedLinks), Caption(),
                       PromptButtons::YesNo, PromptIcon::Question, owner});
     if (answer != PromptAnswer::Yes)
         return {};
@@ -61,7 +85,7 @@ std::function<void(bool undo)> LinkFollower::Follow(const std::string& oldPath,
     auto rewritten = std::make_shared<WorkProgress>();
     rewritten->SetTotal(notes.size());
     RewritesWritten outcome;
-    m_writing.RunBeside(kRewritingWork, rewritten, [&] {
+    m_writing.RunBeside(RewritingWork(), rewritten, [&] {
         for (NoteRewrite& note : notes)
             note.after = RewriteLinks(note.before, oldPath, newPath).bytes;
         outcome = WriteRewrites(doc.Storage(), std::move(notes), rewritten.get());
@@ -70,9 +94,9 @@ std::function<void(bool undo)> LinkFollower::Follow(const std::string& oldPath,
     for (const NoteRewrite& note : outcome.written)
         files.push_back(note.file);
     m_writing.ShowAgainIfWritten(files);
-    m_writing.TellFiles(kUnwritten, kCaption, outcome.notWritten, owner);
+    m_writing.TellFiles(Unwritten(), Caption(), outcome.notWritten, owner);
     auto written = std::make_shared<const std::vector<NoteRewrite>>(std::move(outcome.written));
     if (written->empty())
         return {};
-    return m_writing.UndoAlong(written, {kRewritingWork, kNotPutBack, kCaption}, owner);
+    return m_writing.UndoAlong(written, {RewritingWork(), NotPutBack(), Caption()}, owner);
 }
