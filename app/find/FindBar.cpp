@@ -264,6 +264,7 @@ void FindBar::NameForScreenReaders()
 {
     // The placeholder is gone once text is typed; the field keeps its name.
     m_text->setAccessibleName(tr("查找内容"));
+    m_replacement->setAccessibleName(tr("替换内容"));
     const QString scope = tr("搜索范围");
     for (QRadioButton* button : {m_names, m_notes, m_both})
         button->setAccessibleDescription(scope);
