@@ -3,7 +3,6 @@
 #include "CodePage.h"
 #include "PlumaroDoc.h"
 #include "Prompts.h"
-#include "links/LinkRewrite.h"
 
 #include <QCoreApplication>
 #include <memory>
@@ -45,10 +44,9 @@ QString RewritingWork()
 
 } // namespace
 
-std::function<void(bool undo)> LinkFollower::Follow(const std::string& oldPath,
-                                                    const std::string& newPath, QWidget* owner)
+std::function<void(bool undo)> LinkFollower::Follow(const FullPathMap& map, QWidget* owner)
 {
-    if (!m_doc || oldPath == newPath)
+    if (!m_doc || map.Empty())
         return {};
     CPlumaroDoc& doc = *m_doc;
     const CTreeNode* current = doc.m_pCurrent;
@@ -64,13 +62,13 @@ std::function<void(bool undo)> LinkFollower::Follow(const std::string& oldPath,
         // The notes that mention the path are found fast; they alone are read again
         // and looked at link by link.
         const std::vector<std::string> files =
-            NotesMentioning(*m_engine, snapshot, oldPath, edited, looked);
-        found = FindLinkingNotes(files, doc.Storage(), oldPath);
+            NotesMentioning(*m_engine, snapshot, map, edited, looked);
+        found = FindLinkingNotes(files, doc.Storage(), map);
     });
     std::vector<NoteRewrite> notes;
     for (LinkingNote& note : found.notes)
         notes.push_back({std::move(note.file), std::move(note.bytes), {}});
-    const std::size_t editedLinks = editing && m_edited ? m_edited->Count(oldPath) : 0;
+    const std::size_t editedLinks = editing && m_edited ? m_edited->Count(map) : 0;
     const std::size_t noteCount = notes.size() + (editedLinks > 0 ? 1 : 0);
     if (noteCount == 0)
         return {};
@@ -80,14 +78,14 @@ std::function<void(bool undo)> LinkFollower::Follow(const std::string& oldPath,
     if (answer != PromptAnswer::Yes)
         return {};
     if (editedLinks > 0)
-        m_edited->Rewrite(oldPath, newPath);
+        m_edited->Rewrite(map);
 
     auto rewritten = std::make_shared<WorkProgress>();
     rewritten->SetTotal(notes.size());
     RewritesWritten outcome;
     m_writing.RunBeside(RewritingWork(), rewritten, [&] {
         for (NoteRewrite& note : notes)
-            note.after = RewriteLinks(note.before, oldPath, newPath).bytes;
+            note.after = RewriteLinks(note.before, map).bytes;
         outcome = WriteRewrites(doc.Storage(), std::move(notes), rewritten.get());
     });
     std::vector<std::string> files;
