@@ -8,6 +8,7 @@
 #include "ProgressPane.h"
 #include "links/LinkRewrite.h"
 #include "links/LinkingNotes.h"
+#include "tree/NoteWriting.h"
 
 #include <QPointer>
 #include <functional>
@@ -34,12 +35,14 @@ protected:
 
 class LinkFollower {
 public:
-    LinkFollower(CPlumaroDoc& doc, Prompts& prompts) : m_doc(&doc), m_prompts(prompts) {}
+    LinkFollower(CPlumaroDoc& doc, Prompts& prompts)
+        : m_doc(&doc), m_prompts(prompts), m_writing(doc, prompts)
+    {}
     // The note being edited is not written: its links are rewritten in the editor, as
     // an edit the user saves, and left alone by undo and redo.
     void setEditedNoteLinks(EditedNoteLinks* edited) { m_edited = edited; }
     // Where the search of the notes and their rewrite show how far they have come.
-    void setProgressPane(ProgressPane* pane) { m_progressPane = pane; }
+    void setProgressPane(ProgressPane* pane) { m_writing.setProgressPane(pane); }
     // Another notebook comes: the notes kept for finding links go.
     void Forget() { m_engine.reset(); }
 
@@ -49,27 +52,9 @@ public:
     std::function<void(bool undo)> Follow(const FullPathMap& map, QWidget* owner);
 
 private:
-    struct Rewritten {
-        std::string file;
-        std::string before;
-        std::string after;
-    };
-
-    // Runs work on another thread, told to the progress pane as what; returns when it is
-    // done. Not stopped: a stop would leave some notes' links followed and not others.
-    void RunBeside(const QString& what, const std::shared_ptr<WorkProgress>& progress,
-                   const std::function<void()>& work);
-    // Writes each note's bytes of one side where it still holds those of the other;
-    // the notes that could not be written are named.
-    void WriteBack(const std::vector<Rewritten>& notes, bool undo, QWidget* owner);
-    // A box naming the files in text's place for them, when there are any.
-    void TellFiles(const QString& text, const std::vector<std::string>& files, QWidget* owner);
-    // The note shown, unedited, is shown again when its file was written.
-    void ShowAgainIfWritten(const std::vector<std::string>& written);
-
     QPointer<CPlumaroDoc> m_doc;
     Prompts& m_prompts;
     EditedNoteLinks* m_edited = nullptr;
-    QPointer<ProgressPane> m_progressPane;
+    NoteWriting m_writing;
     std::unique_ptr<FindEngine> m_engine; // made at the first change, keeps the notes read
 };

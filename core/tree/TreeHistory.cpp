@@ -87,6 +87,8 @@ struct TreeHistory::Entry {
     CTreeNode* currentBefore = nullptr;
     CTreeNode* currentAfter = nullptr;
     std::size_t bytes = 0;
+    // Nothing of the tree: only what runs alongside.
+    bool outsideOnly = false;
     // A replacement of the whole list: its nodes before and after, in order.
     bool replacesList = false;
     std::vector<CTreeNode*> listBefore;
@@ -211,6 +213,18 @@ void TreeHistory::CommitReplacement(const DocumentState& doc, std::vector<CTreeN
     Push(std::move(entry));
 }
 
+void TreeHistory::CommitAlongside(const DocumentState& doc,
+                                  std::function<void(bool undo)> alongside)
+{
+    ForgetOtherList(doc);
+    auto entry = std::make_unique<Entry>();
+    entry->outsideOnly = true;
+    entry->alongside = std::move(alongside);
+    entry->bytes = sizeof(Entry);
+    m_list = doc.ShareArena();
+    Push(std::move(entry));
+}
+
 void TreeHistory::Push(std::unique_ptr<Entry> entry)
 {
     m_redo.clear();
@@ -225,6 +239,8 @@ bool TreeHistory::WouldChangeNote(bool undo, const CTreeNode* current) const
     if (undo ? m_undo.empty() : m_redo.empty())
         return false;
     const Entry& entry = undo ? *m_undo.back() : *m_redo.back();
+    if (entry.outsideOnly)
+        return false;
     if ((undo ? entry.currentBefore : entry.currentAfter) != current)
         return true;
     return std::ranges::any_of(entry.fields, [current](const Entry::FieldChange& change) {
@@ -309,6 +325,8 @@ void TreeHistory::ApplyReplacement(DocumentState& doc, EditableTree& tree, const
 
 void TreeHistory::Apply(DocumentState& doc, EditableTree& tree, const Entry& entry, bool toBefore)
 {
+    if (entry.outsideOnly)
+        return;
     if (entry.replacesList) {
         ApplyReplacement(doc, tree, entry, toBefore);
         return;
