@@ -132,8 +132,8 @@ IndexDocumentManager::OpenResult IndexDocumentManager::OpenDocumentFile(const QS
     try {
         // Taken before the read: a change in between makes the file differ from it.
         std::optional<FileStamp> stamp = StampOfPath(osName);
-        // Kept deflated as it is read: the whole bytes are never in memory beside the tree.
-        DeflatedCopy known;
+        // Kept compact as it is read: the whole bytes are never in memory beside the tree.
+        CompactCopy known;
         LoadIndexFile(m_document, osName, &known);
         m_lastKnown = std::move(known);
         m_knownStamp = stamp;
@@ -166,7 +166,7 @@ void IndexDocumentManager::ReloadInPlace(std::string bytes)
 {
     emit replacing();
     LoadIndex(m_document, bytes);
-    m_lastKnown = DeflatedCopy(bytes);
+    m_lastKnown = CompactCopy(bytes);
     // Read by the watch, perhaps before the file changed again.
     m_knownStamp.reset();
     emit fileUsed(m_pathName);

@@ -5,9 +5,9 @@
 
 #include "CommandTarget.h"
 #include "Prompts.h"
-#include "files/DeflatedCopy.h"
 #include "files/FileStamp.h"
 #include "history/FileSaveTaker.h"
+#include "index/CompactCopy.h"
 #include "merge/IndexMerge.h"
 
 #include <QObject>
@@ -127,7 +127,7 @@ private:
     Prompts& m_prompts;
     QPointer<QWidget> m_owner;
     QString m_pathName;
-    std::optional<DeflatedCopy> m_lastKnown;
+    std::optional<CompactCopy> m_lastKnown;
     // The file as it was when it held m_lastKnown, where that is sure: a file that still
     // has this stamp needs no reading to be known unchanged.
     std::optional<FileStamp> m_knownStamp;

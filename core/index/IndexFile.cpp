@@ -42,7 +42,7 @@ std::string StoreIndex(const DocumentState& doc)
     return bytes;
 }
 
-void LoadIndexFile(DocumentState& doc, const std::filesystem::path& path, DeflatedCopy* kept)
+void LoadIndexFile(DocumentState& doc, const std::filesystem::path& path, CompactCopy* kept)
 {
     IndexLoader loader;
     ReadFileInPieces(path, [&loader, kept](std::string_view piece) {
@@ -59,7 +59,7 @@ namespace {
 
 // Writes the stored form a piece at a time; kept, when given, gets every piece, so that
 // the form is in memory only where it is wanted whole.
-void StorePieces(DocumentState& doc, const std::filesystem::path& path, DeflatedCopy* kept)
+void StorePieces(DocumentState& doc, const std::filesystem::path& path, CompactCopy* kept)
 {
     WriteFileAtomicallyFrom(path, [&doc, kept](const ByteSink& write) {
         constexpr std::size_t kPiece = 1 << 20;
@@ -88,9 +88,9 @@ void StoreIndexFile(DocumentState& doc, const std::filesystem::path& path)
     StorePieces(doc, path, nullptr);
 }
 
-DeflatedCopy StoreIndexFileKept(DocumentState& doc, const std::filesystem::path& path)
+CompactCopy StoreIndexFileKept(DocumentState& doc, const std::filesystem::path& path)
 {
-    DeflatedCopy kept;
+    CompactCopy kept;
     StorePieces(doc, path, &kept);
     kept.Finish();
     return kept;

@@ -3,7 +3,7 @@
 // write whole files and delegate.
 #pragma once
 
-#include "files/DeflatedCopy.h"
+#include "index/CompactCopy.h"
 #include "index/DocumentState.h"
 
 #include <filesystem>
@@ -22,10 +22,10 @@ std::string StoreIndex(const DocumentState& doc);
 // gets a copy of every byte read. A file that cannot be read throws FileError and leaves
 // the document as it was.
 void LoadIndexFile(DocumentState& doc, const std::filesystem::path& path,
-                   DeflatedCopy* kept = nullptr);
+                   CompactCopy* kept = nullptr);
 
 // Replaces the file atomically with the stored form and then clears m_bTreeModified.
 // On failure (FileError) the old file and the flag stay as they were.
 void StoreIndexFile(DocumentState& doc, const std::filesystem::path& path);
 // The same, giving back the bytes written (for a holder of the version on disk).
-DeflatedCopy StoreIndexFileKept(DocumentState& doc, const std::filesystem::path& path);
+CompactCopy StoreIndexFileKept(DocumentState& doc, const std::filesystem::path& path);

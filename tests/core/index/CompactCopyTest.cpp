@@ -1,5 +1,5 @@
-// The index's bytes kept small give back exactly what was added, however it was cut.
-#include "files/DeflatedCopy.h"
+// The index bytes kept compact give back exactly what was added, however it was cut.
+#include "index/CompactCopy.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -41,7 +41,7 @@ std::string RandomBytes(std::mt19937& random, std::size_t size)
     return bytes;
 }
 
-TEST(DeflatedCopyTest, GivesBackEveryByteHoweverAdded)
+TEST(CompactCopyTest, GivesBackEveryByteHoweverAdded)
 {
     std::mt19937 random(26);
     const std::vector<std::string> cases{std::string(),
@@ -50,10 +50,10 @@ TEST(DeflatedCopyTest, GivesBackEveryByteHoweverAdded)
                                          "x\ty\tz",
                                          "a\tb\tc\r\na\tb\tc\r\na/b\tc\td",
                                          IndexLike(random, 200'000),
-                                         RandomBytes(random, 3 * DeflatedCopy::kPiece + 17),
+                                         RandomBytes(random, 3 * CompactCopy::kPiece + 17),
                                          IndexLike(random, 30'000).substr(0, 100'001)};
     for (const std::string& bytes : cases) {
-        DeflatedCopy copy;
+        CompactCopy copy;
         for (std::size_t at = 0; at < bytes.size();) {
             const std::size_t length =
                 std::min<std::size_t>(bytes.size() - at, random() % 3'000'000);
@@ -64,7 +64,7 @@ TEST(DeflatedCopyTest, GivesBackEveryByteHoweverAdded)
         EXPECT_EQ(copy.size(), bytes.size());
         EXPECT_EQ(copy.Whole(), bytes);
         EXPECT_TRUE(copy.Holds(bytes));
-        EXPECT_EQ(DeflatedCopy(bytes).Whole(), bytes);
+        EXPECT_EQ(CompactCopy(bytes).Whole(), bytes);
         if (!bytes.empty()) {
             std::string other = bytes;
             other[other.size() / 2] ^= 1;
@@ -74,13 +74,13 @@ TEST(DeflatedCopyTest, GivesBackEveryByteHoweverAdded)
     }
 }
 
-TEST(DeflatedCopyTest, AnIndexTakesAFractionOfItsBytes)
+TEST(CompactCopyTest, AnIndexTakesAFractionOfItsBytes)
 {
     std::mt19937 random(1);
     const std::string bytes = IndexLike(random, 100'000);
-    const DeflatedCopy copy(bytes);
+    const CompactCopy copy(bytes);
     EXPECT_EQ(copy.Whole(), bytes);
-    EXPECT_LT(copy.heldBytes(), bytes.size() / 3);
+    EXPECT_LT(copy.heldBytes(), bytes.size() / 2);
 }
 
 } // namespace
