@@ -8,8 +8,6 @@
 
 namespace {
 
-using Copies = ConflictCopyWatcher::Copies;
-
 using Listing = ConflictCopyWatcher::Listing;
 
 Listing ListCopies(const std::filesystem::path& folder, bool fresh)

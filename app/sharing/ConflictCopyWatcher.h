@@ -1,9 +1,9 @@
 // Watches one folder for the conflict copies sync tools make of the files in it: the
-// folder is looked through when it is first named (its copies taken from the cache when it
-// has not changed since the last look), and again whenever it changes, so that finding a
-// file's copies costs nothing more. A notes folder may hold a million
-// files: looking through it takes a good part of a second, so it is done on a thread of
-// its own, once the window had its chance to paint.
+// folder is looked through when it is first named (its copies taken from the cache when
+// it has not changed since the last look), and again whenever it changes, so that finding
+// a file's copies costs nothing more. A notes folder may hold a million files: looking
+// through it takes a good part of a second, so it is done on a thread of its own, once the
+// window had its chance to paint.
 #pragma once
 
 #include <QFileSystemWatcher>
@@ -23,6 +23,11 @@ class ConflictCopyWatcher : public QObject {
 public:
     // Copies' names by the name of the file they were made of.
     using Copies = std::map<std::string, std::vector<std::string>, std::less<>>;
+    // What one look found; not settled: too soon after a change to be kept for later.
+    struct Listing {
+        Copies copies;
+        bool settled = true;
+    };
 
     // A change in the folder is looked at once this long has passed without another:
     // a save or a sync makes several at once.
@@ -49,13 +54,6 @@ public:
 signals:
     // The copies in the folder are others than before (some came or went).
     void copiesChanged();
-
-public:
-    // What one look found; not settled: too soon after a change to be kept for later.
-    struct Listing {
-        Copies copies;
-        bool settled = true;
-    };
 
 private:
     void LookInBackground();
