@@ -3,8 +3,6 @@
 #include "history/Compression.h"
 
 #include <algorithm>
-#include <thread>
-#include <utility>
 
 namespace {
 
@@ -138,12 +136,6 @@ std::string Decode(std::string_view coded, std::size_t size)
     return bytes;
 }
 
-// Coding takes about as long as reading the index: a few threads keep up.
-std::size_t MostCodingAtOnce()
-{
-    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 2);
-}
-
 } // namespace
 
 CompactCopy::CompactCopy(std::string_view bytes)
@@ -152,50 +144,32 @@ CompactCopy::CompactCopy(std::string_view bytes)
     Finish();
 }
 
-CompactCopy::~CompactCopy()
-{
-    // The threads' results go with it; they hold nothing of this object's.
-    for (std::future<Piece>& piece : m_coding)
-        piece.wait();
-}
-
 void CompactCopy::Append(std::string_view bytes)
 {
     m_size += bytes.size();
     while (!bytes.empty()) {
+        // Whole pieces are coded where they are, without a copy.
         if (m_open.empty() && bytes.size() >= kPiece) {
-            Hand(std::string(bytes.substr(0, kPiece)));
+            m_pieces.push_back(Piece{Code(bytes.substr(0, kPiece)), kPiece});
             bytes.remove_prefix(kPiece);
             continue;
         }
         const std::size_t taken = std::min(bytes.size(), kPiece - m_open.size());
         m_open.append(bytes.substr(0, taken));
         bytes.remove_prefix(taken);
-        if (m_open.size() == kPiece)
-            Hand(std::exchange(m_open, std::string()));
+        if (m_open.size() == kPiece) {
+            m_pieces.push_back(Piece{Code(m_open), kPiece});
+            m_open.clear();
+        }
     }
-}
-
-void CompactCopy::Hand(std::string bytes)
-{
-    while (m_coding.size() >= MostCodingAtOnce()) {
-        m_pieces.push_back(m_coding.front().get());
-        m_coding.pop_front();
-    }
-    m_coding.push_back(std::async(std::launch::async, [bytes = std::move(bytes)] {
-        return Piece{Code(bytes), bytes.size()};
-    }));
 }
 
 void CompactCopy::Finish()
 {
-    for (std::future<Piece>& piece : m_coding)
-        m_pieces.push_back(piece.get());
-    m_coding.clear();
-    if (!m_open.empty()) {
-        m_pieces.push_back(Piece{Code(m_open), m_open.size()});
-        m_open = std::string();
-    }
+    if (m_open.empty())
+        return;
+    m_pieces.push_back(Piece{Code(m_open), m_open.size()});
+    m_open = std::string();
 }
 
 std::size_t CompactCopy::heldBytes() const

@@ -4,15 +4,13 @@
 // third of that here. A line names its parent by the parent's full path, which is the
 // position and name of a line shortly before it, and a note's file name is mostly the one
 // before it: each line is kept as what the line before did not foretell. Bytes are taken
-// in any pieces as they are read or written and coded in pieces of their own by a few
-// threads beside the one adding them, so that neither the whole bytes nor much time of
-// the adding thread is ever needed. Any bytes come back as they were given.
+// in any pieces as they are read or written and coded a piece of their own at a time, so
+// that the whole bytes are never needed (coding a million lines takes about a tenth of a
+// second, deflating them nearly a second). Any bytes come back as they were given.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <future>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,13 +21,10 @@ public:
 
     CompactCopy() = default;
     explicit CompactCopy(std::string_view bytes);
-    CompactCopy(CompactCopy&&) noexcept = default;
-    CompactCopy& operator=(CompactCopy&&) noexcept = default;
-    ~CompactCopy();
 
     // Adds bytes at the end.
     void Append(std::string_view bytes);
-    // Waits for the pieces being coded; before Whole or Holds.
+    // Codes what is left of the last piece; before Whole or Holds.
     void Finish();
 
     std::uint64_t size() const { return m_size; }
@@ -44,10 +39,7 @@ private:
         std::string coded;
         std::size_t size = 0;
     };
-    void Hand(std::string bytes);
-
     std::vector<Piece> m_pieces;
     std::string m_open; // the last piece, still being filled
-    std::deque<std::future<Piece>> m_coding;
     std::uint64_t m_size = 0;
 };
