@@ -21,9 +21,10 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::size_t kSmallPage = 4096;
 // The size of the blocks ObjectBlocks and TextBlocks fill after their first.
 constexpr std::size_t kBlockAhead = std::size_t{4} << 20;
-// Blocks made ready and not taken yet: enough that the loader never waits for one, few
-// enough that blocks it will not need do not add to the peak while it loads.
-constexpr std::size_t kMostWaitingAhead = 4;
+// Blocks made ready and not taken yet: enough that the loader never waits for one (making
+// one takes a fraction of the time filling it does), few enough that blocks it will not
+// need do not add to the peak while it loads (two instead of four: 8 MB less at 1M).
+constexpr std::size_t kMostWaitingAhead = 2;
 // MADV_POPULATE_WRITE, which the C library's headers may not name yet.
 #ifdef MADV_POPULATE_WRITE
 constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
