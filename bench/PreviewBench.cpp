@@ -1,6 +1,7 @@
-// The note preview after a keystroke: a 60 KB note typed into, from the key to the page
-// shown (the pause the preview waits for included), and the rendering alone, for a note
-// of mixed Markdown and for one of nested lists (runs offscreen).
+// The note preview after a keystroke: a 60 KB note typed into (a character, Enter, a
+// character in a table cell), from the key to the page shown, and a new page rendered
+// alone, for a note of mixed Markdown, one of nested lists and one of prose (runs
+// offscreen).
 #include "BenchPrompts.h"
 #include "PlumaroDoc.h"
 #include "PlumaroView.h"
@@ -18,6 +19,7 @@
 #include <QWidget>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <string>
 
 namespace {
 
@@ -111,34 +113,65 @@ const QString& NoteOf(const benchmark::State& state)
     return notes[state.range(0)];
 }
 
+const char* const kNoteLabels[] = {"a table every 300 bytes, 60 KB", "nested lists, 60 KB",
+                                   "prose, 60 KB"};
+
 void Label(benchmark::State& state)
 {
-    static const char* const labels[] = {"a table every 300 bytes, 60 KB", "nested lists, 60 KB",
-                                         "prose, 60 KB"};
-    state.SetLabel(labels[state.range(0)]);
+    state.SetLabel(kNoteLabels[state.range(0)]);
 }
 
-// A character typed in the middle of the note, until the preview has shown it.
+// Where the key is typed, by the benchmark's second argument: a character in the middle
+// of the note, Enter there (splitting a paragraph, or a list item), or a character in the
+// table cell nearest the middle.
+int KeyPlace(const benchmark::State& state, const QString& note)
+{
+    const int middle = int(note.size() / 2);
+    if (state.range(1) != 2)
+        return middle;
+    const qsizetype cell = note.indexOf(QStringLiteral("~~旧~~"), middle);
+    return cell < 0 ? middle : int(cell + 3);
+}
+
+QString KeyOf(const benchmark::State& state)
+{
+    return state.range(1) == 1 ? QStringLiteral("\n") : QStringLiteral("x");
+}
+
+void KeyLabel(benchmark::State& state)
+{
+    static const char* const keys[] = {"a character", "Enter", "a character in a table cell"};
+    state.SetLabel(std::string(kNoteLabels[state.range(0)]) + ": " + keys[state.range(1)]);
+}
+
+// A key typed into the note, until the preview has shown it.
 void BM_PreviewAfterKeystroke(benchmark::State& state)
 {
     PreviewWindow window(NoteOf(state));
     QTextCursor cursor = window.editor().textCursor();
-    cursor.setPosition(int(window.editor().document()->characterCount() / 2));
+    cursor.setPosition(KeyPlace(state, NoteOf(state)));
     window.editor().setTextCursor(cursor);
+    const QString key = KeyOf(state);
     QEventLoop loop;
     QObject::connect(&window.preview(), &NotePreview::rendered, &loop, &QEventLoop::quit);
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        window.editor().insertPlainText(QStringLiteral("x"));
+        window.editor().insertPlainText(key);
         loop.exec();
         QApplication::processEvents(); // the page's paint
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
     }
-    Label(state);
+    KeyLabel(state);
 }
 BENCHMARK(BM_PreviewAfterKeystroke)
-    ->DenseRange(0, 2)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({0, 2})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({2, 0})
+    ->Args({2, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -3,10 +3,12 @@
 #include "CodePage.h"
 #include "MimeAppsList.h"
 #include "Profile.h"
+#include "VectorPicture.h"
 #include "files/FileError.h"
 #include "files/FileIo.h"
 #include "files/OpenFileLimit.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -307,15 +309,14 @@ bool UnregisterProgram(DesktopRegistration& registration, Profile& profile)
 QIcon ProgramIcon()
 {
     InitDesktopFiles();
-    QIcon icon;
-    for (const QString& file : QDir(QStringLiteral(":/desktop/icons"))
-                                   .entryList({kProgramIcon + QStringLiteral("-*.png")}))
-        icon.addFile(QStringLiteral(":/desktop/icons/") + file);
-    return icon;
+    return VectorIcon(QStringLiteral(":/desktop/icons/") + kProgramIcon + QStringLiteral(".svg"));
 }
 
 QString UnregisterReport(bool complete)
 {
-    return complete ? QStringLiteral("系统注册项已被移除并且相应的 INI 文件（假如存在）也被删除。")
-                    : QStringLiteral("不是所有的系统注册项（或 INI 文件）都被移除。");
+    return complete ? QCoreApplication::translate(
+                          "DesktopRegistration",
+                          "系统注册项已被移除并且相应的 INI 文件（假如存在）也被删除。")
+                    : QCoreApplication::translate("DesktopRegistration",
+                                                  "不是所有的系统注册项（或 INI 文件）都被移除。");
 }

@@ -1,8 +1,13 @@
 #!/usr/bin/env python3
-"""Draws the toolbar's eight pictures (40 x 19 pixels, 16 colours) as PNG files.
+"""Draws the toolbar's eight pictures (40 x 19 units, 16 colours) as SVG and PNG files.
 
-Each picture is drawn below as character art, one character per pixel, and centred in
-its 40 x 19 frame. Run from anywhere; it writes resources/toolbar/*.png next to itself:
+Each picture is drawn below as character art, one character per unit, and centred in
+its 40 x 19 frame. The SVG files are what the program shows: each unit a square, so the
+picture is as sharp at any scale of the screen as at 100 %. Beside each one,
+NAME-dark.svg is the same picture ringed by a light line, for a dark palette, where the
+black outlines would vanish into the button face. The PNG files are the pictures at
+100 %, which the tests hold the SVG renderings to. Run from anywhere; it writes
+resources/toolbar/* next to itself:
 
     python3 resources/make_toolbar_pictures.py
 """
@@ -209,6 +214,48 @@ def centred(rows):
     return pixels
 
 
+# The ring drawn around a picture for dark palettes, on the transparent units that touch it.
+HALO = (208, 208, 208)
+
+
+def with_halo(pixels):
+    """The picture's indexes with -1 on every transparent unit next to a drawn one."""
+    ringed = [row[:] for row in pixels]
+    for y in range(HEIGHT):
+        for x in range(WIDTH):
+            if pixels[y][x] != 0:
+                continue
+            near = [pixels[j][i] for j in range(max(y - 1, 0), min(y + 2, HEIGHT))
+                    for i in range(max(x - 1, 0), min(x + 2, WIDTH))]
+            if any(index != 0 for index in near):
+                ringed[y][x] = -1
+    return ringed
+
+
+def svg(pixels):
+    """One path per colour, each run of a row's units one rectangle of it."""
+    colours = list(PALETTE.values())
+    runs = {}
+    for y, row in enumerate(pixels):
+        x = 0
+        while x < WIDTH:
+            end = x
+            while end < WIDTH and row[end] == row[x]:
+                end += 1
+            if row[x] != 0:
+                runs.setdefault(row[x], []).append(f"M{x} {y}h{end - x}v1h-{end - x}z")
+            x = end
+    lines = [
+        f'<svg xmlns="http://www.w3.org/2000/svg" width="{WIDTH}" height="{HEIGHT}" '
+        f'viewBox="0 0 {WIDTH} {HEIGHT}" shape-rendering="crispEdges">'
+    ]
+    for index in sorted(runs):
+        colour = HALO if index < 0 else colours[index][:3]
+        lines.append('<path fill="#%02x%02x%02x" d="%s"/>' % (*colour, "".join(runs[index])))
+    lines.append("</svg>")
+    return "\n".join(lines) + "\n"
+
+
 def chunk(kind, data):
     body = kind + data
     return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
@@ -236,7 +283,10 @@ def main():
     folder = pathlib.Path(__file__).resolve().parent / "toolbar"
     folder.mkdir(exist_ok=True)
     for name, art in PICTURES.items():
-        (folder / f"{name}.png").write_bytes(png(centred(rows_of(art))))
+        pixels = centred(rows_of(art))
+        (folder / f"{name}.png").write_bytes(png(pixels))
+        (folder / f"{name}.svg").write_text(svg(pixels))
+        (folder / f"{name}-dark.svg").write_text(svg(with_halo(pixels)))
 
 
 if __name__ == "__main__":

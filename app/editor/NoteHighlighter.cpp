@@ -1,8 +1,11 @@
 #include "editor/NoteHighlighter.h"
 
 #include "CodePage.h"
+#include "PaletteTone.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTextBlock>
@@ -69,17 +72,12 @@ NoteHighlighter::NoteHighlighter(QTextDocument& document, PathExists exists)
         connect(&document, &QTextDocument::contentsChange, this, [this] { m_stale = true; });
     setDocument(&document);
 
-    m_link.setForeground(QColor(0x1A, 0x5F, 0xB4));
+    m_dark = IsDarkPalette(QGuiApplication::palette());
+    ChooseColours();
     m_link.setFontUnderline(true);
-    m_missingLink.setForeground(QColor(0xB0, 0x30, 0x30));
     m_missingLink.setUnderlineStyle(QTextCharFormat::DashUnderline);
-    m_missingLink.setUnderlineColor(QColor(0xB0, 0x30, 0x30));
     m_code.setFontFamilies({QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
-    m_code.setBackground(QColor(0xEE, 0xEE, 0xEE));
     m_heading.setFontWeight(QFont::Bold);
-    m_heading.setForeground(QColor(0x20, 0x3A, 0x70));
-    m_quote.setForeground(QColor(0x60, 0x60, 0x60));
-    m_listMark.setForeground(QColor(0xA0, 0x50, 0x00));
     m_listMark.setFontWeight(QFont::Bold);
     m_strong.setFontWeight(QFont::Bold);
     m_emphasis.setFontItalic(true);
@@ -114,6 +112,28 @@ void NoteHighlighter::nodesChanged()
             rehighlightBlock(block);
         }
     }
+}
+
+void NoteHighlighter::setDarkPalette(bool dark)
+{
+    if (m_dark == dark)
+        return;
+    m_dark = dark;
+    ChooseColours();
+    RehighlightQuietly();
+}
+
+void NoteHighlighter::ChooseColours()
+{
+    // On a dark palette the same hues, light enough to read on its dark editor.
+    const QColor missing = m_dark ? QColor(0xFF, 0x80, 0x80) : QColor(0xB0, 0x30, 0x30);
+    m_link.setForeground(m_dark ? QColor(0x7C, 0xB8, 0xFF) : QColor(0x1A, 0x5F, 0xB4));
+    m_missingLink.setForeground(missing);
+    m_missingLink.setUnderlineColor(missing);
+    m_code.setBackground(m_dark ? QColor(0x40, 0x40, 0x40) : QColor(0xEE, 0xEE, 0xEE));
+    m_heading.setForeground(m_dark ? QColor(0xA8, 0xC4, 0xFF) : QColor(0x20, 0x3A, 0x70));
+    m_quote.setForeground(m_dark ? QColor(0xB0, 0xB0, 0xB0) : QColor(0x60, 0x60, 0x60));
+    m_listMark.setForeground(m_dark ? QColor(0xF0, 0xA0, 0x40) : QColor(0xA0, 0x50, 0x00));
 }
 
 void NoteHighlighter::RehighlightQuietly()

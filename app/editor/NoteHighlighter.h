@@ -28,6 +28,9 @@ public:
     // The nodes changed: links may have found or lost their node, so the blocks holding
     // links are looked at again.
     void nodesChanged();
+    // Colours for a dark palette or a light one; the text is looked at again when they
+    // change. A new highlighter takes the application's palette.
+    void setDarkPalette(bool dark);
 
     // The path (code-page bytes) of the link holding this position of the text, or
     // touching it from either side; none when no link does.
@@ -44,6 +47,7 @@ private:
     // Looks at every block again without telling the document's watchers: the look
     // changes, the text does not, and the note must not count as edited.
     void RehighlightQuietly();
+    void ChooseColours();
     void MarkMarkdown(const QString& text);
     void MarkCode(int blockStart, int blockLength);
     // Marks the block's links; a hash of where they and the code are in it, for the
@@ -53,6 +57,7 @@ private:
     PathExists m_exists;
     QMetaObject::Connection m_staleOnChange;
     bool m_markdown = false;
+    bool m_dark = false;
     bool m_stale = true;
     QString m_text; // what m_scan was taken from
     NoteLinkScan m_scan;

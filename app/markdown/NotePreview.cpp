@@ -1,6 +1,7 @@
 #include "markdown/NotePreview.h"
 
 #include "CodePage.h"
+#include "PaletteTone.h"
 #include "PlumaroDoc.h"
 #include "markdown/MarkdownHtml.h"
 
@@ -9,17 +10,25 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextFragment>
+#include <QTextImageFormat>
 #include <QThread>
 
 namespace {
 
-const QString kPageStyle =
-    QStringLiteral("pre { background-color: #f4f4f4; }"
-                   "code { background-color: #f4f4f4; }"
-                   ".missing-link { color: #a00000; text-decoration: line-through; }"
-                   ".picture-placeholder { color: #a00000; }"
-                   "table { border-collapse: collapse; }"
-                   "th, td { border: 1px solid #c0c0c0; padding: 2px 6px; }");
+// The page's text takes the palette's colours; these are chosen to read on its base.
+QString PageStyle(const QPalette& palette)
+{
+    const bool dark = IsDarkPalette(palette);
+    return QStringLiteral("pre { background-color: %1; }"
+                          "code { background-color: %1; }"
+                          ".missing-link { color: %2; text-decoration: line-through; }"
+                          ".picture-placeholder { color: %2; }"
+                          "table { border-collapse: collapse; }"
+                          "th, td { border: 1px solid %3; padding: 2px 6px; }")
+        .arg(dark ? u"#3a3a3a" : u"#f4f4f4", dark ? u"#ff8080" : u"#a00000",
+             dark ? u"#707070" : u"#c0c0c0");
+}
 
 bool OpensInBrowser(const QUrl& url)
 {
@@ -31,19 +40,19 @@ bool OpensInBrowser(const QUrl& url)
 
 namespace {
 
-// What a rendering thread is given and gives back.
-struct PreviewJob {
-    QString html;
-    std::unique_ptr<QTextDocument> page;
-};
+// A change of blocks holding more HTML than this builds a new page in the background,
+// where laying the page out again would take longer than building it.
+constexpr std::size_t kChangedInPlace = 16 * 1024;
 
 // A page whose pictures come from the notebook only: no page, style or network.
 class PreviewPage : public QTextDocument {
 public:
-    PreviewPage(PreviewPictures& pictures, const std::string& home)
+    PreviewPage(PreviewPictures& pictures, const std::string& home, const QString& style)
         : m_pictures(pictures), m_home(home)
     {
-        setDefaultStyleSheet(kPageStyle);
+        setDefaultStyleSheet(style);
+        // Only the note is edited; the page it shows keeps no steps to take back.
+        setUndoRedoEnabled(false);
     }
 
 protected:
@@ -59,16 +68,33 @@ private:
     std::string m_home;
 };
 
+std::size_t BytesOf(const std::vector<std::string>& html, const PreviewBlocks::Change& change)
+{
+    std::size_t bytes = 0;
+    for (std::size_t index = change.first; index < change.first + change.newCount; ++index)
+        bytes += html[index].size();
+    return bytes;
+}
+
 } // namespace
+
+// What a rendering thread is given and gives back.
+struct NotePreview::PreviewJob {
+    MarkdownBlocks blocks;
+    std::unique_ptr<QTextDocument> page;
+    PreviewBlocks built;
+};
 
 NotePreview::NotePreview(CPlumaroDoc& doc, QPlainTextEdit& editor, QWidget* parent)
     : QTextBrowser(parent), m_doc(doc), m_editor(editor)
 {
     setOpenLinks(false);
     setOpenExternalLinks(false);
+    setAccessibleName(tr("预览"));
+    setAccessibleDescription(tr("当前节点文件按 Markdown 排版的样子"));
     m_renderSoon.setSingleShot(true);
     m_renderSoon.setInterval(0);
-    connect(&m_renderSoon, &QTimer::timeout, this, &NotePreview::RenderInBackground);
+    connect(&m_renderSoon, &QTimer::timeout, this, &NotePreview::RenderChange);
     connect(&m_editor, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_following)
             return;
@@ -78,6 +104,7 @@ NotePreview::NotePreview(CPlumaroDoc& doc, QPlainTextEdit& editor, QWidget* pare
             m_renderSoon.start();
     });
     connect(this, &QTextBrowser::anchorClicked, this, &NotePreview::OnAnchorClicked);
+    connect(&m_pictures, &PreviewPictures::pictureRead, this, &NotePreview::OnPictureRead);
     hide();
 }
 
@@ -103,10 +130,10 @@ void NotePreview::setFollowing(bool following)
 
 std::unique_ptr<QTextDocument> NotePreview::NewPage()
 {
-    return std::make_unique<PreviewPage>(m_pictures, m_doc.m_strHome);
+    return std::make_unique<PreviewPage>(m_pictures, m_doc.m_strHome, PageStyle(palette()));
 }
 
-QString NotePreview::PageOfEditor()
+MarkdownBlocks NotePreview::BlocksOfEditor()
 {
     QString text = m_editor.document()->toRawText();
     text.replace(QChar::ParagraphSeparator, u'\n');
@@ -122,7 +149,7 @@ QString NotePreview::PageOfEditor()
         return PreviewPictures::SourceOf(m_doc.m_strHome, destination);
     };
     page.taskLinks = true;
-    return QString::fromStdString(MarkdownToHtml(text.toStdString(), page));
+    return MarkdownToBlocks(text.toStdString(), page);
 }
 
 void NotePreview::RenderNow()
@@ -131,52 +158,93 @@ void NotePreview::RenderNow()
     // The page being made in the background is older than this one: it is made again.
     if (m_thread)
         m_changedMeanwhile = true;
-    const QString html = PageOfEditor();
-    std::unique_ptr<QTextDocument> page = NewPage();
-    page->setHtml(html);
-    Show(std::move(page), html);
+    PreviewJob job{BlocksOfEditor(), NewPage(), {}};
+    job.built.Build(*job.page, job.blocks.html);
+    Show(job);
 }
 
-void NotePreview::RenderInBackground()
+void NotePreview::RenderChange()
 {
     m_changedMeanwhile = false;
+    MarkdownBlocks blocks = BlocksOfEditor();
+    const PreviewBlocks::Change change = m_blocks.ChangeTo(blocks.html);
+    if (!m_page || BytesOf(blocks.html, change) > kChangedInPlace) {
+        RenderInBackground(std::move(blocks));
+        return;
+    }
+    const int scrolled = verticalScrollBar()->value();
+    m_blocks.Replace(*m_page, std::move(blocks.html));
+    verticalScrollBar()->setValue(scrolled);
+    Shown(std::move(blocks.taskLines));
+}
+
+void NotePreview::RenderInBackground(MarkdownBlocks blocks)
+{
     auto job = std::make_shared<PreviewJob>();
-    job->html = PageOfEditor();
+    job->blocks = std::move(blocks);
     job->page = NewPage();
-    // Made here, filled from the HTML there, and handed back to this thread to be shown.
+    // Made here, filled there, and handed back to this thread to be shown.
     job->page->moveToThread(nullptr);
     QThread* gui = thread();
     m_thread = QThread::create([job, gui] {
         job->page->moveToThread(QThread::currentThread());
-        job->page->setHtml(job->html);
+        job->built.Build(*job->page, job->blocks.html);
         job->page->moveToThread(gui);
     });
     connect(m_thread, &QThread::finished, this, [this, job] {
         m_thread->deleteLater();
         m_thread = nullptr;
         if (m_following)
-            Show(std::move(job->page), job->html);
+            Show(*job);
         if (m_following && m_changedMeanwhile)
             m_renderSoon.start();
     });
     m_thread->start();
 }
 
-void NotePreview::Show(std::unique_ptr<QTextDocument> page, const QString& html)
+void NotePreview::Show(PreviewJob& job)
 {
     const int scrolled = verticalScrollBar()->value();
-    setDocument(page.get());
-    m_page = std::move(page);
-    m_html = html;
+    setDocument(job.page.get());
+    m_page = std::move(job.page);
+    m_blocks = std::move(job.built);
     verticalScrollBar()->setValue(scrolled);
+    Shown(std::move(job.blocks.taskLines));
+}
+
+void NotePreview::Shown(std::vector<std::size_t> taskLines)
+{
+    m_taskLines = std::move(taskLines);
+    m_html.clear();
+    for (const std::string& block : m_blocks.html())
+        m_html += QString::fromStdString(block);
     emit rendered();
+}
+
+void NotePreview::OnPictureRead(const QString& source)
+{
+    if (!m_page)
+        return;
+    // The page keeps what it was given for a picture: the placeholder is replaced, and
+    // only the places that show this picture are laid out again.
+    const QUrl name(source);
+    m_page->addResource(QTextDocument::ImageResource, name,
+                        m_pictures.Picture(m_doc.m_strHome, source));
+    for (QTextBlock block = m_page->begin(); block.isValid(); block = block.next()) {
+        for (auto piece = block.begin(); !piece.atEnd(); ++piece) {
+            const QTextFragment fragment = piece.fragment();
+            if (fragment.charFormat().isImageFormat() &&
+                fragment.charFormat().toImageFormat().name() == source)
+                m_page->markContentsDirty(fragment.position(), fragment.length());
+        }
+    }
 }
 
 void NotePreview::OnAnchorClicked(const QUrl& url)
 {
     const QString href = url.toString(QUrl::FullyEncoded);
-    if (const std::optional<std::size_t> line = TaskLineOf(href.toStdString())) {
-        TickTask(*line);
+    if (const std::optional<std::size_t> number = TaskOf(href.toStdString())) {
+        TickTask(*number);
     } else if (href.startsWith(QLatin1String(kNodeScheme.data(), kNodeScheme.size()))) {
         emit nodeLinkActivated(QUrl::fromPercentEncoding(href.mid(kNodeScheme.size()).toUtf8()));
     } else if (OpensInBrowser(url)) {
@@ -184,9 +252,12 @@ void NotePreview::OnAnchorClicked(const QUrl& url)
     }
 }
 
-void NotePreview::TickTask(std::size_t line)
+void NotePreview::TickTask(std::size_t number)
 {
-    const QTextBlock block = m_editor.document()->findBlockByNumber(int(line) - 1);
+    if (number > m_taskLines.size())
+        return;
+    const QTextBlock block =
+        m_editor.document()->findBlockByNumber(int(m_taskLines[number - 1]) - 1);
     if (!block.isValid())
         return;
     // The marks before a task box are ASCII: its place in bytes is its place in

@@ -1,9 +1,11 @@
 // The current note as formatted text beside the editor: the editor's text read as
-// Markdown and rendered again after each change while the preview is shown. Node links
+// Markdown and rendered again after each change while the preview is shown, replacing in
+// the page only the blocks the change touched. Node links
 // go to their nodes, web addresses open in the user's browser, and a click on a task
 // box ticks it in the editor, as an edit the user saves or takes back.
 #pragma once
 
+#include "markdown/PreviewBlocks.h"
 #include "markdown/PreviewPictures.h"
 
 #include <QTextBrowser>
@@ -11,8 +13,10 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 class CPlumaroDoc;
+struct MarkdownBlocks;
 class QPlainTextEdit;
 class QThread;
 
@@ -35,7 +39,7 @@ public:
     // Shown, and following the editor; hidden, it renders nothing.
     void setFollowing(bool following);
     bool following() const { return m_following; }
-    // Renders the editor's text at once, here.
+    // Renders the editor's text at once, here, as a new page.
     void RenderNow();
     // The page last shown, as the note's HTML.
     const QString& renderedHtml() const { return m_html; }
@@ -47,25 +51,35 @@ signals:
     void rendered();
 
 private:
-    // The note's HTML.
-    QString PageOfEditor();
-    // The page's document is made from its HTML on a thread of its own: the longest part.
-    void RenderInBackground();
-    void Show(std::unique_ptr<QTextDocument> page, const QString& html);
+    struct PreviewJob;
+
+    // The note's HTML, block by block.
+    MarkdownBlocks BlocksOfEditor();
+    // An empty page styled for the palette now shown.
     std::unique_ptr<QTextDocument> NewPage();
+    // A change of a few blocks is made in the page shown; a new page, or one most of
+    // whose blocks changed, is built on a thread of its own, the longest part.
+    void RenderChange();
+    void RenderInBackground(MarkdownBlocks blocks);
+    void Show(PreviewJob& job);
+    void Shown(std::vector<std::size_t> taskLines);
     void OnAnchorClicked(const QUrl& url);
-    void TickTask(std::size_t line);
+    void OnPictureRead(const QString& source);
+    void TickTask(std::size_t number);
 
     CPlumaroDoc& m_doc;
     QPlainTextEdit& m_editor;
     NodeKnown m_nodeKnown;
-    PreviewPictures m_pictures; // on this thread only: pages read pictures as they are shown
+    PreviewPictures m_pictures; // on this thread only: pages ask for pictures as they are shown
     // Changes of one pass of the event loop make one rendering.
     QTimer m_renderSoon;
     QThread* m_thread = nullptr;
     // The text changed while a rendering ran: it is rendered again when that one ends.
     bool m_changedMeanwhile = false;
     std::unique_ptr<QTextDocument> m_page;
+    PreviewBlocks m_blocks;
     QString m_html;
+    // The line of each task box of the page shown, by number.
+    std::vector<std::size_t> m_taskLines;
     bool m_following = false;
 };

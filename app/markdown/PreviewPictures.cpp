@@ -3,6 +3,7 @@
 #include "CodePage.h"
 #include "notes/NotePictures.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QImageReader>
@@ -88,6 +89,47 @@ std::optional<std::string> PreviewPictures::SourceOf(std::string_view home,
                .toStdString();
 }
 
+namespace {
+
+// The picture in file, scaled to fit, or a placeholder that says why not.
+QImage ReadPicture(const fs::path& file)
+{
+    QImageReader reader(QFile::decodeName(file.c_str()));
+    reader.setAllocationLimit(PreviewPictures::kReadLimitMB);
+    const QSize size = reader.size();
+    if (!reader.canRead() || !size.isValid())
+        return PicturePlaceholder(QCoreApplication::translate("PreviewPictures", "不是图片：") +
+                                  LeafOf(file));
+    constexpr int kLargest = PreviewPictures::kLargestSide;
+    if (size.width() > kLargest || size.height() > kLargest)
+        reader.setScaledSize(size.scaled(kLargest, kLargest, Qt::KeepAspectRatio));
+    QImage picture = reader.read();
+    if (picture.isNull())
+        return PicturePlaceholder(
+            (reader.error() == QImageReader::InvalidDataError
+                 ? QCoreApplication::translate("PreviewPictures", "不是图片：")
+                 : QCoreApplication::translate("PreviewPictures", "图片无法显示：")) +
+            LeafOf(file));
+    // A format that reads only at full size is scaled once read.
+    if (picture.width() > kLargest || picture.height() > kLargest)
+        picture = picture.scaled(kLargest, kLargest, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return picture;
+}
+
+} // namespace
+
+PreviewPictures::PreviewPictures()
+{
+    // One picture at a time: each may take up to the reading limit.
+    m_reader.setMaxThreadCount(1);
+}
+
+PreviewPictures::~PreviewPictures()
+{
+    m_reader.clear();
+    m_reader.waitForDone();
+}
+
 QImage PreviewPictures::Picture(std::string_view home, const QString& source)
 {
     const std::optional<PictureFile> named =
@@ -96,45 +138,45 @@ QImage PreviewPictures::Picture(std::string_view home, const QString& source)
                      QUrl::fromPercentEncoding(source.mid(kScheme.size()).toLatin1()).toStdString())
             : std::nullopt;
     if (!named)
-        return PicturePlaceholder(QStringLiteral("图片不在笔记本的文件夹中"));
+        return PicturePlaceholder(
+            QCoreApplication::translate("PreviewPictures", "图片不在笔记本的文件夹中"));
     const auto& [file, folder] = *named;
     if (!StaysInside(file, folder))
-        return PicturePlaceholder(QStringLiteral("图片不在笔记本的文件夹中：") + LeafOf(file));
+        return PicturePlaceholder(
+            QCoreApplication::translate("PreviewPictures", "图片不在笔记本的文件夹中：") +
+            LeafOf(file));
     const QFileInfo info(QFile::decodeName(file.c_str()));
     if (!info.isFile())
-        return PicturePlaceholder(QStringLiteral("找不到图片：") + LeafOf(file));
+        return PicturePlaceholder(QCoreApplication::translate("PreviewPictures", "找不到图片：") +
+                                  LeafOf(file));
     const QString key = info.canonicalFilePath() + u'\n' + QString::number(info.size()) + u'\n' +
                         QString::number(info.lastModified().toMSecsSinceEpoch());
     if (const auto kept = m_kept.constFind(key); kept != m_kept.cend())
         return *kept;
-    const QImage picture = Read(file);
+    if (!m_reading.contains(key)) {
+        m_reading.insert(key);
+        m_reader.start([this, file = file, key, source] {
+            const QImage picture = ReadPicture(file);
+            QMetaObject::invokeMethod(
+                this,
+                [this, key, source, picture] {
+                    m_reading.remove(key);
+                    Keep(key, picture);
+                    emit pictureRead(source);
+                },
+                Qt::QueuedConnection);
+        });
+    }
+    return PicturePlaceholder(QCoreApplication::translate("PreviewPictures", "正在读取图片：") +
+                              LeafOf(file));
+}
+
+void PreviewPictures::Keep(const QString& key, const QImage& picture)
+{
     if (m_keptBytes + picture.sizeInBytes() > kKeptBytes) {
         m_kept.clear();
         m_keptBytes = 0;
     }
     m_kept.insert(key, picture);
     m_keptBytes += picture.sizeInBytes();
-    return picture;
-}
-
-QImage PreviewPictures::Read(const fs::path& file)
-{
-    QImageReader reader(QFile::decodeName(file.c_str()));
-    reader.setAllocationLimit(kReadLimitMB);
-    const QSize size = reader.size();
-    if (!reader.canRead() || !size.isValid())
-        return PicturePlaceholder(QStringLiteral("不是图片：") + LeafOf(file));
-    if (size.width() > kLargestSide || size.height() > kLargestSide)
-        reader.setScaledSize(size.scaled(kLargestSide, kLargestSide, Qt::KeepAspectRatio));
-    QImage picture = reader.read();
-    if (picture.isNull())
-        return PicturePlaceholder((reader.error() == QImageReader::InvalidDataError
-                                       ? QStringLiteral("不是图片：")
-                                       : QStringLiteral("图片无法显示：")) +
-                                  LeafOf(file));
-    // A format that reads only at full size is scaled once read.
-    if (picture.width() > kLargestSide || picture.height() > kLargestSide)
-        picture = picture.scaled(kLargestSide, kLargestSide, Qt::KeepAspectRatio,
-                                 Qt::SmoothTransformation);
-    return picture;
 }

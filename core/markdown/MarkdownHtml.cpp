@@ -138,13 +138,12 @@ void ShowPicture(cmark_node* image, const MarkdownPage& page)
     cmark_node_free(image);
 }
 
-// The item's box as a link to its line, in place of the extension's disabled box.
-void LinkTaskBox(cmark_node* item)
+// The item's box as a link to its number, in place of the extension's disabled box.
+void LinkTaskBox(cmark_node* item, std::size_t number)
 {
     const bool checked = cmark_gfm_extensions_get_tasklist_item_checked(item);
-    const std::string line = std::to_string(cmark_node_get_start_line(item));
     cmark_node_set_syntax_extension(item, nullptr);
-    cmark_node* box = MarkupNode("<a href=\"" + std::string(kTaskScheme) + line + "\">" +
+    cmark_node* box = MarkupNode("<a href=\"" + TaskHref(number) + "\">" +
                                      (checked ? "\xE2\x98\x91" : "\xE2\x98\x90") + "</a> ",
                                  "");
     cmark_node* first = cmark_node_first_child(item);
@@ -183,24 +182,32 @@ bool IsType(cmark_node* node, cmark_node_type type)
 
 } // namespace
 
-std::string TaskHref(std::size_t line)
+std::string TaskHref(std::size_t number)
 {
-    return std::string(kTaskScheme) + std::to_string(line);
+    return std::string(kTaskScheme) + std::to_string(number);
 }
 
-std::optional<std::size_t> TaskLineOf(std::string_view href)
+std::optional<std::size_t> TaskOf(std::string_view href)
 {
     if (!href.starts_with(kTaskScheme))
         return std::nullopt;
     href.remove_prefix(kTaskScheme.size());
-    std::size_t line = 0;
-    const auto [end, error] = std::from_chars(href.data(), href.data() + href.size(), line);
-    if (error != std::errc() || end != href.data() + href.size() || line == 0)
+    std::size_t number = 0;
+    const auto [end, error] = std::from_chars(href.data(), href.data() + href.size(), number);
+    if (error != std::errc() || end != href.data() + href.size() || number == 0)
         return std::nullopt;
-    return line;
+    return number;
 }
 
 std::string MarkdownToHtml(std::string_view utf8, const MarkdownPage& page)
+{
+    std::string html;
+    for (const std::string& block : MarkdownToBlocks(utf8, page).html)
+        html += block;
+    return html;
+}
+
+MarkdownBlocks MarkdownToBlocks(std::string_view utf8, const MarkdownPage& page)
 {
     const Parser parser = NewParser();
     const std::optional<NodeLinkMarks> marks =
@@ -223,15 +230,22 @@ std::string MarkdownToHtml(std::string_view utf8, const MarkdownPage& page)
              NodesWhere(root, [](cmark_node* node) { return IsType(node, CMARK_NODE_IMAGE); }))
             ShowPicture(image, page);
     }
+    MarkdownBlocks blocks;
     if (page.taskLinks) {
-        for (cmark_node* item : NodesWhere(root, IsTaskItem))
-            LinkTaskBox(item);
+        for (cmark_node* item : NodesWhere(root, IsTaskItem)) {
+            blocks.taskLines.push_back(std::size_t(cmark_node_get_start_line(item)));
+            LinkTaskBox(item, blocks.taskLines.size());
+        }
     }
-    char* html =
-        cmark_render_html(root, kOptions, cmark_parser_get_syntax_extensions(parser.get()));
-    std::string out(html);
-    std::free(html);
-    return out;
+    // Each block rendered on its own writes what the whole page writes for it: every
+    // block's HTML ends in a line break, so none depends on what came before.
+    for (cmark_node* block = cmark_node_first_child(root); block; block = cmark_node_next(block)) {
+        char* html =
+            cmark_render_html(block, kOptions, cmark_parser_get_syntax_extensions(parser.get()));
+        blocks.html.emplace_back(html);
+        std::free(html);
+    }
+    return blocks;
 }
 
 std::vector<std::string> PicturesOf(std::string_view utf8)

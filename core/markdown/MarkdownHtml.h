@@ -20,15 +20,16 @@ struct MarkdownPage {
     // The src of a picture, given its destination as written; none leaves a placeholder
     // naming it. Unset: every destination as it is.
     std::function<std::optional<std::string>(std::string_view destination)> pictureSrc;
-    // Task boxes as links to TaskHref(line), which a reader can tick; else as disabled
-    // check boxes.
+    // Task boxes as links to TaskHref(1), TaskHref(2), ... in the order they appear,
+    // which a reader can tick; else as disabled check boxes. Counted rather than named
+    // by line, so that a line added above leaves the blocks below as they were.
     bool taskLinks = false;
 };
 
-// The href of the task box of the list item that starts on line (from 1).
-std::string TaskHref(std::size_t line);
-// The line of a TaskHref; none for any other href.
-std::optional<std::size_t> TaskLineOf(std::string_view href);
+// The href of the task box that comes number-th (from 1) in the note.
+std::string TaskHref(std::size_t number);
+// The number of a TaskHref; none for any other href.
+std::optional<std::size_t> TaskOf(std::string_view href);
 
 // The class of a node link no node has, and of a picture placeholder.
 inline constexpr std::string_view kMissingLinkClass = "missing-link";
@@ -36,6 +37,16 @@ inline constexpr std::string_view kPicturePlaceholderClass = "picture-placeholde
 
 // The page's body, without <html> or <body>.
 std::string MarkdownToHtml(std::string_view utf8, const MarkdownPage& page);
+
+// The same page as its top-level blocks (a heading, a paragraph, a whole list or table,
+// ...): joined, their HTML is MarkdownToHtml's. A reader that shows them one by one
+// replaces only those a change of the note touched.
+struct MarkdownBlocks {
+    std::vector<std::string> html;
+    // The line (from 1) of each task box's list item, in the order of their hrefs.
+    std::vector<std::size_t> taskLines;
+};
+MarkdownBlocks MarkdownToBlocks(std::string_view utf8, const MarkdownPage& page);
 
 // The destinations of the note's pictures, as written, in the order they appear.
 std::vector<std::string> PicturesOf(std::string_view utf8);

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""Draws the program icon and the index-document icon as PNG files.
+"""Draws the program icon and the index-document icon as PNG and SVG files.
 
-Run it from anywhere; it writes icons/<name>-<size>.png beside itself, and desktop.qrc,
-which builds them into the program with the desktop entry and the MIME type. Shapes are laid
-out on a 32-unit grid and rendered with 4x4 supersampling, so every size comes from the
-same drawing. Needs nothing but the standard library.
+Run it from anywhere; it writes icons/<name>-<size>.png and icons/<name>.svg beside itself,
+and desktop.qrc, which builds them into the program with the desktop entry and the MIME
+type. Shapes are laid out on a 32-unit grid; each knows how to say whether a point is inside
+it, for the PNGs (rendered with 4x4 supersampling), and how to write itself as SVG, so every
+size and the scalable icon come from the same drawing. Needs nothing but the standard library.
 """
 import os
 import struct
@@ -23,8 +24,15 @@ FOLD = (0xD8, 0xD8, 0xD8)
 MAUVE = (0xB0, 0x8A, 0xAB)
 
 
+def shape(inside, svg):
+    """A point test that also carries its SVG element (without its fill)."""
+    inside.svg = svg
+    return inside
+
+
 def rect(x0, y0, x1, y1):
-    return lambda x, y: x0 <= x < x1 and y0 <= y < y1
+    return shape(lambda x, y: x0 <= x < x1 and y0 <= y < y1,
+                 '<rect x="%g" y="%g" width="%g" height="%g"' % (x0, y0, x1 - x0, y1 - y0))
 
 
 def rounded_rect(x0, y0, x1, y1, r):
@@ -34,7 +42,8 @@ def rounded_rect(x0, y0, x1, y1, r):
         cx = min(max(x, x0 + r), x1 - r)
         cy = min(max(y, y0 + r), y1 - r)
         return (x - cx) ** 2 + (y - cy) ** 2 <= r * r
-    return inside
+    return shape(inside, '<rect x="%g" y="%g" width="%g" height="%g" rx="%g"'
+                 % (x0, y0, x1 - x0, y1 - y0, r))
 
 
 def polygon(*points):
@@ -47,14 +56,25 @@ def polygon(*points):
                 result = not result
             j = i
         return result
-    return inside
+    return shape(inside, '<polygon points="%s"' % " ".join("%g,%g" % p for p in points))
 
 
 def gradient(top, bottom, y0, y1):
     def colour(_x, y):
         t = min(max((y - y0) / (y1 - y0), 0.0), 1.0)
         return tuple(round(a + (b - a) * t) for a, b in zip(top, bottom))
+    # Named after its colours, so that drawing again writes the same file.
+    name = "from%sto%s" % (hex_colour(top)[1:], hex_colour(bottom)[1:])
+    colour.svg = ('<linearGradient id="%s" gradientUnits="userSpaceOnUse" x1="0" y1="%g" '
+                  'x2="0" y2="%g"><stop offset="0" stop-color="%s"/><stop offset="1" '
+                  'stop-color="%s"/></linearGradient>' % (name, y0, y1, hex_colour(top),
+                                                          hex_colour(bottom)))
+    colour.ref = "url(#%s)" % name
     return colour
+
+
+def hex_colour(c):
+    return "#%02x%02x%02x" % c
 
 
 def tree_motif(left, top, unit, node, root, bar):
@@ -123,6 +143,18 @@ def render(shapes, size):
     return rows
 
 
+def svg(shapes):
+    """The drawing on its 32-unit grid, later shapes over earlier ones."""
+    defs = [fill.svg for _inside, fill in shapes if callable(fill)]
+    out = ['<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">']
+    if defs:
+        out.append("<defs>%s</defs>" % "".join(defs))
+    for inside, fill in shapes:
+        out.append('%s fill="%s"/>' % (inside.svg, fill.ref if callable(fill) else hex_colour(fill)))
+    out.append("</svg>")
+    return "\n".join(out) + "\n"
+
+
 def png(rows, size):
     def chunk(kind, data):
         body = kind + data
@@ -143,6 +175,12 @@ def main():
             files.append("icons/%s-%d.png" % (name, size))
             with open(os.path.join(here, files[-1]), "wb") as out:
                 out.write(png(render(drawing(size), size), size))
+    for name, drawing in (("plumaro", program_icon),
+                          ("application-x-plumaro-index", document_icon)):
+        # The scalable icon's outlines are as wide as the 32-pixel one's.
+        files.append("icons/%s.svg" % name)
+        with open(os.path.join(here, files[-1]), "w") as out:
+            out.write(svg(drawing(32)))
     with open(os.path.join(here, "desktop.qrc"), "w") as qrc:
         qrc.write('<!DOCTYPE RCC>\n<RCC version="1.0">\n  <qresource prefix="/desktop">\n')
         qrc.writelines("    <file>%s</file>\n" % name for name in files)

@@ -10,10 +10,10 @@
 #include <QFile>
 #include <QIcon>
 #include <QImage>
+#include <QPixmap>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <algorithm>
 #include <memory>
 
 namespace {
@@ -445,9 +445,14 @@ void DesktopRegistrationTest::unregisterReportsWhatStays()
 
 void DesktopRegistrationTest::programIconHasEverySize()
 {
-    QList<QSize> sizes = ProgramIcon().availableSizes();
-    std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
-    QCOMPARE(sizes, (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {128, 128}}));
+    // Drawn from its SVG at whatever size the desktop asks for, on any screen.
+    const QIcon icon = ProgramIcon();
+    for (int side : {16, 24, 32, 48, 64, 128, 256})
+        for (qreal ratio : {1.0, 2.0}) {
+            const QPixmap pixmap = icon.pixmap(QSize(side, side), ratio);
+            QCOMPARE(pixmap.size(), QSize(side, side) * ratio);
+            QCOMPARE(pixmap.toImage().pixelColor(side * ratio / 2, side * ratio / 2).alpha(), 255);
+        }
 }
 
 QTEST_MAIN(DesktopRegistrationTest)

@@ -56,6 +56,8 @@ expected=(
   usr/share/man/man1/plumaro.1.gz
   usr/share/metainfo/org.plumaro.plumaro.metainfo.xml
   usr/share/mime/packages/plumaro.xml
+  usr/share/icons/hicolor/scalable/apps/plumaro.svg
+  usr/share/icons/hicolor/scalable/mimetypes/application-x-plumaro-index.svg
 )
 for size in 16 32 48 128; do
   expected+=("usr/share/icons/hicolor/${size}x$size/apps/plumaro.png"
@@ -90,7 +92,7 @@ echo "Depends: $depends"
 for package in qt6-translations-l10n fonts-wqy-microhei; do
   grep -Eq "(^|, )$package(,|$)" <<<"$depends" || fail "Depends does not name $package"
 done
-for library in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libc6 libstdc++6; do
+for library in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libqt6svg6 libc6 libstdc++6; do
   grep -Eq "(^|, )${library//+/\\+} \(>= [^)]+\)" <<<"$depends" ||
     fail "Depends does not name $library with its version, as dpkg-shlibdeps does"
 done

@@ -8,12 +8,18 @@
 #include "app/ProgramFixture.h"
 #include "markdown/MarkdownCommands.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QDropEvent>
 #include <QImage>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextImageFormat>
 #include <QUrl>
 
 class NotePreviewTest : public QObject {
@@ -22,6 +28,8 @@ class NotePreviewTest : public QObject {
 private slots:
     void followsTyping();
     void tickingATaskBoxIsAnEdit();
+    void typedEditsShowWhatANewPageShows();
+    void pictureIsShownOnceRead();
     void nodeLinksGoToTheirNodes();
     void pastedPictureIsSavedAndWritten();
     void droppedPicturesAreInsertedOtherFilesGoOn();
@@ -93,14 +101,15 @@ void NotePreviewTest::tickingATaskBoxIsAnEdit()
     QVERIFY(Preview(f).renderedHtml().contains(QStringLiteral("href=\"plumaro-task:2\"")));
     QVERIFY(!f.doc().m_bNoteModified);
 
+    emit Preview(f).anchorClicked(QUrl(QStringLiteral("plumaro-task:1")));
+    QVERIFY(QSignalSpy(&Preview(f), &NotePreview::rendered).wait(1000));
     emit Preview(f).anchorClicked(QUrl(QStringLiteral("plumaro-task:2")));
-    emit Preview(f).anchorClicked(QUrl(QStringLiteral("plumaro-task:3")));
     QCOMPARE(f.editor().toPlainText(), QStringLiteral("清单\n- [x] 一\n  - [ ] 二\n"));
     QVERIFY(f.doc().m_bNoteModified);
     // Nothing is written until the user saves.
     QCOMPARE(f.folder().readNote("NoteDAT/A.dat"), ToCodePage(note));
-    // A line that holds no task box is left alone, as is a line past the end.
-    emit Preview(f).anchorClicked(QUrl(QStringLiteral("plumaro-task:1")));
+    // A number past the last box is left alone.
+    emit Preview(f).anchorClicked(QUrl(QStringLiteral("plumaro-task:3")));
     emit Preview(f).anchorClicked(QUrl(QStringLiteral("plumaro-task:99")));
     QCOMPARE(f.editor().toPlainText(), QStringLiteral("清单\n- [x] 一\n  - [ ] 二\n"));
 
@@ -108,6 +117,80 @@ void NotePreviewTest::tickingATaskBoxIsAnEdit()
     f.editor().undo();
     QCOMPARE(f.editor().toPlainText(), QStringLiteral("清单\n- [ ] 一\n  - [x] 二\n"));
     QVERIFY(f.prompts().unexpected().isEmpty());
+}
+
+void NotePreviewTest::typedEditsShowWhatANewPageShows()
+{
+    ProgramFixture f;
+    QString note;
+    for (int part = 1; part <= 40; ++part)
+        note += QStringLiteral("## 节 %1\r\n\r\n[[/B]] 段落\r\n\r\n| 甲 | 乙 |\r\n|---|---|\r\n"
+                               "| %1 | x |\r\n\r\n- [ ] 待办 %1\r\n\r\n")
+                    .arg(part);
+    StartWith(f, note);
+    f.trigger(ID_VIEW_PREVIEW);
+    QScrollBar& scroll = *Preview(f).verticalScrollBar();
+    // Once the window has given the preview its width.
+    QTRY_VERIFY(Preview(f).width() > 0);
+    QCoreApplication::processEvents();
+    QVERIFY(scroll.maximum() > 0);
+    scroll.setValue(scroll.maximum() / 2);
+    const int scrolled = scroll.value();
+
+    const auto type = [&](const QString& after, const QString& text, int removed = 0) {
+        QTextCursor cursor(f.editor().document());
+        cursor.setPosition(int(f.editor().toPlainText().indexOf(after) + after.size()));
+        cursor.setPosition(cursor.position() + removed, QTextCursor::KeepAnchor);
+        QSignalSpy rendered(&Preview(f), &NotePreview::rendered);
+        cursor.insertText(text);
+        QVERIFY(rendered.wait(1000));
+    };
+    type(QStringLiteral("| 20 | x"), QStringLiteral("y"));       // in a table cell
+    type(QStringLiteral("节 30\n"), QStringLiteral("\n新段\n")); // a block split
+    type(QStringLiteral("待办 35"), QString(), 2);               // two blocks joined
+    type(QStringLiteral("待办 39\n\n"), QStringLiteral("## "));  // the last but one is a heading
+    QCOMPARE(scroll.value(), scrolled);
+
+    const QString changed = Preview(f).document()->toHtml();
+    Preview(f).RenderNow();
+    QCOMPARE(Preview(f).document()->toHtml(), changed);
+    QVERIFY(changed.contains(QStringLiteral("plumaro-node:/B")));
+
+    // A fence left open makes the rest code: its boxes and links are gone, and come back.
+    type(QStringLiteral("待办 10\n"), QStringLiteral("```\n"));
+    QVERIFY(!Preview(f).renderedHtml().contains(QStringLiteral("plumaro-task:11")));
+    type(QStringLiteral("待办 10\n"), QString(), 4);
+    QCOMPARE(Preview(f).document()->toHtml(), changed);
+
+    // The twentieth box, numbered as the page shows it, ticks its own line.
+    emit Preview(f).anchorClicked(QUrl(QStringLiteral("plumaro-task:20")));
+    QVERIFY(f.editor().toPlainText().contains(QStringLiteral("- [x] 待办 20\n")));
+    QCOMPARE(f.editor().toPlainText().count(QStringLiteral("- [x]")), 1);
+}
+
+void NotePreviewTest::pictureIsShownOnceRead()
+{
+    ProgramFixture f;
+    StartWith(f, QStringLiteral("图：\r\n\r\n![](NoteDAT/images/tall.png)"));
+    QDir().mkpath(PicturePath(f, QString()));
+    QImage tall(40, 300, QImage::Format_RGB32);
+    tall.fill(Qt::red);
+    QVERIFY(tall.save(PicturePath(f, QStringLiteral("tall.png"))));
+    f.trigger(ID_VIEW_PREVIEW);
+
+    QTextDocument& page = *Preview(f).document();
+    const QTextBlock shown = page.lastBlock();
+    QTextImageFormat picture;
+    for (auto piece = shown.begin(); !piece.atEnd(); ++piece) {
+        if (piece.fragment().charFormat().isImageFormat())
+            picture = piece.fragment().charFormat().toImageFormat();
+    }
+    QVERIFY(picture.isValid());
+    const QUrl source(picture.name());
+    // Until it is read a placeholder stands in, one line high; then the picture.
+    QTRY_COMPARE(page.resource(QTextDocument::ImageResource, source).value<QImage>().size(),
+                 QSize(40, 300));
+    QTRY_VERIFY(page.documentLayout()->blockBoundingRect(shown).height() >= 300);
 }
 
 void NotePreviewTest::nodeLinksGoToTheirNodes()

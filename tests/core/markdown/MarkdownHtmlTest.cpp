@@ -3,6 +3,7 @@
 // and the task mark found in a line.
 #include "markdown/MarkdownHtml.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -39,11 +40,11 @@ const HtmlCase kCases[] = {
     {"nominal: strikethrough", "~~old~~ new\n", "<p><del>old</del> new</p>\n"},
     {"nominal: an autolink", "see www.example.com\n",
      "<p>see <a href=\"http://www.example.com\">www.example.com</a></p>\n"},
-    {"nominal: task boxes link to their lines", "- [ ] one\n- [x] two\n",
+    {"nominal: task boxes link to their numbers", "- [ ] one\n- [x] two\n",
      "<ul>\n<li><a href=\"plumaro-task:1\">\xE2\x98\x90</a> one</li>\n"
      "<li><a href=\"plumaro-task:2\">\xE2\x98\x91</a> two</li>\n</ul>\n"},
     {"nominal: a nested task box", "- a\n\n  - [X] b\n",
-     "<ul>\n<li>\n<p>a</p>\n<ul>\n<li><a href=\"plumaro-task:3\">\xE2\x98\x91</a> b</li>\n"
+     "<ul>\n<li>\n<p>a</p>\n<ul>\n<li><a href=\"plumaro-task:1\">\xE2\x98\x91</a> b</li>\n"
      "</ul>\n</li>\n</ul>\n"},
     {"nominal: a node link", "到 [[/根/甲]] 去\n",
      "<p>到 <a href=\"node:/%E6%A0%B9/%E7%94%B2\">[[/根/甲]]</a> 去</p>\n"},
@@ -124,13 +125,37 @@ TEST(MarkdownHtml, PicturesAreListedInOrder)
     EXPECT_TRUE(PicturesOf("no pictures [a](b.png)").empty());
 }
 
-TEST(MarkdownHtml, TaskHrefsGiveTheirLines)
+TEST(MarkdownHtml, TaskHrefsGiveTheirNumbers)
 {
-    EXPECT_EQ(TaskLineOf(TaskHref(12)), 12u);
-    EXPECT_EQ(TaskLineOf("plumaro-task:"), std::nullopt);
-    EXPECT_EQ(TaskLineOf("plumaro-task:0"), std::nullopt);
-    EXPECT_EQ(TaskLineOf("plumaro-task:3x"), std::nullopt);
-    EXPECT_EQ(TaskLineOf("http://x/3"), std::nullopt);
+    EXPECT_EQ(TaskOf(TaskHref(12)), 12u);
+    EXPECT_EQ(TaskOf("plumaro-task:"), std::nullopt);
+    EXPECT_EQ(TaskOf("plumaro-task:0"), std::nullopt);
+    EXPECT_EQ(TaskOf("plumaro-task:3x"), std::nullopt);
+    EXPECT_EQ(TaskOf("http://x/3"), std::nullopt);
+}
+
+TEST(MarkdownHtml, BlocksJoinedAreThePage)
+{
+    const std::string note = "# a\n\n- [ ] one\n  - [x] two\n\n|x|\n|-|\n|[[/b]]|\n\n"
+                             "> q\n\n```\ncode\n```\n***\n<div>raw</div>\n\n- [ ] three\n";
+    const MarkdownBlocks blocks = MarkdownToBlocks(note, PreviewPage());
+    ASSERT_EQ(blocks.html.size(), 8u);
+    EXPECT_EQ(blocks.html[0], "<h1>a</h1>\n");
+    std::string joined;
+    for (const std::string& block : blocks.html)
+        joined += block;
+    EXPECT_EQ(joined, MarkdownToHtml(note, PreviewPage()));
+    EXPECT_EQ(blocks.taskLines, (std::vector<std::size_t>{3, 4, 18}));
+}
+
+TEST(MarkdownHtml, LinesAddedAboveLeaveTheBlocksBelowAlone)
+{
+    const std::string below = "- [ ] task\n\n![p](NoteDAT/a.png) [[/b]]\n";
+    const MarkdownBlocks before = MarkdownToBlocks("a\n\n" + below, PreviewPage());
+    const MarkdownBlocks after = MarkdownToBlocks("a\n\n\n\nb\n\n" + below, PreviewPage());
+    ASSERT_EQ(after.html.size(), before.html.size() + 1);
+    EXPECT_TRUE(std::equal(before.html.begin() + 1, before.html.end(), after.html.begin() + 2));
+    EXPECT_EQ(after.taskLines, (std::vector<std::size_t>{7}));
 }
 
 struct MarkCase {

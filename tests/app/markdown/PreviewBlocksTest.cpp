@@ -1,0 +1,146 @@
+// The preview's page changed block by block: after every edit of a table of edits it
+// holds what a page built afresh from the same note holds, and the text a whole-page
+// rendering shows.
+#include "markdown/PreviewBlocks.h"
+
+#include "markdown/MarkdownHtml.h"
+
+#include <QGuiApplication>
+#include <QTest>
+#include <QTextDocument>
+
+class PreviewBlocksTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void changedPageIsTheFreshPage_data();
+    void changedPageIsTheFreshPage();
+    void onlyTheChangedBlocksAreReplaced();
+};
+
+namespace {
+
+// An edit of the note: at a place, so many bytes taken out and a text put in.
+struct Edit {
+    qsizetype at;
+    qsizetype removed;
+    QString inserted;
+};
+using Edits = QList<Edit>;
+
+MarkdownPage Page()
+{
+    MarkdownPage page;
+    page.nodeHref = [](std::string_view path) { return "plumaro-node:" + std::string(path); };
+    page.pictureSrc = [](std::string_view destination) { return std::string(destination); };
+    page.taskLinks = true;
+    return page;
+}
+
+std::vector<std::string> BlocksOf(const QString& note)
+{
+    return MarkdownToBlocks(note.toStdString(), Page()).html;
+}
+
+const QString kNote = QStringLiteral("# 标题\n\n"
+                                     "一段 [[/a]] 文字\n\n"
+                                     "| 甲 | 乙 |\n|---|---|\n| 1 | 2 |\n\n"
+                                     "- [ ] 待办\n  - [x] 已办\n\n"
+                                     "![图](NoteDAT/images/a.png)\n\n"
+                                     "> 引用\n\n"
+                                     "---\n\n"
+                                     "末段\n");
+
+QString Inner(QString text)
+{
+    while (text.startsWith(u'\n'))
+        text.remove(0, 1);
+    while (text.endsWith(u' '))
+        text.chop(1);
+    return text;
+}
+
+qsizetype At(const QString& text)
+{
+    return kNote.indexOf(text);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Edits)
+
+void PreviewBlocksTest::changedPageIsTheFreshPage_data()
+{
+    QTest::addColumn<Edits>("edits");
+    QTest::addColumn<QStringList>("holds");
+    const QStringList links{QStringLiteral("plumaro-task:1"), QStringLiteral("plumaro-task:2"),
+                            QStringLiteral("plumaro-node:/a"),
+                            QStringLiteral("NoteDAT/images/a.png")};
+    QTest::newRow("nominal: typing in a paragraph")
+        << Edits{{At("文字"), 0, "x"}, {At("文字") + 1, 0, "y"}} << links;
+    QTest::newRow("nominal: inside a table")
+        << Edits{{At("| 1"), 0, "| 3 | 4 |\n"}, {At("甲"), 1, "丙"}} << links;
+    QTest::newRow("nominal: a paragraph split and joined again")
+        << Edits{{At("文字"), 0, "\n\n"}, {At("文字"), 2, ""}} << links;
+    QTest::newRow("nominal: the heading deleted") << Edits{{0, At("一段"), ""}} << links;
+    QTest::newRow("nominal: a heading put before the first block")
+        << Edits{{0, 0, "## 新\n\n"}} << links;
+    QTest::newRow("nominal: a fence that makes the rest code, and taken out")
+        << Edits{{At("- [ ]"), 0, "```\n"}, {At("- [ ]"), 4, ""}} << links;
+    QTest::newRow("nominal: a fence left open")
+        << Edits{{At("- [ ]"), 0, "```\n"}} << QStringList{QStringLiteral("plumaro-node:/a")};
+    QTest::newRow("nominal: a table put first and taken out again")
+        << Edits{{0, 0, "|x|\n|-|\n|y|\n\n"}, {0, 12, ""}} << links;
+    QTest::newRow("nominal: two lists made one")
+        << Edits{{At("![图]"), 0, "- 又\n\n"}, {At("![图]") - 2, 2, ""}} << links;
+    QTest::newRow("nominal: the rule and the last paragraph deleted")
+        << Edits{{At("\n---\n"), kNote.size() - At("\n---\n"), ""}} << links;
+    QTest::newRow("robustness: everything deleted and written again")
+        << Edits{{0, kNote.size(), ""}, {0, 0, kNote}} << links;
+}
+
+void PreviewBlocksTest::changedPageIsTheFreshPage()
+{
+    QFETCH(Edits, edits);
+    QFETCH(QStringList, holds);
+    QString note = kNote;
+    QTextDocument changed;
+    PreviewBlocks blocks;
+    blocks.Build(changed, BlocksOf(note));
+    for (const Edit& edit : edits) {
+        note.replace(edit.at, edit.removed, edit.inserted);
+        blocks.Replace(changed, BlocksOf(note));
+
+        QTextDocument fresh;
+        PreviewBlocks freshBlocks;
+        freshBlocks.Build(fresh, BlocksOf(note));
+        QCOMPARE(changed.toHtml(), fresh.toHtml());
+        // The text a whole page shows, but at its ends: the page opens with an empty
+        // block of no height, where a whole page opens with an empty line before a
+        // table and ends in a space.
+        QTextDocument whole;
+        whole.setHtml(QString::fromStdString(MarkdownToHtml(note.toStdString(), Page())));
+        QCOMPARE(Inner(changed.toPlainText()), Inner(whole.toPlainText()));
+    }
+    const QString html = changed.toHtml();
+    for (const QString& link : holds)
+        QVERIFY2(html.contains(link), qPrintable(link));
+}
+
+void PreviewBlocksTest::onlyTheChangedBlocksAreReplaced()
+{
+    QTextDocument page;
+    PreviewBlocks blocks;
+    blocks.Build(page, BlocksOf(kNote));
+    QString note = kNote;
+    note.insert(At("| 1"), QStringLiteral("| 3 | 4 |\n"));
+    const PreviewBlocks::Change change = blocks.ChangeTo(BlocksOf(note));
+    QCOMPARE(change.first, 2u);
+    QCOMPARE(change.oldCount, 1u);
+    QCOMPARE(change.newCount, 1u);
+    note.insert(0, QStringLiteral("\n\n\n"));
+    QCOMPARE(blocks.ChangeTo(BlocksOf(note)).newCount, 1u);
+}
+
+QTEST_MAIN(PreviewBlocksTest)
+#include "PreviewBlocksTest.moc"
