@@ -480,8 +480,11 @@ void CPlumaroApp::OnOpenRecentFile(int index)
 
 void CPlumaroApp::AddRecentFile(const QString& path)
 {
+    const QStringList before = m_recentFiles.files();
     m_recentFiles.add(path);
-    KeepRecentFilesSoon();
+    // Opening the notebook that is first already changes nothing the profile holds.
+    if (m_recentFiles.files() != before)
+        KeepRecentFilesSoon();
 }
 
 void CPlumaroApp::KeepRecentFilesSoon()
