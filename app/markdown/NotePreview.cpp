@@ -122,8 +122,17 @@ void NotePreview::setFollowing(bool following)
     setVisible(following);
     m_renderSoon.stop();
     m_changedMeanwhile = false;
-    if (following)
-        RenderNow();
+    if (!following)
+        return;
+    // The page last shown is of an older text, maybe another note's: until the new one is
+    // made on the rendering thread the preview shows none.
+    setDocument(nullptr);
+    m_page.reset();
+    m_blocks = PreviewBlocks();
+    if (m_thread)
+        m_changedMeanwhile = true;
+    else
+        RenderChange();
 }
 
 std::unique_ptr<QTextDocument> NotePreview::NewPage()
@@ -156,8 +165,7 @@ void NotePreview::RenderNow()
     // The page being made in the background is older than this one: it is made again.
     if (m_thread)
         m_changedMeanwhile = true;
-    PreviewJob job{
-        BlocksOfEditor(), NewPage(), {}};
+    PreviewJob job{BlocksOfEditor(), NewPage(), {}};
     job.built.Build(*job.page, job.blocks.html);
     Show(job);
 }

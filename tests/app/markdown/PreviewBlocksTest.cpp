@@ -177,11 +177,13 @@ void PreviewBlocksTest::pageAtOnceIsThePageBlockByBlock()
     replaced.Build(oneByOne, {});
     replaced.Replace(oneByOne, BlocksOf(note));
     QCOMPARE(atOnce.toHtml(), oneByOne.toHtml());
-    // Each block where the page says: a change of the last block replaces only it.
-    note += QStringLiteral("\n\n尾");
+    // Each block where the page says: a block put after the last replaces only it, and
+    // takes the page's style as the blocks made at once do.
+    note += QStringLiteral("\n\n```\n码\n```\n");
     built.Replace(atOnce, BlocksOf(note));
     replaced.Replace(oneByOne, BlocksOf(note));
     QCOMPARE(atOnce.toHtml(), oneByOne.toHtml());
+    QVERIFY(atOnce.toHtml().contains(QStringLiteral("background-color:#f4f4f4")));
 }
 
 QTEST_MAIN(PreviewBlocksTest)
