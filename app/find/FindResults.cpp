@@ -4,12 +4,16 @@
 #include "FileErrorText.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPainter>
 
 namespace {
 
-const QString kNotInTree = QStringLiteral("(不在树中)");
+QString NotInTree()
+{
+    return QCoreApplication::translate("FindResults", "(不在树中)");
+}
 const QString kCut = QStringLiteral("…");
 // Matches are marked in bold on this colour, whatever the row's colours.
 const QColor kMarkBackground(255, 226, 120);
@@ -93,7 +97,7 @@ QStringList FindResults::PathParts(const FindHit& hit) const
               << Shown(path.substr(at + m_matchSize));
     }
     if (!hit.InTree())
-        parts.last() += u' ' + kNotInTree;
+        parts.last() += u' ' + NotInTree();
     return parts;
 }
 

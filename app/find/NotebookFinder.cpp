@@ -10,17 +10,37 @@
 #include "links/LinkingNotes.h"
 #include "links/NodeLinks.h"
 
+#include <QCoreApplication>
 #include <QSignalBlocker>
 #include <QTextCursor>
 
 namespace {
 
-const QString kSearchingFound = QStringLiteral("正在查找… 已找到 %1 个节点");
-const QString kSearchFailed = QStringLiteral("查找失败。");
-const QString kSearchWork = QStringLiteral("查找");
-const QString kNodeGone = QStringLiteral("这个节点已不在树中。");
-const QString kMatchNotShown =
-    QStringLiteral("匹配位于节点文件中未显示的部分（前 61439 字节之后）。");
+QString SearchingFound()
+{
+    return QCoreApplication::translate("NotebookFinder", "正在查找… 已找到 %1 个节点");
+}
+
+QString SearchFailed()
+{
+    return QCoreApplication::translate("NotebookFinder", "查找失败。");
+}
+
+QString SearchWork()
+{
+    return QCoreApplication::translate("NotebookFinder", "查找");
+}
+
+QString NodeGone()
+{
+    return QCoreApplication::translate("NotebookFinder", "这个节点已不在树中。");
+}
+
+QString MatchNotShown()
+{
+    return QCoreApplication::translate("NotebookFinder",
+                                       "匹配位于节点文件中未显示的部分（前 61439 字节之后）。");
+}
 
 } // namespace
 
@@ -39,7 +59,7 @@ NotebookFinder::NotebookFinder(CPlumaroDoc& doc, CLeftView& tree, CPlumaroView& 
     connect(&m_worker, &FindWorker::finished, this, &NotebookFinder::OnFinished);
     connect(&m_worker, &FindWorker::failed, this, [this] {
         EndProgress();
-        m_bar.showMessage(kSearchFailed);
+        m_bar.showMessage(SearchFailed());
     });
     // Items added, taken away, moved or renamed: the next search needs a new snapshot.
     const QAbstractItemModel* items = &m_tree.GetTreeCtrl();
@@ -139,7 +159,7 @@ void NotebookFinder::Search()
     }
     request.progress = std::make_shared<WorkProgress>();
     if (m_progressPane)
-        m_progressPane->begin(kSearchWork, request.progress, [this] { cancel(); });
+        m_progressPane->begin(SearchWork(), request.progress, [this] { cancel(); });
     m_bar.showSearching();
     m_worker.start(CurrentSnapshot(), std::move(request));
 }
@@ -162,7 +182,7 @@ void NotebookFinder::OnHits(std::shared_ptr<std::vector<FindHit>> hits)
 {
     const bool couldGo = m_bar.results().anyGoable();
     m_bar.results().append(std::move(*hits));
-    m_bar.showMessage(kSearchingFound.arg(m_bar.results().rowCount()));
+    m_bar.showMessage(SearchingFound().arg(m_bar.results().rowCount()));
     if (couldGo != m_bar.results().anyGoable())
         emit commandStateChanged();
 }
@@ -193,7 +213,7 @@ void NotebookFinder::GoTo(int row)
     const HTREEITEM item = results.hit(row).item;
     const bool inNote = results.hit(row).noteMatches > 0;
     if (!m_tree.GoToItem(item)) {
-        m_bar.showMessage(kNodeGone);
+        m_bar.showMessage(NodeGone());
         return;
     }
     if (inNote && m_doc.m_pCurrent && m_doc.m_pCurrent->m_hItem == item)
@@ -228,7 +248,7 @@ void NotebookFinder::SelectFirstMatchInEditor()
     const std::string bytes = m_editor.ReadAll("\n");
     const std::size_t at = m_pattern->Next(bytes);
     if (at == FindPattern::npos) {
-        m_bar.showMessage(kMatchNotShown);
+        m_bar.showMessage(MatchNotShown());
         return;
     }
     const std::string_view text = bytes;

@@ -90,6 +90,8 @@ NotePreview::NotePreview(CPlumaroDoc& doc, QPlainTextEdit& editor, QWidget* pare
 {
     setOpenLinks(false);
     setOpenExternalLinks(false);
+    setAccessibleName(tr("预览"));
+    setAccessibleDescription(tr("当前节点文件按 Markdown 排版的样子"));
     m_renderSoon.setSingleShot(true);
     m_renderSoon.setInterval(0);
     connect(&m_renderSoon, &QTimer::timeout, this, &NotePreview::RenderChange);
