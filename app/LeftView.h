@@ -20,7 +20,6 @@
 #include <vector>
 
 class CPlumaroDoc;
-struct FullPathChange;
 class Prompts;
 class QMenu;
 
@@ -141,8 +140,6 @@ private:
     // other notes may follow, as one step of undo with it. Asked once the events at hand
     // are handled when tellLater (a drop).
     void FollowLinks(std::string oldPath, std::string newPath, bool tellLater);
-    // After a restore: the links to the nodes it renamed or moved, offered to follow.
-    void FollowRestoredLinks(const std::vector<FullPathChange>& renamed);
     // The commands of ChildSortCommands.cpp.
     void RegisterSortCommands();
     void SortCurrentChildren(const NodeOrder& before);

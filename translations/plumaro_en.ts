@@ -9,6 +9,35 @@
     </message>
 </context>
 <context>
+    <name>CLeftView</name>
+    <message>
+        <source>节点树</source>
+        <translation>Node tree</translation>
+    </message>
+    <message>
+        <source>节点和它们的子节点</source>
+        <translation>The nodes and their children</translation>
+    </message>
+</context>
+<context>
+    <name>CNodeSet</name>
+    <message>
+        <source>要导入的文件</source>
+        <translation>File to import</translation>
+    </message>
+</context>
+<context>
+    <name>CPlumaroView</name>
+    <message>
+        <source>节点文件</source>
+        <translation>Node file</translation>
+    </message>
+    <message>
+        <source>当前节点的节点文件</source>
+        <translation>The current node&apos;s note file</translation>
+    </message>
+</context>
+<context>
     <name>CommandLayout</name>
     <message>
         <source>树(&amp;T)</source>
@@ -405,6 +434,18 @@
         <source>查找内容中有代码页不能表示的字符，找不到任何内容。</source>
         <translation>The search text holds characters the code page cannot represent, so nothing can be found.</translation>
     </message>
+    <message>
+        <source>查找结果</source>
+        <translation>Find results</translation>
+    </message>
+    <message>
+        <source>搜索范围</source>
+        <translation>Search scope</translation>
+    </message>
+    <message>
+        <source>查找的结果</source>
+        <translation>The results of the search</translation>
+    </message>
 </context>
 <context>
     <name>FindResults</name>
@@ -430,6 +471,30 @@
     <message>
         <source>树已保存</source>
         <translation>Tree saved</translation>
+    </message>
+    <message>
+        <source>状态栏</source>
+        <translation>Status bar</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Hint</translation>
+    </message>
+    <message>
+        <source>笔记和树是否已保存</source>
+        <translation>Whether the note and the tree are saved</translation>
+    </message>
+    <message>
+        <source>大写锁定</source>
+        <translation>Caps Lock</translation>
+    </message>
+    <message>
+        <source>数字锁定</source>
+        <translation>Num Lock</translation>
+    </message>
+    <message>
+        <source>滚动锁定</source>
+        <translation>Scroll Lock</translation>
     </message>
 </context>
 <context>
@@ -489,6 +554,10 @@
     <message>
         <source>这 %1 个节点在索引中，但不在树中：它们等着的位置上没有节点。可以把一组节点挂到当前节点下，或者从索引中移除。</source>
         <translation>These %1 nodes are in the index but not in the tree: no node stands at the position they wait for. You can attach a group under the current node, or remove it from the index.</translation>
+    </message>
+    <message>
+        <source>按等着的位置分组</source>
+        <translation>Grouped by the place they wait for</translation>
     </message>
 </context>
 <context>
@@ -985,6 +1054,17 @@
     </message>
 </context>
 <context>
+    <name>NotePreview</name>
+    <message>
+        <source>预览</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>当前节点文件按 Markdown 排版的样子</source>
+        <translation>The current note laid out as Markdown</translation>
+    </message>
+</context>
+<context>
     <name>NoteVersions</name>
     <message>
         <source>节点的历史版本</source>
@@ -1025,6 +1105,10 @@
     <message>
         <source>复制(&amp;C)</source>
         <translation>&amp;Copy</translation>
+    </message>
+    <message>
+        <source>版本的内容</source>
+        <translation>The version&apos;s content</translation>
     </message>
 </context>
 <context>
@@ -1236,6 +1320,10 @@ The settings file will be saved as %2.</translation>
     <message>
         <source>停止</source>
         <translation>Stop</translation>
+    </message>
+    <message>
+        <source>进度</source>
+        <translation>Progress</translation>
     </message>
 </context>
 <context>
@@ -1675,6 +1763,13 @@ Toggle Status Bar</translation>
     </message>
 </context>
 <context>
+    <name>TreeModel</name>
+    <message>
+        <source>第 %1 层</source>
+        <translation>Level %1</translation>
+    </message>
+</context>
+<context>
     <name>TreeShapeCommands</name>
     <message>
         <source>移动失败</source>
@@ -1785,6 +1880,10 @@ Toggle Status Bar</translation>
     <message>
         <source>保存过的 %1 个版本，最新的在前：</source>
         <translation>%1 saved versions, newest first:</translation>
+    </message>
+    <message>
+        <source>版本</source>
+        <translation>Versions</translation>
     </message>
 </context>
 </TS>

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QSignalBlocker>
 #include <QTextCursor>
+#include <utility>
 
 namespace {
 
@@ -58,8 +59,20 @@ NotebookFinder::NotebookFinder(CPlumaroDoc& doc, CLeftView& tree, CPlumaroView& 
     connect(&m_worker, &FindWorker::hitsFound, this, &NotebookFinder::OnHits);
     connect(&m_worker, &FindWorker::finished, this, &NotebookFinder::OnFinished);
     connect(&m_worker, &FindWorker::failed, this, [this] {
-        EndProgress();
-        m_bar.showMessage(SearchFailed());
+        AfterRows([this] {
+            EndProgress();
+            m_bar.showMessage(SearchFailed());
+        });
+    });
+    FindResults& results = m_bar.results();
+    connect(&results, &FindResults::appended, this, [this](bool goableChanged) {
+        m_bar.showMessage(SearchingFound().arg(m_bar.results().rowCount()));
+        if (goableChanged)
+            emit commandStateChanged();
+    });
+    connect(&results, &FindResults::drained, this, [this] {
+        if (m_afterRows)
+            std::exchange(m_afterRows, nullptr)();
     });
     // Items added, taken away, moved or renamed: the next search needs a new snapshot.
     const QAbstractItemModel* items = &m_tree.GetTreeCtrl();
@@ -113,6 +126,7 @@ void NotebookFinder::OnDocumentReplaced()
 {
     cancel();
     m_pattern.reset();
+    m_afterRows = nullptr;
     m_bar.results().reset(0);
     {
         const QSignalBlocker quiet(&m_bar);
@@ -130,6 +144,7 @@ void NotebookFinder::Search()
     m_worker.stop();
     EndProgress();
     m_pattern.reset();
+    m_afterRows = nullptr;
     m_bar.results().reset(0);
     emit commandStateChanged();
 
@@ -180,11 +195,15 @@ std::shared_ptr<const FindSnapshot> NotebookFinder::CurrentSnapshot()
 
 void NotebookFinder::OnHits(std::shared_ptr<std::vector<FindHit>> hits)
 {
-    const bool couldGo = m_bar.results().anyGoable();
     m_bar.results().append(std::move(*hits));
-    m_bar.showMessage(SearchingFound().arg(m_bar.results().rowCount()));
-    if (couldGo != m_bar.results().anyGoable())
-        emit commandStateChanged();
+}
+
+void NotebookFinder::AfterRows(std::function<void()> then)
+{
+    if (m_bar.results().pending())
+        m_afterRows = std::move(then);
+    else
+        then();
 }
 
 void NotebookFinder::EndProgress()
@@ -195,8 +214,10 @@ void NotebookFinder::EndProgress()
 
 void NotebookFinder::OnFinished(const FindSummary& summary)
 {
-    EndProgress();
-    m_bar.showFound(summary);
+    AfterRows([this, summary] {
+        EndProgress();
+        m_bar.showFound(summary);
+    });
 }
 
 void NotebookFinder::GoTo(int row)

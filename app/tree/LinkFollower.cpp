@@ -5,7 +5,6 @@
 #include "Prompts.h"
 #include "WaitPointer.h"
 #include "files/FileError.h"
-#include "links/LinkRewrite.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -50,10 +49,9 @@ QString RewritingWork()
 
 } // namespace
 
-std::function<void(bool undo)> LinkFollower::Follow(const std::string& oldPath,
-                                                    const std::string& newPath, QWidget* owner)
+std::function<void(bool undo)> LinkFollower::Follow(const FullPathMap& map, QWidget* owner)
 {
-    if (!m_doc || oldPath == newPath)
+    if (!m_doc || map.Empty())
         return {};
     CPlumaroDoc& doc = *m_doc;
     const CTreeNode* current = doc.m_pCurrent;
@@ -69,13 +67,13 @@ std::function<void(bool undo)> LinkFollower::Follow(const std::string& oldPath,
         // The notes that mention the path are found fast; they alone are read again
         // and looked at link by link.
         const std::vector<std::string> files =
-            NotesMentioning(*m_engine, snapshot, oldPath, edited, looked);
-        found = FindLinkingNotes(files, doc.Storage(), oldPath);
+            NotesMentioning(*m_engine, snapshot, map, edited, looked);
+        found = FindLinkingNotes(files, doc.Storage(), map);
     });
     std::vector<Rewritten> notes;
     for (LinkingNote& note : found.notes)
         notes.push_back({std::move(note.file), std::move(note.bytes), {}});
-    const std::size_t editedLinks = editing && m_edited ? m_edited->Count(oldPath) : 0;
+    const std::size_t editedLinks = editing && m_edited ? m_edited->Count(map) : 0;
     const std::size_t noteCount = notes.size() + (editedLinks > 0 ? 1 : 0);
     if (noteCount == 0)
         return {};
@@ -85,7 +83,7 @@ std::function<void(bool undo)> LinkFollower::Follow(const std::string& oldPath,
     if (answer != PromptAnswer::Yes)
         return {};
     if (editedLinks > 0)
-        m_edited->Rewrite(oldPath, newPath);
+        m_edited->Rewrite(map);
 
     auto written = std::make_shared<std::vector<Rewritten>>();
     std::vector<std::string> unwritten;
@@ -95,7 +93,7 @@ std::function<void(bool undo)> LinkFollower::Follow(const std::string& oldPath,
     RunBeside(RewritingWork(), rewritten, [&] {
         for (Rewritten& note : notes) {
             rewritten->Advance();
-            note.after = RewriteLinks(note.before, oldPath, newPath).bytes;
+            note.after = RewriteLinks(note.before, map).bytes;
             try {
                 doc.Storage().Write(note.file, note.after);
                 files.push_back(note.file);

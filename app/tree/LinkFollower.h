@@ -1,10 +1,12 @@
-// Links that follow the tree: when a node's full path changed (a rename, a move of it or
-// of a node above it), the notes that link to it or below it are found and, once the
-// user agrees, their links rewritten to the new path, each note through the usual atomic
-// save, every other byte as it was. The rewrite is undone and redone with the change.
+// Links that follow the tree: when full paths changed (a rename, a move of a node or of a
+// node above it, a tree version put back), the notes that link to those nodes or below
+// them are found and, once the user agrees, their links rewritten to the new paths, each
+// note through the usual atomic save, every other byte as it was. The rewrite is undone
+// and redone with the change.
 #pragma once
 
 #include "ProgressPane.h"
+#include "links/LinkRewrite.h"
 #include "links/LinkingNotes.h"
 
 #include <QPointer>
@@ -21,10 +23,10 @@ class QWidget;
 // The links of the note being edited, as the editor holds it.
 class EditedNoteLinks {
 public:
-    // How many name fullPath or a node below it.
-    virtual std::size_t Count(const std::string& fullPath) = 0;
-    // Makes those name the same nodes below newPath, as an edit of the text.
-    virtual void Rewrite(const std::string& oldPath, const std::string& newPath) = 0;
+    // How many the map changes.
+    virtual std::size_t Count(const FullPathMap& map) = 0;
+    // Makes those name their nodes' new paths, as one edit of the text.
+    virtual void Rewrite(const FullPathMap& map) = 0;
 
 protected:
     ~EditedNoteLinks() = default;
@@ -41,10 +43,10 @@ public:
     // Another notebook comes: the notes kept for finding links go.
     void Forget() { m_engine.reset(); }
 
-    // Asks, after the tree took oldPath to newPath, and rewrites on Yes. Gives what the
-    // change's undo and redo are to run too; empty when no note was written.
-    std::function<void(bool undo)> Follow(const std::string& oldPath, const std::string& newPath,
-                                          QWidget* owner);
+    // Asks once, after the tree changed the map's full paths, for every link to any of
+    // them, and rewrites them all on Yes. Gives what the change's undo and redo are to
+    // run too; empty when no note was written.
+    std::function<void(bool undo)> Follow(const FullPathMap& map, QWidget* owner);
 
 private:
     struct Rewritten {

@@ -6,6 +6,7 @@
 #include "tree/TreeHistory.h"
 
 #include "tree/NodeEdit.h"
+#include "tree/SiblingOrder.h"
 
 #include <algorithm>
 
@@ -323,20 +324,32 @@ void TreeHistory::Apply(DocumentState& doc, EditableTree& tree, const Entry& ent
         placedNodes.insert(placed.node);
 
     // A move of one subtree within the tree moves its item, so everything below it stays
-    // as the view has it; any other change of the tree takes the items of the nodes
-    // concerned away and makes them anew.
+    // as the view has it, and so do siblings put in other rows (SiblingOrder.h); any
+    // other change of the tree takes the items of the nodes concerned away and makes
+    // them anew.
     const Entry::Placed* moved = nullptr;
     bool itemsStay = true;
+    bool amongSiblings = true;
+    std::vector<SiblingMove> siblingMoves;
     for (const Entry::Placed& placed : entry.placed) {
         const RecordedPlace& from = now(placed);
         const RecordedPlace& to = target(placed);
         if (from.shown != to.shown) {
-            itemsStay = false;
+            itemsStay = amongSiblings = false;
         } else if (from.shown && (from.parent != to.parent || from.row != to.row)) {
             itemsStay = itemsStay && !moved && !placedNodes.contains(from.parent) &&
                         !placedNodes.contains(to.parent);
             moved = &placed;
+            amongSiblings = amongSiblings && from.parent == to.parent;
+            siblingMoves.push_back({placed.node, to.parent, to.row});
         }
+    }
+    std::vector<ChildOrder> reorders;
+    if (!itemsStay && amongSiblings)
+        reorders = SiblingOrders(tree, siblingMoves);
+    if (!reorders.empty()) {
+        itemsStay = true;
+        moved = nullptr;
     }
 
     std::vector<ItemToMake> toMake;
@@ -419,6 +432,8 @@ void TreeHistory::Apply(DocumentState& doc, EditableTree& tree, const Entry& ent
             tree.SetItemText(change.node->m_hItem, field);
     }
 
+    for (const ChildOrder& order : reorders)
+        tree.ReorderChildren(order.parent, order.items);
     if (itemsStay && moved) {
         const RecordedPlace& to = target(*moved);
         const HTREEITEM parentItem = to.parent ? to.parent->m_hItem : nullptr;
