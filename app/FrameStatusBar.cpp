@@ -5,6 +5,7 @@
 #include "Resource.h"
 #include "StringTable.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QLabel>
 
@@ -16,8 +17,11 @@ constexpr int kKeyPollMilliseconds = 300;
 
 QString UnsavedText(bool note, bool tree)
 {
-    return (note ? QStringLiteral("笔记未保存") : QStringLiteral("笔记已保存")) + u' ' +
-           (tree ? QStringLiteral("树未保存") : QStringLiteral("树已保存"));
+    return (note ? QCoreApplication::translate("FrameStatusBar", "笔记未保存")
+                 : QCoreApplication::translate("FrameStatusBar", "笔记已保存")) +
+           u' ' +
+           (tree ? QCoreApplication::translate("FrameStatusBar", "树未保存")
+                 : QCoreApplication::translate("FrameStatusBar", "树已保存"));
 }
 
 } // namespace
@@ -35,12 +39,23 @@ FrameStatusBar::FrameStatusBar(QWidget* parent) : QStatusBar(parent)
     m_num = addKeyPane(LoadString(ID_INDICATOR_NUM), "ID_INDICATOR_NUM");
     m_scroll = addKeyPane(LoadString(ID_INDICATOR_SCRL), "ID_INDICATOR_SCRL");
     showIdleMessage();
+    DescribePanes();
 
     updateKeyPanes();
     if (ReadKeyLocks()) {
         connect(&m_keyPoll, &QTimer::timeout, this, &FrameStatusBar::updateKeyPanes);
         m_keyPoll.start(kKeyPollMilliseconds);
     }
+}
+
+void FrameStatusBar::DescribePanes()
+{
+    setAccessibleName(tr("状态栏"));
+    m_message->setAccessibleDescription(tr("提示"));
+    m_unsaved->setAccessibleDescription(tr("笔记和树是否已保存"));
+    m_caps->setAccessibleDescription(tr("大写锁定"));
+    m_num->setAccessibleDescription(tr("数字锁定"));
+    m_scroll->setAccessibleDescription(tr("滚动锁定"));
 }
 
 ProgressPane* FrameStatusBar::addProgressPane(const char* name)

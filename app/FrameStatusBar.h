@@ -43,6 +43,8 @@ public:
     void updateKeyPanes();
 
 private:
+    // What each pane tells, for screen readers: the panes' own texts come and go.
+    void DescribePanes();
     QLabel* addKeyPane(const QString& text, const char* name);
     // A pane as wide as its widest text, so that the panes never move.
     QLabel* addPane(const QString& widest, const char* name);

@@ -12,6 +12,7 @@
 #include "index/IndexFile.h"
 #include "index/LargeBlock.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -24,14 +25,37 @@
 
 namespace {
 
-const QString kNoteChangedText = QStringLiteral("节点文件已经改变，是否保存？");
-const QString kNoteChangedCaption = QStringLiteral("保存文件");
-const QString kMergeCaption = QStringLiteral("合并");
-const QString kBothChangedText =
-    QStringLiteral("以下节点在两处都被修改，另一处的版本已作为同级节点保留：\n");
-const QString kRemovedAndChangedText =
-    QStringLiteral("以下节点在一处被删除、在另一处被修改，已保留修改后的版本：\n");
-const QString kMoreConflictsText = QStringLiteral("……另有 %1 个\n");
+QString NoteChangedText()
+{
+    return QCoreApplication::translate("IndexDocumentManager", "节点文件已经改变，是否保存？");
+}
+
+QString NoteChangedCaption()
+{
+    return QCoreApplication::translate("IndexDocumentManager", "保存文件");
+}
+
+QString MergeCaption()
+{
+    return QCoreApplication::translate("IndexDocumentManager", "合并");
+}
+
+QString BothChangedText()
+{
+    return QCoreApplication::translate(
+        "IndexDocumentManager", "以下节点在两处都被修改，另一处的版本已作为同级节点保留：\n");
+}
+
+QString RemovedAndChangedText()
+{
+    return QCoreApplication::translate(
+        "IndexDocumentManager", "以下节点在一处被删除、在另一处被修改，已保留修改后的版本：\n");
+}
+
+QString MoreConflictsText()
+{
+    return QCoreApplication::translate("IndexDocumentManager", "……另有 %1 个\n");
+}
 // The mark in the name of the other side's version of a node both sides changed.
 const QString kConflictMark = QStringLiteral("冲突");
 // A box lists this many nodes of each kind at most.
@@ -201,7 +225,7 @@ bool IndexDocumentManager::SaveModifiedNote()
         saved != UnaskedSaves::Outcome::Ask)
         return saved == UnaskedSaves::Outcome::Saved;
     const PromptAnswer answer =
-        m_prompts.message(PromptMessage{kNoteChangedText, kNoteChangedCaption,
+        m_prompts.message(PromptMessage{NoteChangedText(), NoteChangedCaption(),
                                         PromptButtons::YesNoCancel, PromptIcon::None, m_owner});
     if (answer == PromptAnswer::No)
         return true;
@@ -340,16 +364,16 @@ void IndexDocumentManager::TellConflicts(const std::vector<MergeConflict>& confl
         if (count == 0)
             return QString();
         return heading + list +
-               (count > kListedConflicts ? kMoreConflictsText.arg(count - kListedConflicts)
+               (count > kListedConflicts ? MoreConflictsText().arg(count - kListedConflicts)
                                          : QString());
     };
-    QString text = section(kBothChangedText, both, bothCount);
+    QString text = section(BothChangedText(), both, bothCount);
     if (removedCount > 0 && !text.isEmpty())
         text += u'\n';
-    text += section(kRemovedAndChangedText, removed, removedCount);
+    text += section(RemovedAndChangedText(), removed, removedCount);
     text.chop(1); // the last line's break
     m_prompts.message(
-        PromptMessage{text, kMergeCaption, PromptButtons::Ok, PromptIcon::Information, m_owner});
+        PromptMessage{text, MergeCaption(), PromptButtons::Ok, PromptIcon::Information, m_owner});
 }
 
 QString IndexDocumentManager::ProposedSaveName() const

@@ -18,13 +18,40 @@
 
 namespace {
 
-const QString kNoteChangedText = QStringLiteral("节点文件已经改变，是否保存？");
-const QString kNoteChangedCaption = QStringLiteral("保存文件");
-const QString kDeleteFailedCaption = QStringLiteral("删除失败");
-const QString kNoCurrentNodeText = QStringLiteral("当前节点不存在，无法删除!");
-const QString kRootNodeText = QStringLiteral("根节点不能删除!");
-const QString kConfirmDeleteText = QStringLiteral("删除后不可恢复哦，你真的要删除吗?");
-const QString kConfirmDeleteCaption = QStringLiteral("确认删除");
+QString NoteChangedText()
+{
+    return QCoreApplication::translate("LeftView", "节点文件已经改变，是否保存？");
+}
+
+QString NoteChangedCaption()
+{
+    return QCoreApplication::translate("LeftView", "保存文件");
+}
+
+QString DeleteFailedCaption()
+{
+    return QCoreApplication::translate("LeftView", "删除失败");
+}
+
+QString NoCurrentNodeText()
+{
+    return QCoreApplication::translate("LeftView", "当前节点不存在，无法删除!");
+}
+
+QString RootNodeText()
+{
+    return QCoreApplication::translate("LeftView", "根节点不能删除!");
+}
+
+QString ConfirmDeleteText()
+{
+    return QCoreApplication::translate("LeftView", "删除后不可恢复哦，你真的要删除吗?");
+}
+
+QString ConfirmDeleteCaption()
+{
+    return QCoreApplication::translate("LeftView", "确认删除");
+}
 
 // Where a context menu asked for from the keyboard opens, from the client area's corner.
 constexpr QPoint kKeyboardMenuOffset(5, 5);
@@ -40,6 +67,10 @@ CLeftView::CLeftView(CPlumaroDoc& doc, Prompts& prompts, QWidget* parent)
     setEditTriggers(NoEditTriggers);
     setSelectionMode(SingleSelection);
     setRootIsDecorated(true);
+    // A screen reader hears whether an item is folded from the tree view, and its level
+    // from the model's description of it.
+    setAccessibleName(tr("节点树"));
+    setAccessibleDescription(tr("节点和它们的子节点"));
 
     setModel(m_tree);
     QItemSelectionModel* madeBySetModel = selectionModel();
@@ -155,8 +186,9 @@ bool CLeftView::OfferToSaveEditedNote()
     if (const UnaskedSaves::Outcome saved = doc.SaveNoteUnasked();
         saved != UnaskedSaves::Outcome::Ask)
         return saved == UnaskedSaves::Outcome::Saved;
-    if (m_prompts.message(PromptMessage{kNoteChangedText, kNoteChangedCaption, PromptButtons::YesNo,
-                                        PromptIcon::None, this}) == PromptAnswer::Yes &&
+    if (m_prompts.message(PromptMessage{NoteChangedText(), NoteChangedCaption(),
+                                        PromptButtons::YesNo, PromptIcon::None, this}) ==
+            PromptAnswer::Yes &&
         !doc.SaveEditedNote())
         return false;
     doc.m_bNoteModified = false;
@@ -193,12 +225,12 @@ void CLeftView::OnNodeDelete()
     CPlumaroDoc& doc = *m_doc;
     CTreeNode* node = doc.m_pCurrent;
     if (!node) {
-        m_prompts.message(PromptMessage{kNoCurrentNodeText, kDeleteFailedCaption, PromptButtons::Ok,
-                                        PromptIcon::None, this});
+        m_prompts.message(PromptMessage{NoCurrentNodeText(), DeleteFailedCaption(),
+                                        PromptButtons::Ok, PromptIcon::None, this});
         return;
     }
     if (!node->m_hParent) {
-        m_prompts.message(PromptMessage{kRootNodeText, kDeleteFailedCaption, PromptButtons::Ok,
+        m_prompts.message(PromptMessage{RootNodeText(), DeleteFailedCaption(), PromptButtons::Ok,
                                         PromptIcon::None, this});
         return;
     }
@@ -222,7 +254,7 @@ void CLeftView::OnNodeDelete()
 
 bool CLeftView::AskToDelete()
 {
-    return m_prompts.message(PromptMessage{kConfirmDeleteText, kConfirmDeleteCaption,
+    return m_prompts.message(PromptMessage{ConfirmDeleteText(), ConfirmDeleteCaption(),
                                            PromptButtons::YesNo, PromptIcon::None, this}) ==
            PromptAnswer::Yes;
 }

@@ -10,6 +10,7 @@
 #include "Prompts.h"
 #include "Resource.h"
 #include "StringTable.h"
+#include "TextFit.h"
 #include "VectorPicture.h"
 #include "editor/EditorLinks.h"
 #include "find/FindBar.h"
@@ -23,6 +24,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMenu>
@@ -34,6 +36,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 
@@ -186,23 +189,36 @@ void CMainFrame::CreateMenus()
         // Leaving a menu brings back the idle text; a hovered item's prompt replaced it.
         connect(menu, &QMenu::aboutToHide, this,
                 [this] { QTimer::singleShot(0, m_statusBar, &FrameStatusBar::showIdleMessage); });
-        for (const MenuItem& item : popup.items) {
-            if (item.id == ID_SEPARATOR) {
-                menu->addSeparator();
-                continue;
-            }
-            QAction* action = m_router.createAction(item.id, item.text, menu);
-            action->setShortcuts(ShortcutsOf(item.id));
-            action->setEnabled(!item.grayed);
-            action->setVisible(!item.hidden);
-            menu->addAction(action);
+        AddMenuItems(*menu, popup.items);
+    }
+}
+
+void CMainFrame::AddMenuItems(QMenu& menu, const std::vector<MenuItem>& items)
+{
+    for (const MenuItem& item : items) {
+        if (item.id == ID_SEPARATOR) {
+            menu.addSeparator();
+            continue;
         }
+        if (!item.submenu.empty()) {
+            QMenu* submenu = menu.addMenu(item.text);
+            submenu->menuAction()->setObjectName(QString::fromLatin1(SymbolOfId(item.id)));
+            submenu->menuAction()->setStatusTip(CommandPrompt(item.id));
+            m_router.bindMenu(submenu);
+            AddMenuItems(*submenu, item.submenu);
+            continue;
+        }
+        QAction* action = m_router.createAction(item.id, item.text, &menu);
+        action->setShortcuts(ShortcutsOf(item.id));
+        action->setEnabled(!item.grayed);
+        action->setVisible(!item.hidden);
+        menu.addAction(action);
     }
 }
 
 void CMainFrame::CreateToolBar()
 {
-    m_toolBar = new QToolBar(QStringLiteral("工具栏"), this);
+    m_toolBar = new QToolBar(QCoreApplication::translate("MainFrm", "工具栏"), this);
     m_toolBar->setObjectName(QStringLiteral("AFX_IDW_TOOLBAR"));
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_toolBar->setIconSize(QSize(kToolbarPictureWidth, kToolbarPictureHeight));
@@ -217,7 +233,10 @@ void CMainFrame::CreateToolBar()
         QAction* action = m_router.createAction(slot.id, slot.label, m_toolBar);
         action->setIcon(VectorIcon(slot.picture));
         m_toolBar->addAction(action);
-        m_toolBar->widgetForAction(action)->setFixedSize(kToolbarButtonWidth, kToolbarButtonHeight);
+        // A translated label may be longer than the slot: its button grows rather than cut it.
+        QWidget* button = m_toolBar->widgetForAction(action);
+        button->setFixedSize(std::max(kToolbarButtonWidth, TextWidthNeeded(*button)),
+                             kToolbarButtonHeight);
     }
     m_router.bindToolBar(m_toolBar);
     addToolBar(Qt::TopToolBarArea, m_toolBar);
@@ -256,7 +275,8 @@ void CMainFrame::InitialUpdate()
     m_router.refreshSoon();
     // Nodes of the index the tree cannot show are easily missed: say how many there are.
     if (const std::size_t hidden = CountHiddenNodes(m_document))
-        m_statusBar->setMessage(QStringLiteral("%1 个节点不在树中").arg(hidden));
+        m_statusBar->setMessage(
+            QCoreApplication::translate("MainFrm", "%1 个节点不在树中").arg(hidden));
     else
         m_statusBar->showIdleMessage();
 }

@@ -3,6 +3,7 @@
 // document, itself and the application, and asks once before it closes.
 #pragma once
 
+#include "CommandLayout.h"
 #include "CommandRouter.h"
 #include "CommandTarget.h"
 #include "PaneCommands.h"
@@ -27,6 +28,7 @@ class Prompts;
 class QDragEnterEvent;
 class QDragMoveEvent;
 class QDropEvent;
+class QMenu;
 class QSplitter;
 class QTimer;
 class QToolBar;
@@ -87,6 +89,8 @@ protected:
 private:
     void OnCreateClient();
     void CreateMenus();
+    // The items of a menu, submenus with theirs.
+    void AddMenuItems(QMenu& menu, const std::vector<MenuItem>& items);
     void CreateToolBar();
     void CreateAccelerators();
     void CreateFrameCommands();

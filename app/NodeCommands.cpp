@@ -11,38 +11,73 @@
 #include "tree/PlaceRefusalTexts.h"
 #include "tree/TreeBuilder.h"
 
+#include <QCoreApplication>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 namespace {
 
-const QString kNoParentText = QStringLiteral("没有这个父节点，节点不能创建！");
-const QString kNothingToChangeText = QStringLiteral("没有节点可以更改!");
-const QString kNothingToChangeCaption = QStringLiteral("无节点");
-const QString kReplaceText = QStringLiteral("你的操作不可撤消哦，你真的要放弃以前的文档吗?");
-const QString kReplaceCaption = QStringLiteral("确认替换");
+QString NoParentText()
+{
+    return QCoreApplication::translate("NodeCommands", "没有这个父节点，节点不能创建！");
+}
 
-const PlaceRefusalTexts kNewNodeRefusals{
-    .pathTaken = QStringLiteral("这个位置已经有同名的节点，节点不能创建！"),
-    .pathHeldByHidden = QStringLiteral("有不在树中的节点用着这个位置，节点不能创建！"),
-    .parentHasTwin = QStringLiteral("父节点与另一个节点同名同位置，节点不能创建在它下面！"),
-};
+QString NothingToChangeText()
+{
+    return QCoreApplication::translate("NodeCommands", "没有节点可以更改!");
+}
 
-const PlaceRefusalTexts kRenameRefusals{
-    .pathTaken = QStringLiteral("这个位置已经有同名的节点，节点不能改成这个名称！"),
-    .pathHeldByHidden = QStringLiteral("有不在树中的节点用着这个位置，节点不能改成这个名称！"),
-    .parentHasTwin = QStringLiteral("父节点与另一个节点同名同位置，节点不能改名！"),
-};
+QString NothingToChangeCaption()
+{
+    return QCoreApplication::translate("NodeCommands", "无节点");
+}
+
+QString ReplaceText()
+{
+    return QCoreApplication::translate("NodeCommands",
+                                       "你的操作不可撤消哦，你真的要放弃以前的文档吗?");
+}
+
+QString ReplaceCaption()
+{
+    return QCoreApplication::translate("NodeCommands", "确认替换");
+}
+
+PlaceRefusalTexts NewNodeRefusals()
+{
+    return {
+        .pathTaken =
+            QCoreApplication::translate("NodeCommands", "这个位置已经有同名的节点，节点不能创建！"),
+        .pathHeldByHidden = QCoreApplication::translate(
+            "NodeCommands", "有不在树中的节点用着这个位置，节点不能创建！"),
+        .parentHasTwin = QCoreApplication::translate(
+            "NodeCommands", "父节点与另一个节点同名同位置，节点不能创建在它下面！"),
+    };
+}
+
+PlaceRefusalTexts RenameRefusals()
+{
+    return {
+        .pathTaken = QCoreApplication::translate(
+            "NodeCommands", "这个位置已经有同名的节点，节点不能改成这个名称！"),
+        .pathHeldByHidden = QCoreApplication::translate(
+            "NodeCommands", "有不在树中的节点用着这个位置，节点不能改成这个名称！"),
+        .parentHasTwin = QCoreApplication::translate(
+            "NodeCommands", "父节点与另一个节点同名同位置，节点不能改名！"),
+    };
+}
 
 QString CreateFailedText(const std::string& notePath)
 {
-    return QStringLiteral("创建文件") + FromCodePage(notePath) + QStringLiteral("失败!");
+    return QCoreApplication::translate("NodeCommands", "创建文件") + FromCodePage(notePath) +
+           QCoreApplication::translate("NodeCommands", "失败!");
 }
 
 QString ImportFailedText(const QString& what)
 {
-    return QStringLiteral("导入文件") + what + QStringLiteral("失败！");
+    return QCoreApplication::translate("NodeCommands", "导入文件") + what +
+           QCoreApplication::translate("NodeCommands", "失败！");
 }
 
 // A field's bytes: those it was filled from when the user left it as shown, so that bytes
@@ -130,7 +165,7 @@ void CLeftView::OnNodeNew()
         takeFields(probe, name, position);
         const CTreeNode* parent =
             !doc.m_pCurrent && !doc.m_pHead ? nullptr : ParentOfNewNode(doc, probe);
-        return parent ? kNewNodeRefusals.textOf(SurveyNewChild(doc, *parent, probe.m_strName))
+        return parent ? NewNodeRefusals().textOf(SurveyNewChild(doc, *parent, probe.m_strName))
                       : std::nullopt;
     });
     if (m_prompts.exec(dialog) != QDialog::Accepted)
@@ -167,7 +202,7 @@ void CLeftView::OnNodeNew()
 
     CTreeNode* parent = ParentOfNewNode(doc, *node);
     if (!parent) {
-        showPlainMessage(m_prompts, kNoParentText, this);
+        showPlainMessage(m_prompts, NoParentText(), this);
         return;
     }
     node->m_hParent = parent->m_hItem;
@@ -191,7 +226,7 @@ void CLeftView::OnNodeSet()
     CPlumaroDoc& doc = *m_doc;
     CTreeNode* node = doc.m_pCurrent;
     if (!node) {
-        m_prompts.message(PromptMessage{kNothingToChangeText, kNothingToChangeCaption,
+        m_prompts.message(PromptMessage{NothingToChangeText(), NothingToChangeCaption(),
                                         PromptButtons::Ok, PromptIcon::None, this});
         return;
     }
@@ -200,7 +235,7 @@ void CLeftView::OnNodeSet()
     const std::string oldName(node->m_strName);
     CNodeSet dialog(m_prompts, FromCodePage(node->m_strPath), shownName, window());
     dialog.setNameCheck([&](const QString& name) {
-        return kRenameRefusals.textOf(
+        return RenameRefusals().textOf(
             SurveyRename(doc, m_nodeTree, node, FieldBytes(name, shownName, oldName)));
     });
     if (m_prompts.exec(dialog) == QDialog::Accepted) {
@@ -209,7 +244,7 @@ void CLeftView::OnNodeSet()
         const bool reloads =
             dialog.action() != CNodeSet::ActionRenameOnly &&
             (node->m_strFile.empty() ||
-             m_prompts.message(PromptMessage{kReplaceText, kReplaceCaption, PromptButtons::YesNo,
+             m_prompts.message(PromptMessage{ReplaceText(), ReplaceCaption(), PromptButtons::YesNo,
                                              PromptIcon::None, this}) == PromptAnswer::Yes);
         if (reloads && !OfferToSaveEditedNote())
             return;

@@ -13,6 +13,7 @@
 #include "index/IndexFile.h"
 #include "notes/NotePictures.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -39,20 +40,47 @@ struct ExportJob {
 
 namespace {
 
-const QString kExportCaption = QStringLiteral("导出");
-const QString kExportFailedText = QStringLiteral("导出失败。");
-const QString kUnreadNotesText =
-    QStringLiteral("导出已完成，但有 %1 个节点文件未能读出，导出的文件中已注明。");
-const QString kPicturesNotCopiedText =
-    QStringLiteral("导出已完成，但有 %1 个图片未能复制到 %2 中。");
-const QString kOwnIndexText = QStringLiteral("%1 是正在导出的索引文件，不能用作导出的文件。");
-const QString kOwnNoteText = QStringLiteral("%1 是第 %2 行节点的节点文件 %3，不能用作导出的文件。");
+QString ExportCaption()
+{
+    return QCoreApplication::translate("NotebookExporter", "导出");
+}
+
+QString ExportFailedText()
+{
+    return QCoreApplication::translate("NotebookExporter", "导出失败。");
+}
+
+QString UnreadNotesText()
+{
+    return QCoreApplication::translate(
+        "NotebookExporter", "导出已完成，但有 %1 个节点文件未能读出，导出的文件中已注明。");
+}
+
+QString PicturesNotCopiedText()
+{
+    return QCoreApplication::translate("NotebookExporter",
+                                       "导出已完成，但有 %1 个图片未能复制到 %2 中。");
+}
+
+QString OwnIndexText()
+{
+    return QCoreApplication::translate("NotebookExporter",
+                                       "%1 是正在导出的索引文件，不能用作导出的文件。");
+}
+
+QString OwnNoteText()
+{
+    return QCoreApplication::translate("NotebookExporter",
+                                       "%1 是第 %2 行节点的节点文件 %3，不能用作导出的文件。");
+}
 
 QStringList ExportFilters()
 {
-    return {QStringLiteral("Markdown 文件 (*.md)"), QStringLiteral("HTML 文件 (*.html)"),
-            QStringLiteral("文本文件 (*.txt)"),
-            QStringLiteral("HTML 文件，节点文件按 Markdown 排版 (*.html)")};
+    return {QCoreApplication::translate("NotebookExporter", "Markdown 文件 (*.md)"),
+            QCoreApplication::translate("NotebookExporter", "HTML 文件 (*.html)"),
+            QCoreApplication::translate("NotebookExporter", "文本文件 (*.txt)"),
+            QCoreApplication::translate("NotebookExporter",
+                                        "HTML 文件，节点文件按 Markdown 排版 (*.html)")};
 }
 // The filter of a page whose notes are read as Markdown.
 constexpr int kMarkdownNotesFilter = 3;
@@ -136,7 +164,7 @@ bool NotebookExporter::OnFileExport()
                                : QFileInfo(m_documents.pathName()).path() + u'/';
     int filter = -1;
     const std::optional<QString> path = m_prompts.saveFileName(FileDialogRequest{
-        .caption = kExportCaption,
+        .caption = ExportCaption(),
         .filters = ExportFilters(),
         .defaultSuffix = QStringLiteral("md"),
         .proposedPath = folder + title + QStringLiteral(".md"),
@@ -176,7 +204,7 @@ void NotebookExporter::Start(const QString& path, bool markdownNotes)
 
     std::shared_ptr<ExportJob> job = m_job;
     if (m_progressPane)
-        m_progressPane->begin(kExportCaption, job->progress,
+        m_progressPane->begin(ExportCaption(), job->progress,
                               [progress = job->progress] { progress->RequestStop(); });
     m_thread = QThread::create([job] { Run(*job); });
     connect(m_thread, &QThread::finished, this, [this, job] {
@@ -195,20 +223,20 @@ void NotebookExporter::Report(const ExportJob& job)
     QString text;
     PromptIcon icon = PromptIcon::Exclamation;
     if (job.ownFile && job.ownFile->line == 0)
-        text = kOwnIndexText.arg(job.shownTarget);
+        text = OwnIndexText().arg(job.shownTarget);
     else if (job.ownFile)
-        text = kOwnNoteText.arg(job.shownTarget, QString::number(job.ownFile->line),
-                                FromCodePage(job.ownFile->file));
+        text = OwnNoteText().arg(job.shownTarget, QString::number(job.ownFile->line),
+                                 FromCodePage(job.ownFile->file));
     else if (job.error)
         text = FileErrorMessage(job.error->cause(), job.shownTarget);
     else if (job.failed)
-        text = kExportFailedText;
+        text = ExportFailedText();
     else if (!job.unread.empty()) {
-        text = kUnreadNotesText.arg(job.unread.size());
+        text = UnreadNotesText().arg(job.unread.size());
         icon = PromptIcon::Information;
     } else if (job.picturesNotCopied > 0) {
         text =
-            kPicturesNotCopiedText.arg(job.picturesNotCopied).arg(PicturesFolder(job.shownTarget));
+            PicturesNotCopiedText().arg(job.picturesNotCopied).arg(PicturesFolder(job.shownTarget));
         icon = PromptIcon::Information;
     }
     if (!text.isEmpty())

@@ -34,8 +34,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QPushButton>
 #include <algorithm>
 
@@ -54,8 +52,9 @@ constexpr int kAboutPictureSide = 130;
 
 QString NewNotebookQuestion(const NotebookHome& notebook)
 {
-    return QStringLiteral("没有找到设置文件 Plumaro.ini。是否在 %1 建立新的笔记本？\n"
-                          "设置文件将保存为 %2。")
+    return QCoreApplication::translate("Plumaro",
+                                       "没有找到设置文件 Plumaro.ini。是否在 %1 建立新的笔记本？\n"
+                                       "设置文件将保存为 %2。")
         .arg(notebook.home, notebook.settings);
 }
 
@@ -80,7 +79,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 
     // No caption bar, but a frame the user can size.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint);
-    setWindowTitle(QStringLiteral("关于 Plumaro"));
+    setWindowTitle(QCoreApplication::translate("Plumaro", "关于 Plumaro"));
     setFont(cjkFontInPoints(QStringLiteral("宋体"), 12));
     applyDialogStyle(*this);
     createControls();
@@ -91,7 +90,7 @@ void CAboutDlg::createControls()
     const DialogUnits units(font());
     resize(units.toPixels(QSize(207, 111)));
 
-    auto* ok = new QPushButton(QStringLiteral("确    定"), this);
+    auto* ok = new QPushButton(QCoreApplication::translate("Plumaro", "确    定"), this);
     ok->setObjectName(QLatin1String(kOkButtonName));
     units.place(*ok, 84, 90, 48, 14);
     // Enter closes the box whichever control has the focus, as IDOK always did.
@@ -114,9 +113,11 @@ void CAboutDlg::createControls()
         const int fitting = std::max(label->width(), label->sizeHint().width());
         label->resize(std::min(fitting, this->width() - label->x()), label->height());
     };
-    addLabel(QStringLiteral("笔记编辑器 Plumaro 1.0"), 99, 24, 101, 17);
+    addLabel(QCoreApplication::translate("Plumaro", "笔记编辑器 Plumaro 1.0"), 99, 24, 101, 17);
     addLabel(QStringLiteral("Plumaro developers"), 121, 43, 60, 13);
-    addLabel(QStringLiteral("版本 " PLUMARO_VERSION " · GPL-3.0-or-later"), 97, 62, 103, 12);
+    addLabel(QCoreApplication::translate("Plumaro", "版本 %1 · GPL-3.0-or-later")
+                 .arg(QStringLiteral(PLUMARO_VERSION)),
+             97, 62, 103, 12);
     ok->setFocus();
 }
 
@@ -130,11 +131,9 @@ void CAboutDlg::showEvent(QShowEvent* event)
 CPlumaroApp::CPlumaroApp(Prompts& prompts, PrintPrompt& printPrompt, QObject* parent)
     : QObject(parent), m_prompts(prompts), m_printPrompt(printPrompt)
 {
-    m_qtTranslationsLoaded =
-        m_qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
-                            QStringLiteral("_"),
-                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
-        QCoreApplication::installTranslator(&m_qtTranslator);
+    m_languageChoice = Profile().languageChoice();
+    m_translations = std::make_unique<Translations>(LanguageOf(m_languageChoice));
+    CreateLanguageCommands();
 
     m_keepRecentFiles.setSingleShot(true);
     m_keepRecentFiles.setInterval(kKeepRecentFilesDelay);
@@ -169,6 +168,50 @@ CPlumaroApp::CPlumaroApp(Prompts& prompts, PrintPrompt& printPrompt, QObject* pa
 }
 
 CPlumaroApp::~CPlumaroApp() = default;
+
+bool CPlumaroApp::hasQtTranslations() const
+{
+    return m_translations->hasQtCatalogue();
+}
+
+UiLanguage CPlumaroApp::language() const
+{
+    return m_translations->language();
+}
+
+void CPlumaroApp::CreateLanguageCommands()
+{
+    const std::pair<int, LanguageChoice> commands[] = {
+        {ID_VIEW_LANGUAGE_SYSTEM, LanguageChoice::FollowSystem},
+        {ID_VIEW_LANGUAGE_CHINESE, LanguageChoice::Chinese},
+        {ID_VIEW_LANGUAGE_ENGLISH, LanguageChoice::English},
+    };
+    for (const auto& [id, choice] : commands) {
+        onCommand(id, [this, choice] {
+            if (m_languageChoice == choice)
+                return;
+            m_languageChoice = choice;
+            Profile profile;
+            profile.setLanguageChoice(choice);
+            const bool kept = profile.sync();
+            // The texts already shown stay as they are: every window, box and menu would
+            // have to be made again.
+            m_prompts.message(PromptMessage{
+                .text = kept ? QCoreApplication::translate(
+                                   "Plumaro", "新的界面语言将在下次启动 Plumaro 时生效。")
+                             : QCoreApplication::translate(
+                                   "Plumaro", "无法写入配置文件 %1，语言的选择没有保存。")
+                                   .arg(profile.fileName()),
+                .caption = QCoreApplication::translate("Plumaro", "语言"),
+                .icon = kept ? PromptIcon::Information : PromptIcon::Exclamation,
+                .owner = m_frame.get(),
+            });
+        });
+        onUpdate(id, [this, choice](CommandState& state) {
+            state.checked = m_languageChoice == choice;
+        });
+    }
+}
 
 bool CPlumaroApp::InitInstance(const QStringList& arguments)
 {
@@ -371,7 +414,7 @@ void CPlumaroApp::CreateRecovery()
     connect(m_recoveryKeeper.get(), &RecoveryKeeper::cannotWrite, m_frame.get(),
             [this](const QString& problem) {
                 m_frame->frameStatusBar()->setMessage(
-                    QStringLiteral("无法写入恢复文件：%1").arg(problem));
+                    QCoreApplication::translate("Plumaro", "无法写入恢复文件：%1").arg(problem));
             });
     // Exit after its questions lets go of what is still unsaved; the close box keeps it
     // for the next open.

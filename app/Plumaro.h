@@ -3,11 +3,11 @@
 
 #include "CommandTarget.h"
 #include "RecentFileList.h"
+#include "UiLanguage.h"
 
 #include <QDialog>
 #include <QObject>
 #include <QTimer>
-#include <QTranslator>
 #include <chrono>
 #include <memory>
 
@@ -65,7 +65,8 @@ public:
     // command line could not be opened, or /p and /pt found no printer to print it on.
     static constexpr int kFailedStartExitCode = 2;
 
-    // Installs Qt's own Chinese texts for the standard buttons and dialogs.
+    // Installs the texts of the language the profile or the desktop chose, and Qt's own
+    // ones for the standard buttons and dialogs.
     CPlumaroApp(Prompts& prompts, PrintPrompt& printPrompt, QObject* parent = nullptr);
     ~CPlumaroApp() override;
 
@@ -98,8 +99,10 @@ public:
     IndexChangeWatcher* indexWatcher() const { return m_indexWatcher.get(); }
     SessionKeeper* session() const { return m_session.get(); }
     RecentFileList& recentFiles() { return m_recentFiles; }
-    // Whether Qt's Chinese texts were found and installed.
-    bool hasQtTranslations() const { return m_qtTranslationsLoaded; }
+    // Whether Qt's own texts in the program's language were found and installed.
+    bool hasQtTranslations() const;
+    // The language the program speaks since its start.
+    UiLanguage language() const;
 
     void OnAppAbout();
 
@@ -137,11 +140,14 @@ private:
     void KeepRecentFilesSoon();
     // Writes the recent files into the profile.
     void KeepRecentFiles();
+    // 查看 › 语言: kept in the profile for the next start.
+    void CreateLanguageCommands();
 
     Prompts& m_prompts;
     PrintPrompt& m_printPrompt;
-    QTranslator m_qtTranslator;
-    bool m_qtTranslationsLoaded = false;
+    std::unique_ptr<Translations> m_translations;
+    // What the profile holds, which the next start speaks.
+    LanguageChoice m_languageChoice = LanguageChoice::FollowSystem;
     bool m_unregistered = false;
     bool m_registersWithDesktop = false;
     bool m_thinsHistory = false;

@@ -12,21 +12,57 @@
 #include "StandardError.h"
 #include "history/FileSave.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 
 namespace {
 
-const QString kSaveCaption = QStringLiteral("保存文件");
-const QString kTreeChangedText = QStringLiteral("树已经被改变了，你要放弃修改吗？");
-const QString kNoteChangedText = QStringLiteral("节点文件已经改变，你要保存所做的修改吗？");
-const QString kTooLargeText = QStringLiteral("文件太大，只截取前面部分！");
-const QString kTooLargeCaption = QStringLiteral("文件错误");
-const QString kChangedOutsideText = QStringLiteral("节点文件已被其他程序修改，是否重新载入？");
-const QString kChangedOutsideCaption = QStringLiteral("文件已改变");
-const QString kTextNotKeptText = QStringLiteral("当前节点不存在，输入的文字无法保存!");
-const QString kTextNotKeptCaption = QStringLiteral("保存失败");
+QString SaveCaption()
+{
+    return QCoreApplication::translate("PlumaroDoc", "保存文件");
+}
+
+QString TreeChangedText()
+{
+    return QCoreApplication::translate("PlumaroDoc", "树已经被改变了，你要放弃修改吗？");
+}
+
+QString NoteChangedText()
+{
+    return QCoreApplication::translate("PlumaroDoc", "节点文件已经改变，你要保存所做的修改吗？");
+}
+
+QString TooLargeText()
+{
+    return QCoreApplication::translate("PlumaroDoc", "文件太大，只截取前面部分！");
+}
+
+QString TooLargeCaption()
+{
+    return QCoreApplication::translate("PlumaroDoc", "文件错误");
+}
+
+QString ChangedOutsideText()
+{
+    return QCoreApplication::translate("PlumaroDoc", "节点文件已被其他程序修改，是否重新载入？");
+}
+
+QString ChangedOutsideCaption()
+{
+    return QCoreApplication::translate("PlumaroDoc", "文件已改变");
+}
+
+QString TextNotKeptText()
+{
+    return QCoreApplication::translate("PlumaroDoc", "当前节点不存在，输入的文字无法保存!");
+}
+
+QString TextNotKeptCaption()
+{
+    return QCoreApplication::translate("PlumaroDoc", "保存失败");
+}
 
 const QString kNoteFontFamily = QStringLiteral("幼圆");
 constexpr int kNoteFontPixels = 18;
@@ -178,7 +214,7 @@ bool CPlumaroDoc::SaveEditedNote()
 std::optional<PromptMessage> CPlumaroDoc::TrySaveEditedNote()
 {
     if (m_notes.TextWithoutNode())
-        return PromptMessage{kTextNotKeptText, kTextNotKeptCaption, PromptButtons::Ok,
+        return PromptMessage{TextNotKeptText(), TextNotKeptCaption(), PromptButtons::Ok,
                              PromptIcon::None, m_mainWindow};
     try {
         SaveCurrentNote();
@@ -227,7 +263,7 @@ void CPlumaroDoc::OnNoteChangedOutside()
     if (m_bNoteModified) {
         m_bAskingAboutChange = true;
         const PromptAnswer answer =
-            m_prompts.message(PromptMessage{kChangedOutsideText, kChangedOutsideCaption,
+            m_prompts.message(PromptMessage{ChangedOutsideText(), ChangedOutsideCaption(),
                                             PromptButtons::YesNo, PromptIcon::None, m_mainWindow});
         m_bAskingAboutChange = false;
         // No keeps the text and its mark: the next save writes it over the file.
@@ -247,8 +283,8 @@ bool CPlumaroDoc::ImportNoteFile(const QString& source, const std::string& file,
 
 void CPlumaroDoc::ShowTooLarge(QWidget* owner)
 {
-    m_prompts.message(
-        PromptMessage{kTooLargeText, kTooLargeCaption, PromptButtons::Ok, PromptIcon::None, owner});
+    m_prompts.message(PromptMessage{TooLargeText(), TooLargeCaption(), PromptButtons::Ok,
+                                    PromptIcon::None, owner});
 }
 
 PromptMessage CPlumaroDoc::FileErrorBox(const FileError& error) const
@@ -276,8 +312,9 @@ void CPlumaroDoc::OnAppExit()
     if (m_bTreeModified && !AgreeToDropTree())
         return;
     if (m_bNoteModified) {
-        const PromptAnswer answer = m_prompts.message(PromptMessage{
-            kNoteChangedText, kSaveCaption, PromptButtons::YesNoCancel, PromptIcon::None, nullptr});
+        const PromptAnswer answer =
+            m_prompts.message(PromptMessage{NoteChangedText(), SaveCaption(),
+                                            PromptButtons::YesNoCancel, PromptIcon::None, nullptr});
         if (answer == PromptAnswer::Yes) {
             const CTreeNode* node = m_pCurrent;
             const bool withoutNote = node && node->m_strFile.empty();
@@ -296,8 +333,9 @@ void CPlumaroDoc::OnAppExit()
 
 bool CPlumaroDoc::AgreeToDropTree()
 {
-    return m_prompts.message(PromptMessage{kTreeChangedText, kSaveCaption, PromptButtons::OkCancel,
-                                           PromptIcon::None, nullptr}) == PromptAnswer::Ok;
+    return m_prompts.message(PromptMessage{TreeChangedText(), SaveCaption(),
+                                           PromptButtons::OkCancel, PromptIcon::None, nullptr}) ==
+           PromptAnswer::Ok;
 }
 
 void CPlumaroDoc::OnNodeSave()

@@ -54,6 +54,8 @@ CPlumaroView::CPlumaroView(CPlumaroDoc& doc, QWidget* parent) : QPlainTextEdit(p
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Always there, so that the wrapping does not change when a note grows past a page.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setAccessibleName(tr("节点文件"));
+    setAccessibleDescription(tr("当前节点的节点文件"));
     connect(this, &QPlainTextEdit::textChanged, this, &CPlumaroView::OnChange);
     doc.SetEditor(this);
 }

@@ -7,11 +7,14 @@
 // "run" starts the program as main() does with INDEX on its command line (offscreen),
 // opens the find bar and types each word into it at once, as a paste would. The first
 // word is the first search after opening (no note read yet; with --evict the notes are
-// also dropped from the system's file cache first); then every word is searched five
-// times with the notes kept. It prints key=value lines:
+// also dropped from the system's file cache first); when it read notes from their files,
+// the run waits until their bytes are stored for the next run; then every word is
+// searched five times with the notes kept. It prints key=value lines:
 //   cold_first_ms / cold_complete_ms   first search: first rows painted / finished
 //   cold_first_cpu_ms / cold_cpu_ms    their processor time (both threads)
 //   cold_stall_ms    the longest the window's event loop waited during it
+//   cold_notes_read / cold_notes_stored   notes it read from their files / the store
+//   store_ms         from its end until the notes were stored (-1: not stored)
 //   first_ms_WORD / complete_ms_WORD   medians of the searches with the notes kept
 //   first_cpu_ms_WORD / cpu_ms_WORD    their processor time (both threads)
 //   nodes_WORD / matches_WORD          what they found
@@ -21,19 +24,23 @@
 #include "MainFrm.h"
 #include "NotebookGenerator.h"
 #include "Plumaro.h"
+#include "PlumaroDoc.h"
 #include "PrintPrompt.h"
 #include "ProcessFigures.h"
 #include "Resource.h"
 #include "ScriptedPrompts.h"
+#include "files/UserFolders.h"
 #include "find/FindBar.h"
 #include "find/FindResults.h"
 #include "find/FindWorker.h"
+#include "find/NoteTextStore.h"
 #include "find/NotebookFinder.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QListView>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -139,13 +146,23 @@ Search Measure(FindBar& bar, FindWorker& worker, const QString& text)
         search.firstProcessor = ProcessorMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - processorStart;
     });
     double windowStart = 0;
+    // Complete once every row is in the list, which takes a few turns of the event loop
+    // after the search's end when there are many.
+    const auto listed = [&] {
+        search.complete = MillisecondsSince(start);
+        search.processor = ProcessorMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - processorStart;
+        search.window = ProcessorMilliseconds(CLOCK_THREAD_CPUTIME_ID) - windowStart;
+        loop.quit();
+    };
+    const auto drained = QObject::connect(&bar.results(), &FindResults::drained, [&] {
+        if (search.summary.completed)
+            listed();
+    });
     const auto done =
         QObject::connect(&worker, &FindWorker::finished, [&](const FindSummary& summary) {
-            search.complete = MillisecondsSince(start);
-            search.processor = ProcessorMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - processorStart;
-            search.window = ProcessorMilliseconds(CLOCK_THREAD_CPUTIME_ID) - windowStart;
             search.summary = summary;
-            loop.quit();
+            if (!bar.results().pending())
+                listed();
         });
     // How late a timer asking every 2 ms comes shows how long the window was unable to respond.
     QTimer tick;
@@ -163,12 +180,37 @@ Search Measure(FindBar& bar, FindWorker& worker, const QString& text)
     loop.exec();
     QObject::disconnect(rows);
     QObject::disconnect(done);
+    QObject::disconnect(drained);
     if (search.first < 0) {
         // Nothing found: the empty list is the result.
         search.first = search.complete;
         search.firstProcessor = search.processor;
     }
     return search;
+}
+
+// Waits until the file of the notebook's stored notes is newer than since: the program
+// writes it after the search that read the notes, and the next search would stop it.
+double WaitForStoredNotes(const std::string& home, std::int64_t since)
+{
+    const std::string stored =
+        NoteTextStore::FileOf(UserFolder("XDG_CACHE_HOME", ".cache") / "Plumaro" / "notes", home);
+    const Clock::time_point start = Clock::now();
+    while (MillisecondsSince(start) < 120'000) {
+        struct stat st {};
+        if (::stat(stored.c_str(), &st) == 0 &&
+            st.st_mtim.tv_sec * 1'000'000'000ll + st.st_mtim.tv_nsec >= since)
+            return MillisecondsSince(start);
+        QThread::msleep(20);
+    }
+    return -1;
+}
+
+std::int64_t RealTimeNs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec * 1'000'000'000ll + now.tv_nsec;
 }
 
 double Median(std::vector<double> values)
@@ -199,12 +241,17 @@ int Run(int argc, char* argv[])
     FindBar& bar = *frame.findBar();
     FindWorker& worker = frame.finder().worker();
 
+    const std::int64_t coldStart = RealTimeNs();
     const Search cold = Measure(bar, worker, QString::fromLocal8Bit(argv[first]));
     std::printf("cold_first_cpu_ms=%.1f\n", cold.firstProcessor);
     std::printf(
         "cold_first_ms=%.1f\ncold_complete_ms=%.1f\ncold_cpu_ms=%.1f\ncold_window_cpu_ms=%.1f\n"
-        "cold_stall_ms=%.1f\ncold_notes_read=%zu\n",
-        cold.first, cold.complete, cold.processor, cold.window, cold.stall, cold.summary.notesRead);
+        "cold_stall_ms=%.1f\ncold_notes_read=%zu\ncold_notes_stored=%zu\n",
+        cold.first, cold.complete, cold.processor, cold.window, cold.stall, cold.summary.notesRead,
+        cold.summary.notesStored);
+    std::printf("store_ms=%.1f\n", cold.summary.notesRead > 0
+                                       ? WaitForStoredNotes(app.document()->m_strHome, coldStart)
+                                       : -1.0);
     FindSummary last = cold.summary;
     for (int word = first; word < argc; ++word) {
         std::vector<double> firsts;

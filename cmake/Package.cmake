@@ -14,8 +14,8 @@ set(CPACK_PACKAGE_DESCRIPTION
     "Plumaro keeps plain-text notes in a tree of named nodes: the left pane shows the\n\
 tree, the right pane edits the note of the current node. Notebooks written on\n\
 Windows in the Chinese code page open unchanged and are written back byte for\n\
-byte. Its menus and messages are in Chinese. plumaro-index shows, exports,\n\
-imports and checks notebooks from scripts.")
+byte. Its menus and messages are in Chinese or English, following the\n\
+desktop. plumaro-index shows, exports, imports and checks notebooks from scripts.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 # The DEB generator stages the install through DESTDIR, so the install rules leave the
 # system's MIME and desktop caches alone: the triggers of the packages that own them

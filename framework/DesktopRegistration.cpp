@@ -8,6 +8,7 @@
 #include "files/FileIo.h"
 #include "files/OpenFileLimit.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -313,6 +314,9 @@ QIcon ProgramIcon()
 
 QString UnregisterReport(bool complete)
 {
-    return complete ? QStringLiteral("系统注册项已被移除并且相应的 INI 文件（假如存在）也被删除。")
-                    : QStringLiteral("不是所有的系统注册项（或 INI 文件）都被移除。");
+    return complete ? QCoreApplication::translate(
+                          "DesktopRegistration",
+                          "系统注册项已被移除并且相应的 INI 文件（假如存在）也被删除。")
+                    : QCoreApplication::translate("DesktopRegistration",
+                                                  "不是所有的系统注册项（或 INI 文件）都被移除。");
 }

@@ -2,39 +2,42 @@
 
 #include "CodePage.h"
 
+#include <QCoreApplication>
+
 QString FileErrorCauseText(FileErrorCause cause)
 {
     switch (cause) {
     case FileErrorCause::Generic:
         break;
     case FileErrorCause::FileNotFound:
-        return QStringLiteral("没有找到 %1。");
+        return QCoreApplication::translate("FileErrorText", "没有找到 %1。");
     case FileErrorCause::BadPath:
-        return QStringLiteral("%1 中包含无效的路径。");
+        return QCoreApplication::translate("FileErrorText", "%1 中包含无效的路径。");
     case FileErrorCause::TooManyOpenFiles:
-        return QStringLiteral("无法打开 %1 因为太多文件已被打开。");
+        return QCoreApplication::translate("FileErrorText", "无法打开 %1 因为太多文件已被打开。");
     case FileErrorCause::AccessDenied:
-        return QStringLiteral("对 %1 的存取被拒绝。");
+        return QCoreApplication::translate("FileErrorText", "对 %1 的存取被拒绝。");
     case FileErrorCause::InvalidFile:
-        return QStringLiteral("一个无效的文件柄与 %1 相关联。");
+        return QCoreApplication::translate("FileErrorText", "一个无效的文件柄与 %1 相关联。");
     case FileErrorCause::DirectoryFull:
-        return QStringLiteral("该目录已满，无法创建 %1。");
+        return QCoreApplication::translate("FileErrorText", "该目录已满，无法创建 %1。");
     case FileErrorCause::HardIO:
-        return QStringLiteral("在存取 %1 时一个硬件输入/输出错误被报告。");
+        return QCoreApplication::translate("FileErrorText",
+                                           "在存取 %1 时一个硬件输入/输出错误被报告。");
     case FileErrorCause::SharingViolation:
-        return QStringLiteral("在存取 %1 时发生共享违例。");
+        return QCoreApplication::translate("FileErrorText", "在存取 %1 时发生共享违例。");
     case FileErrorCause::LockViolation:
-        return QStringLiteral("在存取 %1 时发生锁违例。");
+        return QCoreApplication::translate("FileErrorText", "在存取 %1 时发生锁违例。");
     case FileErrorCause::DiskFull:
-        return QStringLiteral("在存取 %1 时磁盘已满。");
+        return QCoreApplication::translate("FileErrorText", "在存取 %1 时磁盘已满。");
     case FileErrorCause::EndOfFile:
-        return QStringLiteral("试图越过其尾端对 %1 进行读写。");
+        return QCoreApplication::translate("FileErrorText", "试图越过其尾端对 %1 进行读写。");
     case FileErrorCause::TooLarge:
-        return QStringLiteral("%1 太大，无法读入内存。");
+        return QCoreApplication::translate("FileErrorText", "%1 太大，无法读入内存。");
     case FileErrorCause::IsFolder:
-        return QStringLiteral("%1 是一个文件夹。");
+        return QCoreApplication::translate("FileErrorText", "%1 是一个文件夹。");
     }
-    return QStringLiteral("在对 %1 进行访问时发生了一个不明错误。");
+    return QCoreApplication::translate("FileErrorText", "在对 %1 进行访问时发生了一个不明错误。");
 }
 
 QString FileErrorMessage(FileErrorCause cause, const QString& fileName)

@@ -12,6 +12,7 @@ const QString kNoteFontKey = QStringLiteral("Settings/NoteFont");
 const QString kAutoSaveKey = QStringLiteral("Settings/AutoSave");
 const QString kRestorePlaceKey = QStringLiteral("Settings/RestorePlace");
 const QString kMarkdownKey = QStringLiteral("Settings/Markdown");
+const QString kLanguageKey = QStringLiteral("Settings/Language");
 const QString kHistoryBudgetKey = QStringLiteral("Settings/HistoryBudgetMB");
 constexpr std::uint64_t kDefaultHistoryMegabytes = 2048;
 
@@ -68,6 +69,31 @@ bool Profile::autoSave() const
 void Profile::setAutoSave(bool on)
 {
     m_settings.setValue(kAutoSaveKey, on);
+}
+
+LanguageChoice Profile::languageChoice() const
+{
+    const QString stored = m_settings.value(kLanguageKey).toString();
+    if (stored == u"zh_CN")
+        return LanguageChoice::Chinese;
+    if (stored == u"en")
+        return LanguageChoice::English;
+    return LanguageChoice::FollowSystem;
+}
+
+void Profile::setLanguageChoice(LanguageChoice choice)
+{
+    switch (choice) {
+    case LanguageChoice::Chinese:
+        m_settings.setValue(kLanguageKey, QStringLiteral("zh_CN"));
+        return;
+    case LanguageChoice::English:
+        m_settings.setValue(kLanguageKey, QStringLiteral("en"));
+        return;
+    case LanguageChoice::FollowSystem:
+        m_settings.remove(kLanguageKey);
+        return;
+    }
 }
 
 std::optional<bool> Profile::restorePlace() const

@@ -3,6 +3,8 @@
 // is the file "$XDG_CONFIG_HOME/Local AppWizard-Generated Applications/Plumaro.conf".
 #pragma once
 
+#include "UiLanguage.h"
+
 #include <QFont>
 #include <QSettings>
 #include <QString>
@@ -42,6 +44,11 @@ public:
     // user turns it on.
     bool markdown() const;
     void setMarkdown(bool on);
+
+    // "Settings/Language": the language chosen under 查看 › 语言 ("zh_CN", "en"); the
+    // desktop's when not set or unknown.
+    LanguageChoice languageChoice() const;
+    void setLanguageChoice(LanguageChoice choice);
 
     // "Settings/HistoryBudgetMB": the room the history of versions may take before its
     // oldest versions go, in bytes (the profile holds megabytes); 2 GiB when not set or

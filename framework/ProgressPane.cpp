@@ -1,5 +1,6 @@
 #include "ProgressPane.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,9 +10,20 @@
 
 namespace {
 
-const QString kCountsText = QStringLiteral("%1：已完成 %2，共 %3");
-const QString kDoneOnlyText = QStringLiteral("%1：已完成 %2");
-const QString kStopText = QStringLiteral("停止");
+QString CountsText()
+{
+    return QCoreApplication::translate("ProgressPane", "%1：已完成 %2，共 %3");
+}
+
+QString DoneOnlyText()
+{
+    return QCoreApplication::translate("ProgressPane", "%1：已完成 %2");
+}
+
+QString StopText()
+{
+    return QCoreApplication::translate("ProgressPane", "停止");
+}
 // The bar counts in thousandths: a count of items may not fit its int.
 constexpr int kBarSteps = 1000;
 
@@ -26,9 +38,10 @@ ProgressPane::ProgressPane(QWidget* parent) : QWidget(parent)
     m_bar = new QProgressBar(this);
     m_bar->setTextVisible(false);
     m_bar->setMaximumWidth(160);
+    m_bar->setAccessibleName(tr("进度"));
     m_stopButton = new QToolButton(this);
     m_stopButton->setObjectName(QStringLiteral("IDS_PROGRESS_STOP"));
-    m_stopButton->setText(kStopText);
+    m_stopButton->setText(StopText());
     m_stopButton->setAutoRaise(true);
     layout->addWidget(m_label);
     layout->addWidget(m_bar);
@@ -98,12 +111,12 @@ void ProgressPane::poll()
     if (total == 0) {
         // Work that does not count its steps is only named.
         m_label->setText(done == 0 ? m_what
-                                   : kDoneOnlyText.arg(m_what, locale.toString(qulonglong(done))));
+                                   : DoneOnlyText().arg(m_what, locale.toString(qulonglong(done))));
         m_bar->setRange(0, 0);
         return;
     }
-    m_label->setText(kCountsText.arg(m_what, locale.toString(qulonglong(done)),
-                                     locale.toString(qulonglong(total))));
+    m_label->setText(CountsText().arg(m_what, locale.toString(qulonglong(done)),
+                                      locale.toString(qulonglong(total))));
     m_bar->setRange(0, kBarSteps);
     m_bar->setValue(int(std::min(done, total) * kBarSteps / total));
 }

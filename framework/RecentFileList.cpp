@@ -1,10 +1,14 @@
 #include "RecentFileList.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace {
 
-const QString kEmptyListText = QStringLiteral("最近树");
+QString EmptyListText()
+{
+    return QCoreApplication::translate("RecentFileList", "最近树");
+}
 const QString kElision = QStringLiteral("...");
 
 QString RelativeToFolder(const QString& path, const QString& currentFolder)
@@ -77,7 +81,7 @@ CommandState RecentFileList::commandState(int index, const QString& currentFolde
         state.visible = true;
     } else if (index == 0) {
         state.enabled = false;
-        state.text = kEmptyListText;
+        state.text = EmptyListText();
         state.visible = true;
     } else {
         state.enabled = false;

@@ -7,6 +7,7 @@
 #include "index/IndexFile.h"
 #include "notes/NoteStorage.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -20,10 +21,17 @@ QString SettingsName()
     return QString::fromLatin1(kSettingsFileName.data(), qsizetype(kSettingsFileName.size()));
 }
 
+// The first index's node, named in the language of the start that made it.
+QString FirstNodeName()
+{
+    return QCoreApplication::translate("SettingsFile", "我的笔记");
+}
+
 // The first note: how to add nodes, and where the files are.
 QString FirstNoteText(const QString& index, const QString& home)
 {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+               "SettingsFile",
                "在左边的树中按 Insert 键，或选“节点 › 新建”，添加节点；F2 更改，Delete 删除。\r\n"
                "这棵树保存在 %1，笔记保存在 %2NoteDAT/ 中。\r\n"
                "按 Ctrl+S 保存树，按 Ctrl+Alt+S 保存这篇笔记。\r\n")
@@ -114,7 +122,7 @@ QString NotebookHome::MakeFirstIndex() const
             throw FileError(FileErrorCause::Generic, notes.NotePath("NoteDAT"));
         WriteFileAtomically(notes.OsName(*file), ToCodePage(FirstNoteText(index, home)));
         CTreeNode* node = notebook.NewNode();
-        node->m_strName = ToCodePage(QString::fromUtf16(kFirstNodeName));
+        node->m_strName = ToCodePage(FirstNodeName());
         node->m_strFile = *file;
         notebook.m_pHead = node;
         StoreIndexFile(notebook, OsFileName(index));

@@ -53,6 +53,5 @@ struct NotebookHome {
     QString MakeFirstIndex() const;
 };
 
-// The first index's name and its node's name.
+// The first index's name, the same in every language, so that a later start finds it.
 inline constexpr const char16_t* kFirstIndexName = u"笔记.nid";
-inline constexpr const char16_t* kFirstNodeName = u"我的笔记";

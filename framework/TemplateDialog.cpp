@@ -4,6 +4,7 @@
 #include "DialogStyle.h"
 #include "Fonts.h"
 #include "Prompts.h"
+#include "TextFit.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -29,6 +30,7 @@ QPushButton* TemplateDialog::addButton(const QString& text, int x, int y, int wi
 {
     auto* button = new QPushButton(text, this);
     m_units.place(*button, x, y, width, height);
+    GrowToText(*button);
     return button;
 }
 
@@ -37,6 +39,7 @@ QLabel* TemplateDialog::addLabel(const QString& text, int x, int y, int width, i
     auto* label = new QLabel(text, this);
     label->setTextFormat(Qt::PlainText);
     m_units.place(*label, x, y, width, height);
+    GrowToText(*label);
     return label;
 }
 
@@ -50,8 +53,8 @@ QLineEdit* TemplateDialog::addEdit(int x, int y, int width, int height)
 QRadioButton* TemplateDialog::addRadio(const QString& text, int x, int y, int width, int height)
 {
     auto* radio = new QRadioButton(text, this);
-    radio->setFocusPolicy(Qt::ClickFocus);
     m_units.place(*radio, x, y, width, height);
+    GrowToText(*radio);
     return radio;
 }
 
@@ -63,6 +66,23 @@ QGroupBox* TemplateDialog::addGroupFrame(const QString& text, int x, int y, int 
     // also controls made before it.
     frame->setAttribute(Qt::WA_TransparentForMouseEvents);
     return frame;
+}
+
+void TemplateDialog::labelFieldsInTemplateOrder()
+{
+    const QObjectList& made = children();
+    for (qsizetype i = 0; i + 1 < made.size(); ++i) {
+        auto* label = qobject_cast<QLabel*>(made[i]);
+        auto* edit = qobject_cast<QLineEdit*>(made[i + 1]);
+        if (label && edit)
+            label->setBuddy(edit);
+    }
+    for (QGroupBox* frame : findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly)) {
+        for (QRadioButton* radio : findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly)) {
+            if (frame->geometry().contains(radio->geometry()))
+                radio->setAccessibleDescription(frame->title());
+        }
+    }
 }
 
 void TemplateDialog::checkRadioAmong(std::span<const int> ids, int id)

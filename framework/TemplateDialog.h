@@ -34,10 +34,14 @@ protected:
     QPushButton* addButton(const QString& text, int x, int y, int width, int height);
     QLabel* addLabel(const QString& text, int x, int y, int width, int height);
     QLineEdit* addEdit(int x, int y, int width, int height);
-    // Radio buttons are reached by clicking, not by Tab.
+    // The radio buttons of a dialog are one stop of Tab; the arrow keys move among them.
     QRadioButton* addRadio(const QString& text, int x, int y, int width, int height);
     QGroupBox* addGroupFrame(const QString& text, int x, int y, int width, int height);
     void setControls(QHash<int, QWidget*> controls) { m_controls = std::move(controls); }
+    // Once every control is made, for screen readers and the keyboard: a static made right
+    // before an edit is its label, and a radio button inside a group frame is described by
+    // the frame's text.
+    void labelFieldsInTemplateOrder();
 
     // Checks the radio button with that id among ids and clears the others; 0 clears all.
     void checkRadioAmong(std::span<const int> ids, int id);

@@ -337,7 +337,17 @@ bool TreeModel::hasChildren(const QModelIndex& parent) const
 
 QVariant TreeModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || role != Qt::DisplayRole)
+    if (!index.isValid())
+        return {};
+    if (role == Qt::AccessibleDescriptionRole) {
+        // Qt's item views tell a screen reader whether an item is folded, but not its
+        // level: the description says it.
+        int level = 1;
+        for (QModelIndex above = index.parent(); above.isValid(); above = above.parent())
+            ++level;
+        return tr("第 %1 层").arg(level);
+    }
+    if (role != Qt::DisplayRole)
         return {};
     return FromCodePage(m_items[itemOf(index)].textView());
 }

@@ -2,6 +2,8 @@
 
 #include "Resource.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 MenuItem Separator()
@@ -22,121 +24,144 @@ static void RegisterToolbarPictures()
     Q_UNUSED(registered);
 }
 
-const std::vector<PopupMenu>& MainMenu()
+std::vector<PopupMenu> MainMenu()
 {
-    static const std::vector<PopupMenu> menu = {
-        {QStringLiteral("树(&T)"),
+    return {
+        {QCoreApplication::translate("CommandLayout", "树(&T)"),
          {
-             {ID_FILE_NEW, QStringLiteral("新建(&N)\tCtrl+N")},
-             {ID_FILE_OPEN, QStringLiteral("打开(&O)...\tCtrl+O")},
-             {ID_FILE_SAVE, QStringLiteral("保存(&S)\tCtrl+S")},
-             {ID_FILE_SAVE_AS, QStringLiteral("另存为(&A)...")},
-             {ID_FILE_EXPORT, QStringLiteral("导出(&E)...")},
-             {ID_FILE_HISTORY, QStringLiteral("历史版本(&V)...")},
+             {ID_FILE_NEW, QCoreApplication::translate("CommandLayout", "新建(&N)\tCtrl+N")},
+             {ID_FILE_OPEN, QCoreApplication::translate("CommandLayout", "打开(&O)...\tCtrl+O")},
+             {ID_FILE_SAVE, QCoreApplication::translate("CommandLayout", "保存(&S)\tCtrl+S")},
+             {ID_FILE_SAVE_AS, QCoreApplication::translate("CommandLayout", "另存为(&A)...")},
+             {ID_FILE_EXPORT, QCoreApplication::translate("CommandLayout", "导出(&E)...")},
+             {ID_FILE_HISTORY, QCoreApplication::translate("CommandLayout", "历史版本(&V)...")},
              Separator(),
-             {ID_FILE_MRU_FILE1, QStringLiteral("最近树"), true},
+             {ID_FILE_MRU_FILE1, QCoreApplication::translate("CommandLayout", "最近树"), true},
              {ID_FILE_MRU_FILE2, {}, true, true},
              {ID_FILE_MRU_FILE3, {}, true, true},
              {ID_FILE_MRU_FILE4, {}, true, true},
              Separator(),
-             {ID_APP_EXIT, QStringLiteral("退出(&X)")},
+             {ID_APP_EXIT, QCoreApplication::translate("CommandLayout", "退出(&X)")},
              Separator(),
-             {ID_FILE_MERGE_COPIES, QStringLiteral("合并冲突副本(&M)...")},
+             {ID_FILE_MERGE_COPIES,
+              QCoreApplication::translate("CommandLayout", "合并冲突副本(&M)...")},
          }},
-        {QStringLiteral("节点(&N)"),
+        {QCoreApplication::translate("CommandLayout", "节点(&N)"),
          {
-             {ID_NODE_NEW, QStringLiteral("新建(&W)")},
-             {ID_NODE_SET, QStringLiteral("更改(&M)")},
-             {ID_NODE_SAVE, QStringLiteral("保存(S)")},
-             {ID_NODE_DELETE, QStringLiteral("删除(&D)")},
+             {ID_NODE_NEW, QCoreApplication::translate("CommandLayout", "新建(&W)")},
+             {ID_NODE_SET, QCoreApplication::translate("CommandLayout", "更改(&M)")},
+             {ID_NODE_SAVE, QCoreApplication::translate("CommandLayout", "保存(S)")},
+             {ID_NODE_DELETE, QCoreApplication::translate("CommandLayout", "删除(&D)")},
              Separator(),
-             {ID_NODE_MOVE_UP, QStringLiteral("上移(&U)\tAlt+Up")},
-             {ID_NODE_MOVE_DOWN, QStringLiteral("下移(&O)\tAlt+Down")},
-             {ID_NODE_DEMOTE, QStringLiteral("降级(&R)\tAlt+Right")},
-             {ID_NODE_PROMOTE, QStringLiteral("升级(&L)\tAlt+Left")},
+             {ID_NODE_MOVE_UP, QCoreApplication::translate("CommandLayout", "上移(&U)\tAlt+Up")},
+             {ID_NODE_MOVE_DOWN,
+              QCoreApplication::translate("CommandLayout", "下移(&O)\tAlt+Down")},
+             {ID_NODE_DEMOTE, QCoreApplication::translate("CommandLayout", "降级(&R)\tAlt+Right")},
+             {ID_NODE_PROMOTE, QCoreApplication::translate("CommandLayout", "升级(&L)\tAlt+Left")},
              Separator(),
-             {ID_NODE_HIDDEN, QStringLiteral("隐藏的节点(&H)...")},
-             {ID_NODE_HISTORY, QStringLiteral("历史版本(&V)...")},
+             {ID_NODE_HIDDEN, QCoreApplication::translate("CommandLayout", "隐藏的节点(&H)...")},
+             {ID_NODE_HISTORY, QCoreApplication::translate("CommandLayout", "历史版本(&V)...")},
              Separator(),
-             {ID_NODE_COPY_LINK, QStringLiteral("复制链接(&K)")},
-             {ID_NODE_BACKLINKS, QStringLiteral("反向链接(&B)...")},
+             {ID_NODE_COPY_LINK, QCoreApplication::translate("CommandLayout", "复制链接(&K)")},
+             {ID_NODE_BACKLINKS, QCoreApplication::translate("CommandLayout", "反向链接(&B)...")},
              Separator(),
-             {ID_NODE_SORT_BY_NAME, QStringLiteral("按名称排序子节点(&P)")},
-             {ID_NODE_SORT_BY_CODE, QStringLiteral("按编码排序子节点(&E)")},
+             {ID_NODE_SORT_BY_NAME,
+              QCoreApplication::translate("CommandLayout", "按名称排序子节点(&P)")},
+             {ID_NODE_SORT_BY_CODE,
+              QCoreApplication::translate("CommandLayout", "按编码排序子节点(&E)")},
          }},
-        {QStringLiteral("编辑(&E)"),
+        {QCoreApplication::translate("CommandLayout", "编辑(&E)"),
          {
-             {ID_EDIT_UNDO, QStringLiteral("撤消(&U)\tCtrl+Z")},
+             {ID_EDIT_UNDO, QCoreApplication::translate("CommandLayout", "撤消(&U)\tCtrl+Z")},
              Separator(),
-             {ID_EDIT_CUT, QStringLiteral("剪切(&T)\tCtrl+X")},
-             {ID_EDIT_COPY, QStringLiteral("复制(&C)\tCtrl+C")},
-             {ID_EDIT_PASTE, QStringLiteral("粘贴(&P)\tCtrl+V")},
+             {ID_EDIT_CUT, QCoreApplication::translate("CommandLayout", "剪切(&T)\tCtrl+X")},
+             {ID_EDIT_COPY, QCoreApplication::translate("CommandLayout", "复制(&C)\tCtrl+C")},
+             {ID_EDIT_PASTE, QCoreApplication::translate("CommandLayout", "粘贴(&P)\tCtrl+V")},
              Separator(),
-             {ID_EDIT_REDO, QStringLiteral("重做(&R)\tCtrl+Y")},
+             {ID_EDIT_REDO, QCoreApplication::translate("CommandLayout", "重做(&R)\tCtrl+Y")},
              Separator(),
-             {ID_EDIT_FIND, QStringLiteral("查找(&F)...\tCtrl+F")},
+             {ID_EDIT_FIND, QCoreApplication::translate("CommandLayout", "查找(&F)...\tCtrl+F")},
              Separator(),
-             {ID_EDIT_INSERT_PICTURE, QStringLiteral("插入图片(&I)...")},
+             {ID_EDIT_INSERT_PICTURE,
+              QCoreApplication::translate("CommandLayout", "插入图片(&I)...")},
          }},
-        {QStringLiteral("查看(&V)"),
+        {QCoreApplication::translate("CommandLayout", "查看(&V)"),
          {
-             {ID_VIEW_FONT, QStringLiteral("字体(&F)")},
-             {ID_VIEW_TOOLBAR, QStringLiteral("工具栏(&T)")},
-             {ID_VIEW_STATUS_BAR, QStringLiteral("状态栏(&S)")},
+             {ID_VIEW_FONT, QCoreApplication::translate("CommandLayout", "字体(&F)")},
+             {ID_VIEW_TOOLBAR, QCoreApplication::translate("CommandLayout", "工具栏(&T)")},
+             {ID_VIEW_STATUS_BAR, QCoreApplication::translate("CommandLayout", "状态栏(&S)")},
              Separator(),
-             {ID_VIEW_AUTOSAVE, QStringLiteral("自动保存(&A)")},
+             {ID_VIEW_AUTOSAVE, QCoreApplication::translate("CommandLayout", "自动保存(&A)")},
              Separator(),
-             {ID_VIEW_PREVIEW, QStringLiteral("预览(&P)\tCtrl+Shift+P")},
+             {ID_VIEW_PREVIEW,
+              QCoreApplication::translate("CommandLayout", "预览(&P)\tCtrl+Shift+P")},
              {ID_VIEW_MARKDOWN, QStringLiteral("Markdown(&M)")},
              Separator(),
-             {ID_VIEW_RESTORE_PLACE, QStringLiteral("恢复上次位置(&R)")},
+             {ID_VIEW_RESTORE_PLACE,
+              QCoreApplication::translate("CommandLayout", "恢复上次位置(&R)")},
              Separator(),
-             {ID_GO_BACK, QStringLiteral("后退(&B)\tAlt+[")},
-             {ID_GO_FORWARD, QStringLiteral("前进(&G)\tAlt+]")},
+             {ID_GO_BACK, QCoreApplication::translate("CommandLayout", "后退(&B)\tAlt+[")},
+             {ID_GO_FORWARD, QCoreApplication::translate("CommandLayout", "前进(&G)\tAlt+]")},
+             Separator(),
+             {.id = ID_VIEW_LANGUAGE,
+              .text = QCoreApplication::translate("CommandLayout", "语言(&L)"),
+              .submenu =
+                  {
+                      {ID_VIEW_LANGUAGE_SYSTEM,
+                       QCoreApplication::translate("CommandLayout", "跟随系统(&S)")},
+                      // Each language by its own name, so that a reader of it finds it in any.
+                      {ID_VIEW_LANGUAGE_CHINESE, QStringLiteral("中文(&C)")},
+                      {ID_VIEW_LANGUAGE_ENGLISH, QStringLiteral("English(&E)")},
+                  }},
          }},
-        {QStringLiteral("帮助(&H)"),
+        {QCoreApplication::translate("CommandLayout", "帮助(&H)"),
          {
-             {ID_APP_ABOUT, QStringLiteral("关于(&A)...")},
+             {ID_APP_ABOUT, QCoreApplication::translate("CommandLayout", "关于(&A)...")},
          }},
     };
-    return menu;
 }
 
-const PopupMenu& NodeContextMenu()
+PopupMenu NodeContextMenu()
 {
-    static const PopupMenu menu = {QStringLiteral("_POPUP_"),
-                                   {
-                                       {ID_NODE_NEW, QStringLiteral("新建节点")},
-                                       {ID_NODE_SET, QStringLiteral("设置节点")},
-                                       {ID_NODE_DELETE, QStringLiteral("删除节点")},
-                                       Separator(),
-                                       {ID_NODE_MOVE_UP, QStringLiteral("上移")},
-                                       {ID_NODE_MOVE_DOWN, QStringLiteral("下移")},
-                                       {ID_NODE_DEMOTE, QStringLiteral("降级")},
-                                       {ID_NODE_PROMOTE, QStringLiteral("升级")},
-                                       Separator(),
-                                       {ID_NODE_HIDDEN, QStringLiteral("隐藏的节点...")},
-                                   }};
-    return menu;
+    return {QStringLiteral("_POPUP_"),
+            {
+                {ID_NODE_NEW, QCoreApplication::translate("CommandLayout", "新建节点")},
+                {ID_NODE_SET, QCoreApplication::translate("CommandLayout", "设置节点")},
+                {ID_NODE_DELETE, QCoreApplication::translate("CommandLayout", "删除节点")},
+                Separator(),
+                {ID_NODE_MOVE_UP, QCoreApplication::translate("CommandLayout", "上移")},
+                {ID_NODE_MOVE_DOWN, QCoreApplication::translate("CommandLayout", "下移")},
+                {ID_NODE_DEMOTE, QCoreApplication::translate("CommandLayout", "降级")},
+                {ID_NODE_PROMOTE, QCoreApplication::translate("CommandLayout", "升级")},
+                Separator(),
+                {ID_NODE_HIDDEN, QCoreApplication::translate("CommandLayout", "隐藏的节点...")},
+            }};
 }
 
-const std::vector<ToolbarSlot>& MainToolbar()
+std::vector<ToolbarSlot> MainToolbar()
 {
     RegisterToolbarPictures();
-    static const std::vector<ToolbarSlot> toolbar = {
-        {ID_FILE_NEW, QStringLiteral("新建树"), QStringLiteral(":/toolbar/new-tree.svg")},
-        {ID_FILE_OPEN, QStringLiteral("打开树"), QStringLiteral(":/toolbar/open-tree.svg")},
-        {ID_FILE_SAVE, QStringLiteral("保存树"), QStringLiteral(":/toolbar/save-tree.svg")},
+    return {
+        {ID_FILE_NEW, QCoreApplication::translate("CommandLayout", "新建树"),
+         QStringLiteral(":/toolbar/new-tree.svg")},
+        {ID_FILE_OPEN, QCoreApplication::translate("CommandLayout", "打开树"),
+         QStringLiteral(":/toolbar/open-tree.svg")},
+        {ID_FILE_SAVE, QCoreApplication::translate("CommandLayout", "保存树"),
+         QStringLiteral(":/toolbar/save-tree.svg")},
         {},
-        {ID_NODE_SAVE, QStringLiteral("保存点"), QStringLiteral(":/toolbar/save-node.svg")},
-        {ID_EDIT_CUT, QStringLiteral("剪切"), QStringLiteral(":/toolbar/cut.svg")},
-        {ID_EDIT_COPY, QStringLiteral("复制"), QStringLiteral(":/toolbar/copy.svg")},
+        {ID_NODE_SAVE, QCoreApplication::translate("CommandLayout", "保存点"),
+         QStringLiteral(":/toolbar/save-node.svg")},
+        {ID_EDIT_CUT, QCoreApplication::translate("CommandLayout", "剪切"),
+         QStringLiteral(":/toolbar/cut.svg")},
+        {ID_EDIT_COPY, QCoreApplication::translate("CommandLayout", "复制"),
+         QStringLiteral(":/toolbar/copy.svg")},
         {},
-        {ID_APP_ABOUT, QStringLiteral("关于"), QStringLiteral(":/toolbar/about.svg")},
+        {ID_APP_ABOUT, QCoreApplication::translate("CommandLayout", "关于"),
+         QStringLiteral(":/toolbar/about.svg")},
         {},
-        {ID_APP_EXIT, QStringLiteral("退出"), QStringLiteral(":/toolbar/exit.svg")},
+        {ID_APP_EXIT, QCoreApplication::translate("CommandLayout", "退出"),
+         QStringLiteral(":/toolbar/exit.svg")},
     };
-    return toolbar;
 }
 
 const std::vector<Accelerator>& Accelerators()

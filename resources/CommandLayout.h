@@ -14,6 +14,8 @@ struct MenuItem {
     bool grayed = false;
     // Hidden until filled: the recent-file slots after the first.
     bool hidden = false;
+    // Not empty: the item opens this submenu and is no command of its own.
+    std::vector<MenuItem> submenu = {};
 };
 
 struct PopupMenu {
@@ -21,10 +23,11 @@ struct PopupMenu {
     std::vector<MenuItem> items;
 };
 
+// The texts are in the language of the translators installed when they are asked for.
 // The menu bar (IDR_MAINFRAME), left to right.
-const std::vector<PopupMenu>& MainMenu();
+std::vector<PopupMenu> MainMenu();
 // The tree pane's context menu (IDR_NODE_MENU): its title is never shown.
-const PopupMenu& NodeContextMenu();
+PopupMenu NodeContextMenu();
 
 struct ToolbarSlot {
     int id = 0;      // ID_SEPARATOR for a gap between groups
@@ -33,7 +36,7 @@ struct ToolbarSlot {
 };
 
 // The toolbar (IDR_MAINFRAME): eleven slots, eight buttons.
-const std::vector<ToolbarSlot>& MainToolbar();
+std::vector<ToolbarSlot> MainToolbar();
 inline constexpr int kToolbarPictureWidth = 40;
 inline constexpr int kToolbarPictureHeight = 19;
 inline constexpr int kToolbarButtonWidth = 48;

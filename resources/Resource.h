@@ -37,6 +37,10 @@
     X(ID_GO_FORWARD, 33502)                                                                        \
     X(ID_NODE_SORT_BY_NAME, 33530)                                                                 \
     X(ID_NODE_SORT_BY_CODE, 33531)                                                                 \
+    X(ID_VIEW_LANGUAGE, 33600)                                                                     \
+    X(ID_VIEW_LANGUAGE_SYSTEM, 33601)                                                              \
+    X(ID_VIEW_LANGUAGE_CHINESE, 33602)                                                             \
+    X(ID_VIEW_LANGUAGE_ENGLISH, 33603)                                                             \
     X(ID_FILE_NEW, 57600)                                                                          \
     X(ID_FILE_OPEN, 57601)                                                                         \
     X(ID_FILE_SAVE, 57603)                                                                         \

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n qt6-gtk-platformtheme
-  qt6-svg-dev
+  qt6-svg-dev qt6-l10n-tools qt6-tools-dev
   fonts-wqy-microhei fontconfig
   zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -17,6 +17,7 @@ packages=(
   xvfb xdotool poppler-utils libxcb1-dev
   pandoc cmark-gfm python3-markdown
   syncthing
+  at-spi2-core python3-pyatspi dbus-daemon
 )
 
 missing=()

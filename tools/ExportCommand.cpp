@@ -2,6 +2,7 @@
 // notes as text or read as Markdown, with the pictures they show.
 #include "CodePage.h"
 #include "Commands.h"
+#include "ToolLanguage.h"
 #include "ToolSupport.h"
 #include "exchange/ExportTarget.h"
 #include "exchange/NotebookExport.h"
@@ -97,6 +98,7 @@ int RunExport(const std::vector<std::string>& args)
         return kExitTrouble;
     }
     ExportRequest request{*format, {}, Utf8FromCodePage};
+    request.words = ExportWordsOfEnvironment();
     if (!SetNoteForm(request, *parsed))
         return kExitTrouble;
     const std::string& index = parsed->words.front();

@@ -3,6 +3,7 @@
 // "export", "import" and "check" take notes out, bring a folder in and find damage;
 // "history" lists and brings back the versions kept of a file.
 #include "Commands.h"
+#include "ToolLanguage.h"
 #include "ToolSupport.h"
 #include "index/IndexFile.h"
 #include "tree/TreeListing.h"
@@ -58,7 +59,7 @@ std::string TreeText(DocumentState& doc)
         text += '\n';
     }
     if (!listing.orphans.empty())
-        text += "\nOrphans (not shown in the tree):\n";
+        text += "\n" + ExportWordsOfEnvironment().orphans + ":\n";
     for (const ListedNode& orphan : listing.orphans)
         text += "  line " + std::to_string(orphan.line) + ": " +
                 ForTerminal(FullPath(*orphan.node)) + "\n";

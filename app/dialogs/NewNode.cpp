@@ -2,6 +2,7 @@
 
 #include "dialogs/NodeFieldRules.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -14,12 +15,16 @@ namespace {
 constexpr std::array<int, 3> kContentRadioIds{CNewNode::IdContentNone, CNewNode::IdContentNew,
                                               CNewNode::IdContentImport};
 
-const QString kPlaceRefusedCaption = QStringLiteral("新建失败");
+QString PlaceRefusedCaption()
+{
+    return QCoreApplication::translate("NewNode", "新建失败");
+}
 
 } // namespace
 
 CNewNode::CNewNode(Prompts& prompts, const QString& offeredPath, QWidget* parent)
-    : TemplateDialog(prompts, QStringLiteral("新建节点"), parent), m_strNodePath(offeredPath)
+    : TemplateDialog(prompts, QCoreApplication::translate("NewNode", "新建节点"), parent),
+      m_strNodePath(offeredPath)
 {
     createControls();
     DoDataExchange(false);
@@ -29,19 +34,21 @@ void CNewNode::createControls()
 {
     setTemplateSize(187, 167);
 
-    // Controls are made in the template's order, which is also their tab order.
-    QPushButton* ok = addButton(QStringLiteral("添加"), 45, 148, 30, 12);
+    // Controls are made in the template's order, which is also their tab order: from the
+    // OK button round through the fields in reading order.
+    QPushButton* ok = addButton(QCoreApplication::translate("NewNode", "添加"), 45, 148, 30, 12);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &CNewNode::OnOK);
-    QPushButton* cancel = addButton(QStringLiteral("取消"), 89, 148, 33, 12);
+    QPushButton* cancel =
+        addButton(QCoreApplication::translate("NewNode", "取消"), 89, 148, 33, 12);
     connect(cancel, &QPushButton::clicked, this, &CNewNode::reject);
 
-    addLabel(QStringLiteral("节点名"), 22, 17, 27, 10);
+    addLabel(QCoreApplication::translate("NewNode", "节点名"), 22, 17, 27, 10);
     m_editName = addEdit(49, 16, 116, 12);
-    addLabel(QStringLiteral("位  置"), 22, 38, 27, 11);
+    addLabel(QCoreApplication::translate("NewNode", "位  置"), 22, 38, 27, 11);
     m_editPath = addEdit(49, 37, 116, 12);
 
-    addGroupFrame(QStringLiteral("节点内容"), 27, 59, 136, 82);
+    addGroupFrame(QCoreApplication::translate("NewNode", "节点内容"), 27, 59, 136, 82);
 
     // The radio buttons are just their circles; the labels beside them carry the texts.
     auto addCircle = [&](int y, const QString& labelText) {
@@ -49,16 +56,16 @@ void CNewNode::createControls()
         radio->setAccessibleName(labelText);
         return radio;
     };
-    QRadioButton* none = addCircle(73, QStringLiteral("无"));
-    QRadioButton* fresh = addCircle(90, QStringLiteral("新建"));
-    QRadioButton* import = addCircle(108, QStringLiteral("从文件导入"));
-    addLabel(QStringLiteral("无"), 49, 72, 32, 12);
-    addLabel(QStringLiteral("新建"), 49, 89, 31, 11);
-    addLabel(QStringLiteral("从文件导入"), 49, 107, 53, 11);
+    QRadioButton* none = addCircle(73, QCoreApplication::translate("NewNode", "无"));
+    QRadioButton* fresh = addCircle(90, QCoreApplication::translate("NewNode", "新建"));
+    QRadioButton* import = addCircle(108, QCoreApplication::translate("NewNode", "从文件导入"));
+    addLabel(QCoreApplication::translate("NewNode", "无"), 49, 72, 32, 12);
+    addLabel(QCoreApplication::translate("NewNode", "新建"), 49, 89, 31, 11);
+    addLabel(QCoreApplication::translate("NewNode", "从文件导入"), 49, 107, 53, 11);
 
-    addLabel(QStringLiteral("文件"), 43, 123, 16, 13);
+    addLabel(QCoreApplication::translate("NewNode", "文件"), 43, 123, 16, 13);
     m_editFile = addEdit(60, 122, 73, 12);
-    m_btnBrowse = addButton(QStringLiteral("浏览"), 137, 121, 24, 12);
+    m_btnBrowse = addButton(QCoreApplication::translate("NewNode", "浏览"), 137, 121, 24, 12);
     connect(m_btnBrowse, &QPushButton::clicked, this, &CNewNode::OnBrowse);
 
     setControls({{IdOk, ok},
@@ -70,6 +77,7 @@ void CNewNode::createControls()
                  {IdBrowse, m_btnBrowse},
                  {IdContentImport, import},
                  {IdNodeFile, m_editFile}});
+    labelFieldsInTemplateOrder();
     ok->setFocus();
 }
 
@@ -127,7 +135,7 @@ void CNewNode::OnOK()
         return;
     }
     if (!fitsIndexField(m_editPath->text())) {
-        complain(kPathHoldsSeparator);
+        complain(PathHoldsSeparator());
         return;
     }
 
@@ -135,14 +143,14 @@ void CNewNode::OnOK()
     if (content == IdContentImport) {
         m_strNodeFile = m_editFile->text();
         if (m_strNodeFile.isEmpty()) {
-            complain(QStringLiteral("请选择你要导入的文件!"));
+            complain(QCoreApplication::translate("NewNode", "请选择你要导入的文件!"));
             return;
         }
     }
     if (m_placeCheck) {
         if (const std::optional<QString> refusal =
                 m_placeCheck(m_strNodeName, m_editPath->text())) {
-            complain(*refusal, kPlaceRefusedCaption);
+            complain(*refusal, PlaceRefusedCaption());
             return;
         }
     }

@@ -3,11 +3,19 @@
 // apart when the index is read again.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <optional>
 
-inline const QString kNameHoldsSeparator = QStringLiteral("节点名称不能包含制表符或换行符!");
-inline const QString kPathHoldsSeparator = QStringLiteral("节点位置不能包含制表符或换行符!");
+inline QString NameHoldsSeparator()
+{
+    return QCoreApplication::translate("NodeFieldRules", "节点名称不能包含制表符或换行符!");
+}
+
+inline QString PathHoldsSeparator()
+{
+    return QCoreApplication::translate("NodeFieldRules", "节点位置不能包含制表符或换行符!");
+}
 
 inline bool fitsIndexField(const QString& text)
 {
@@ -19,8 +27,8 @@ inline bool fitsIndexField(const QString& text)
 inline std::optional<QString> nameRefusal(const QString& name)
 {
     if (name.isEmpty())
-        return QStringLiteral("请完成节点内容!");
+        return QCoreApplication::translate("NodeFieldRules", "请完成节点内容!");
     if (!fitsIndexField(name))
-        return kNameHoldsSeparator;
+        return NameHoldsSeparator();
     return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include "dialogs/NodeFieldRules.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,14 +15,17 @@ namespace {
 constexpr std::array<int, 3> kActionRadioIds{CNodeSet::IdActionNew, CNodeSet::IdActionImport,
                                              CNodeSet::IdActionDetach};
 
-const QString kNameRefusedCaption = QStringLiteral("改名失败");
+QString NameRefusedCaption()
+{
+    return QCoreApplication::translate("NodeSet", "改名失败");
+}
 
 } // namespace
 
 CNodeSet::CNodeSet(Prompts& prompts, const QString& nodePath, const QString& nodeName,
                    QWidget* parent)
-    : TemplateDialog(prompts, QStringLiteral("设置节点"), parent), m_strNodeName(nodeName),
-      m_strNodePath(nodePath)
+    : TemplateDialog(prompts, QCoreApplication::translate("NodeSet", "设置节点"), parent),
+      m_strNodeName(nodeName), m_strNodePath(nodePath)
 {
     createControls();
     DoDataExchange(false);
@@ -31,26 +35,28 @@ void CNodeSet::createControls()
 {
     setTemplateSize(187, 132);
 
-    // Controls are made in the template's order; only the buttons and edits take Tab.
-    QPushButton* ok = addButton(QStringLiteral("确定"), 42, 111, 50, 14);
+    // Controls are made in the template's order.
+    QPushButton* ok = addButton(QCoreApplication::translate("NodeSet", "确定"), 42, 111, 50, 14);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &CNodeSet::OnOK);
-    QPushButton* cancel = addButton(QStringLiteral("取消"), 92, 111, 50, 14);
+    QPushButton* cancel =
+        addButton(QCoreApplication::translate("NodeSet", "取消"), 92, 111, 50, 14);
     connect(cancel, &QPushButton::clicked, this, &CNodeSet::reject);
 
-    addLabel(QStringLiteral("节点位置:"), 14, 7, 40, 11);
+    addLabel(QCoreApplication::translate("NodeSet", "节点位置:"), 14, 7, 40, 11);
     m_staticPath = addLabel(QString(), 52, 7, 122, 9);
-    addLabel(QStringLiteral("节点名称:"), 14, 22, 37, 11);
+    addLabel(QCoreApplication::translate("NodeSet", "节点名称:"), 14, 22, 37, 11);
     m_editName = addEdit(53, 19, 121, 14);
-    QRadioButton* fresh = addRadio(QStringLiteral("新建"), 34, 64, 30, 8);
-    QRadioButton* import = addRadio(QStringLiteral("导入"), 34, 75, 32, 11);
+    QRadioButton* fresh = addRadio(QCoreApplication::translate("NodeSet", "新建"), 34, 64, 30, 8);
+    QRadioButton* import = addRadio(QCoreApplication::translate("NodeSet", "导入"), 34, 75, 32, 11);
     // Made after two of the radio buttons it frames.
-    addGroupFrame(QStringLiteral("节点内容:"), 14, 37, 160, 71);
+    addGroupFrame(QCoreApplication::translate("NodeSet", "节点内容:"), 14, 37, 160, 71);
 
     m_editImportFile = addEdit(41, 89, 102, 15);
-    QPushButton* browse = addButton(QStringLiteral("浏览"), 146, 90, 25, 14);
+    QPushButton* browse =
+        addButton(QCoreApplication::translate("NodeSet", "浏览"), 146, 90, 25, 14);
     connect(browse, &QPushButton::clicked, this, &CNodeSet::OnBrowse);
-    QRadioButton* detach = addRadio(QStringLiteral("删除"), 34, 51, 26, 8);
+    QRadioButton* detach = addRadio(QCoreApplication::translate("NodeSet", "删除"), 34, 51, 26, 8);
 
     setControls({{IdOk, ok},
                  {IdCancel, cancel},
@@ -61,6 +67,14 @@ void CNodeSet::createControls()
                  {IdImportFile, m_editImportFile},
                  {IdBrowse, browse},
                  {IdActionDetach, detach}});
+    labelFieldsInTemplateOrder();
+    m_editImportFile->setAccessibleName(tr("要导入的文件"));
+    // Tab goes through the fields as they stand on screen, the radio buttons top to bottom,
+    // though the template made the first of them last; the OK button keeps the focus.
+    QWidget::setTabOrder(m_editName, detach);
+    QWidget::setTabOrder(detach, fresh);
+    QWidget::setTabOrder(fresh, import);
+    QWidget::setTabOrder(import, m_editImportFile);
     ok->setFocus();
 }
 
@@ -116,13 +130,13 @@ void CNodeSet::OnOK()
     if (action == IdActionImport) {
         m_strImportFile = m_editImportFile->text();
         if (m_strImportFile.isEmpty()) {
-            complain(QStringLiteral("请选择你要导入的文件!"));
+            complain(QCoreApplication::translate("NodeSet", "请选择你要导入的文件!"));
             return;
         }
     }
     if (m_nameCheck) {
         if (const std::optional<QString> refusal = m_nameCheck(m_strNodeName)) {
-            complain(*refusal, kNameRefusedCaption);
+            complain(*refusal, NameRefusedCaption());
             return;
         }
     }

@@ -13,6 +13,7 @@
 #include "links/NodeLinks.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -20,9 +21,20 @@
 
 namespace {
 
-const QString kNoSuchNode = QStringLiteral("没有节点的完整路径是 %1。");
-const QString kNodeGone = QStringLiteral("这个节点已不在树中。");
-const QString kLinkCopied = QStringLiteral("已复制链接 %1");
+QString NoSuchNode()
+{
+    return QCoreApplication::translate("EditorLinks", "没有节点的完整路径是 %1。");
+}
+
+QString NodeGone()
+{
+    return QCoreApplication::translate("EditorLinks", "这个节点已不在树中。");
+}
+
+QString LinkCopied()
+{
+    return QCoreApplication::translate("EditorLinks", "已复制链接 %1");
+}
 
 } // namespace
 
@@ -85,11 +97,11 @@ void EditorLinks::GoToLink(const std::string& fullPath)
 {
     const std::size_t entry = paths().Find(fullPath);
     if (entry == NodePathTable::npos) {
-        emit message(kNoSuchNode.arg(FromCodePage(fullPath)));
+        emit message(NoSuchNode().arg(FromCodePage(fullPath)));
         return;
     }
     if (!m_tree.GoToItem(paths().Item(entry)))
-        emit message(kNodeGone);
+        emit message(NodeGone());
 }
 
 bool EditorLinks::GoToLinkAtCaret()
@@ -136,7 +148,7 @@ void EditorLinks::CopyCurrentLink()
         return;
     const QString link = FromCodePage(NodeLinkText(FullPath(*m_doc.m_pCurrent)));
     QGuiApplication::clipboard()->setText(link);
-    emit message(kLinkCopied.arg(link));
+    emit message(LinkCopied().arg(link));
 }
 
 bool EditorLinks::eventFilter(QObject* watched, QEvent* event)

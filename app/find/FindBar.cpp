@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -21,20 +22,76 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("查找");
-const QString kPlaceholder = QStringLiteral("查找内容");
-const QString kMatchCase = QStringLiteral("区分大小写");
-const QString kCopyLink = QStringLiteral("复制为链接");
-const QString kCopyAllLinks = QStringLiteral("全部复制为链接");
-const QString kScope = QStringLiteral("搜索范围：");
-const QString kNames = QStringLiteral("节点名称");
-const QString kNotes = QStringLiteral("节点文件");
-const QString kBoth = QStringLiteral("两者");
-const QString kSearching = QStringLiteral("正在查找…");
-const QString kNothingFound = QStringLiteral("找不到匹配的节点。");
-const QString kFound = QStringLiteral("%1 个节点，共 %2 处匹配");
-const QString kUnreadable = QStringLiteral("；%1 个节点文件无法读取");
-const QString kNotInCodePage = QStringLiteral("查找内容中有代码页不能表示的字符，找不到任何内容。");
+QString Title()
+{
+    return QCoreApplication::translate("FindBar", "查找");
+}
+
+QString Placeholder()
+{
+    return QCoreApplication::translate("FindBar", "查找内容");
+}
+
+QString MatchCase()
+{
+    return QCoreApplication::translate("FindBar", "区分大小写");
+}
+
+QString CopyLink()
+{
+    return QCoreApplication::translate("FindBar", "复制为链接");
+}
+
+QString CopyAllLinks()
+{
+    return QCoreApplication::translate("FindBar", "全部复制为链接");
+}
+
+QString Scope()
+{
+    return QCoreApplication::translate("FindBar", "搜索范围：");
+}
+
+QString Names()
+{
+    return QCoreApplication::translate("FindBar", "节点名称");
+}
+
+QString Notes()
+{
+    return QCoreApplication::translate("FindBar", "节点文件");
+}
+
+QString Both()
+{
+    return QCoreApplication::translate("FindBar", "两者");
+}
+
+QString Searching()
+{
+    return QCoreApplication::translate("FindBar", "正在查找…");
+}
+
+QString NothingFound()
+{
+    return QCoreApplication::translate("FindBar", "找不到匹配的节点。");
+}
+
+QString Found()
+{
+    return QCoreApplication::translate("FindBar", "%1 个节点，共 %2 处匹配");
+}
+
+QString Unreadable()
+{
+    return QCoreApplication::translate("FindBar", "；%1 个节点文件无法读取");
+}
+
+QString NotInCodePage()
+{
+    return QCoreApplication::translate("FindBar",
+                                       "查找内容中有代码页不能表示的字符，找不到任何内容。");
+}
 
 constexpr int kShownRows = 4;
 
@@ -45,7 +102,7 @@ bool IsEnter(const QKeyEvent& event)
 
 } // namespace
 
-FindBar::FindBar(QWidget* parent) : QDockWidget(kTitle, parent)
+FindBar::FindBar(QWidget* parent) : QDockWidget(Title(), parent)
 {
     setObjectName(QStringLiteral("FindBar"));
     setFeatures(QDockWidget::DockWidgetClosable);
@@ -56,20 +113,20 @@ FindBar::FindBar(QWidget* parent) : QDockWidget(kTitle, parent)
     auto* query = new QHBoxLayout;
     m_text = new QLineEdit(content);
     m_text->setObjectName(QStringLiteral("FindText"));
-    m_text->setPlaceholderText(kPlaceholder);
-    m_matchCase = new QCheckBox(kMatchCase, content);
+    m_text->setPlaceholderText(Placeholder());
+    m_matchCase = new QCheckBox(MatchCase(), content);
     m_matchCase->setObjectName(QStringLiteral("FindMatchCase"));
-    m_names = new QRadioButton(kNames, content);
+    m_names = new QRadioButton(Names(), content);
     m_names->setObjectName(QStringLiteral("FindScopeNames"));
-    m_notes = new QRadioButton(kNotes, content);
+    m_notes = new QRadioButton(Notes(), content);
     m_notes->setObjectName(QStringLiteral("FindScopeNotes"));
-    m_both = new QRadioButton(kBoth, content);
+    m_both = new QRadioButton(Both(), content);
     m_both->setObjectName(QStringLiteral("FindScopeBoth"));
     m_both->setChecked(true);
     query->addWidget(m_text, 1);
     query->addWidget(m_matchCase);
     query->addSpacing(12);
-    query->addWidget(new QLabel(kScope, content));
+    query->addWidget(new QLabel(Scope(), content));
     query->addWidget(m_names);
     query->addWidget(m_notes);
     query->addWidget(m_both);
@@ -87,10 +144,12 @@ FindBar::FindBar(QWidget* parent) : QDockWidget(kTitle, parent)
     m_list->setUniformItemSizes(true); // rows are never measured one by one
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setAccessibleName(tr("查找结果"));
     // Room for a few results, so that the bar never opens as a sliver.
     m_list->setMinimumHeight(kShownRows * 2 * m_list->fontMetrics().height());
     layout->addWidget(m_list, 1);
     setWidget(content);
+    NameForScreenReaders();
 
     connect(m_text, &QLineEdit::textChanged, this, &FindBar::queryChanged);
     connect(m_matchCase, &QCheckBox::toggled, this, &FindBar::queryChanged);
@@ -168,17 +227,27 @@ void FindBar::ask(const QString& text, bool matchCase, FindScope scope)
     emit queryChanged();
 }
 
+void FindBar::NameForScreenReaders()
+{
+    // The placeholder is gone once text is typed; the field keeps its name.
+    m_text->setAccessibleName(tr("查找内容"));
+    const QString scope = tr("搜索范围");
+    for (QRadioButton* button : {m_names, m_notes, m_both})
+        button->setAccessibleDescription(scope);
+    m_status->setAccessibleDescription(tr("查找的结果"));
+}
+
 void FindBar::AddCopyAsLinks()
 {
     m_list->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto* chosen = new QAction(kCopyLink, m_list);
+    auto* chosen = new QAction(CopyLink(), m_list);
     chosen->setObjectName(QStringLiteral("FindCopyLink"));
     connect(chosen, &QAction::triggered, this, [this] {
         const int row = currentRow();
         if (row >= 0)
             CopyAsLinks(row, row);
     });
-    auto* all = new QAction(kCopyAllLinks, m_list);
+    auto* all = new QAction(CopyAllLinks(), m_list);
     all->setObjectName(QStringLiteral("FindCopyAllLinks"));
     connect(all, &QAction::triggered, this, [this] { CopyAsLinks(0, m_results->rowCount() - 1); });
     m_list->addActions({chosen, all});
@@ -229,21 +298,21 @@ void FindBar::showNothing()
 
 void FindBar::showSearching()
 {
-    m_status->setText(kSearching);
+    m_status->setText(Searching());
 }
 
 void FindBar::showFound(const FindSummary& summary)
 {
     QString text =
-        summary.nodes == 0 ? kNothingFound : kFound.arg(summary.nodes).arg(summary.matches);
+        summary.nodes == 0 ? NothingFound() : Found().arg(summary.nodes).arg(summary.matches);
     if (summary.unreadable != 0)
-        text += kUnreadable.arg(summary.unreadable);
+        text += Unreadable().arg(summary.unreadable);
     m_status->setText(text);
 }
 
 void FindBar::showNotInCodePage()
 {
-    m_status->setText(kNotInCodePage);
+    m_status->setText(NotInCodePage());
 }
 
 void FindBar::showMessage(const QString& text)

@@ -59,6 +59,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void NameForScreenReaders();
     void MoveCurrentRow(int step);
     // The results' context menu: the chosen result, or all of them, copied as node links.
     void AddCopyAsLinks();

@@ -4,17 +4,27 @@
 #include "FileErrorText.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTimer>
+#include <iterator>
 
 namespace {
 
-const QString kNotInTree = QStringLiteral("(不在树中)");
+QString NotInTree()
+{
+    return QCoreApplication::translate("FindResults", "(不在树中)");
+}
 const QString kCut = QStringLiteral("…");
 // Matches are marked in bold on this colour, whatever the row's colours.
 const QColor kMarkBackground(255, 226, 120);
 const QColor kMarkText(Qt::black);
 constexpr int kMargin = 4;
+// Rows are listed a chunk at a time, for at most this long in one turn of the event loop:
+// a row takes about 0.3 µs here, its share of the view's work included.
+constexpr qint64 kTurnMs = 6;
 
 // A line of a note as one line of the list: TABs and other control characters as spaces.
 QString Shown(std::string_view bytes)
@@ -56,8 +66,15 @@ FindResults::FindResults(QObject* parent) : QAbstractListModel(parent) {}
 void FindResults::reset(std::size_t matchSize)
 {
     beginResetModel();
-    m_hits.clear();
-    m_hits.shrink_to_fit();
+    std::move(m_rows.begin(), m_rows.end(), std::back_inserter(m_discarded));
+    m_rows = std::vector<Chunk>();
+    m_rowCount = 0;
+    if (!m_discarded.empty() && !m_droppingSoon) {
+        m_droppingSoon = true;
+        QTimer::singleShot(0, this, &FindResults::DropDiscarded);
+    }
+    m_pending.clear();
+    m_pendingFrom = 0;
     m_goable = 0;
     m_matchSize = matchSize;
     endResetModel();
@@ -67,18 +84,69 @@ void FindResults::append(std::vector<FindHit>&& hits)
 {
     if (hits.empty())
         return;
-    const int first = static_cast<int>(m_hits.size());
-    beginInsertRows({}, first, first + static_cast<int>(hits.size()) - 1);
-    for (FindHit& hit : hits) {
-        m_goable += hit.InTree() ? 1 : 0;
-        m_hits.push_back(std::move(hit));
+    m_pending.push_back(std::move(hits));
+    if (!m_listingSoon)
+        ListPending();
+}
+
+void FindResults::DropDiscarded()
+{
+    m_droppingSoon = false;
+    QElapsedTimer turn;
+    turn.start();
+    while (!m_discarded.empty() && turn.elapsed() < kTurnMs)
+        m_discarded.pop_back();
+    if (m_discarded.empty()) {
+        m_discarded = std::vector<Chunk>();
+    } else {
+        m_droppingSoon = true;
+        QTimer::singleShot(0, this, &FindResults::DropDiscarded);
     }
-    endInsertRows();
+}
+
+void FindResults::ListPending()
+{
+    m_listingSoon = false;
+    if (m_pending.empty())
+        return; // the list was emptied meanwhile
+    const bool couldGo = anyGoable();
+    QElapsedTimer turn;
+    turn.start();
+    while (!m_pending.empty() && turn.elapsed() < kTurnMs) {
+        std::vector<FindHit>& batch = m_pending.front();
+        if (m_rows.empty() || m_rows.back().size() == kRowsInChunk) {
+            m_rows.emplace_back();
+            m_rows.back().reserve(kRowsInChunk);
+        }
+        // A slice fills the last chunk at most.
+        const std::size_t count =
+            std::min(kRowsInChunk - m_rows.back().size(), batch.size() - m_pendingFrom);
+        const int first = static_cast<int>(m_rowCount);
+        beginInsertRows({}, first, first + static_cast<int>(count) - 1);
+        for (std::size_t i = m_pendingFrom; i < m_pendingFrom + count; ++i) {
+            m_goable += batch[i].InTree() ? 1 : 0;
+            m_rows.back().push_back(std::move(batch[i]));
+        }
+        m_rowCount += count;
+        endInsertRows();
+        m_pendingFrom += count;
+        if (m_pendingFrom == batch.size()) {
+            m_pending.pop_front();
+            m_pendingFrom = 0;
+        }
+    }
+    if (!m_pending.empty()) {
+        m_listingSoon = true;
+        QTimer::singleShot(0, this, &FindResults::ListPending);
+    }
+    emit appended(couldGo != anyGoable());
+    if (m_pending.empty())
+        emit drained();
 }
 
 int FindResults::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_hits.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_rowCount);
 }
 
 QStringList FindResults::PathParts(const FindHit& hit) const
@@ -93,7 +161,7 @@ QStringList FindResults::PathParts(const FindHit& hit) const
               << Shown(path.substr(at + m_matchSize));
     }
     if (!hit.InTree())
-        parts.last() += u' ' + kNotInTree;
+        parts.last() += u' ' + NotInTree();
     return parts;
 }
 
@@ -101,7 +169,7 @@ QVariant FindResults::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const FindHit& hit = m_hits[static_cast<std::size_t>(index.row())];
+    const FindHit& hit = this->hit(index.row());
     switch (role) {
     case PathRole:
         return PathParts(hit);

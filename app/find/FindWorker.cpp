@@ -1,12 +1,14 @@
 #include "find/FindWorker.h"
 
 #include "CodePage.h"
+#include "files/UserFolders.h"
 
 #include <QMetaObject>
 
 FindWorker::FindWorker(OsPathOf osPath, QObject* parent)
     : QObject(parent),
-      m_osPath(osPath ? std::move(osPath) : [](std::string_view path) { return OsPath(path); })
+      m_osPath(osPath ? std::move(osPath) : [](std::string_view path) { return OsPath(path); }),
+      m_storeFolder(UserFolder("XDG_CACHE_HOME", ".cache") / "Plumaro" / "notes")
 {}
 
 FindWorker::~FindWorker()
@@ -94,17 +96,21 @@ void FindWorker::Loop(std::stop_token threadStop)
         // user's unsaved work with it.
         try {
             if (!m_engine)
-                m_engine = std::make_unique<FindEngine>(m_osPath);
+                m_engine = std::make_unique<FindEngine>(m_osPath,
+                                                        FindOptions{.storeFolder = m_storeFolder});
             const FindSummary summary =
                 m_engine->Run(*job.snapshot, job.request, stop, [&](std::vector<FindHit>&& hits) {
                     auto shared = std::make_shared<std::vector<FindHit>>(std::move(hits));
                     Deliver(number, [this, shared] { emit hitsFound(shared); });
                 });
-            if (summary.completed)
+            if (summary.completed) {
                 Deliver(number, [this, summary] {
                     m_delivering = 0;
                     emit finished(summary);
                 });
+                // After the results: a search asked for meanwhile stops the writing.
+                m_engine->StoreKeptNotes(stop);
+            }
         } catch (...) {
             // What the engine kept may be half-made: the next search starts afresh.
             m_engine.reset();

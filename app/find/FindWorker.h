@@ -8,6 +8,7 @@
 #include <QObject>
 #include <condition_variable>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -54,6 +55,7 @@ private:
     template <class Emit> void Deliver(std::uint64_t number, Emit emitIt);
 
     const OsPathOf m_osPath;
+    const std::filesystem::path m_storeFolder; // the notes' bytes between runs
     std::mutex m_mutex;
     std::condition_variable_any m_wake;
     std::optional<Job> m_pending; // only the newest search waits

@@ -10,17 +10,38 @@
 #include "links/LinkingNotes.h"
 #include "links/NodeLinks.h"
 
+#include <QCoreApplication>
 #include <QSignalBlocker>
 #include <QTextCursor>
+#include <utility>
 
 namespace {
 
-const QString kSearchingFound = QStringLiteral("正在查找… 已找到 %1 个节点");
-const QString kSearchFailed = QStringLiteral("查找失败。");
-const QString kSearchWork = QStringLiteral("查找");
-const QString kNodeGone = QStringLiteral("这个节点已不在树中。");
-const QString kMatchNotShown =
-    QStringLiteral("匹配位于节点文件中未显示的部分（前 61439 字节之后）。");
+QString SearchingFound()
+{
+    return QCoreApplication::translate("NotebookFinder", "正在查找… 已找到 %1 个节点");
+}
+
+QString SearchFailed()
+{
+    return QCoreApplication::translate("NotebookFinder", "查找失败。");
+}
+
+QString SearchWork()
+{
+    return QCoreApplication::translate("NotebookFinder", "查找");
+}
+
+QString NodeGone()
+{
+    return QCoreApplication::translate("NotebookFinder", "这个节点已不在树中。");
+}
+
+QString MatchNotShown()
+{
+    return QCoreApplication::translate("NotebookFinder",
+                                       "匹配位于节点文件中未显示的部分（前 61439 字节之后）。");
+}
 
 } // namespace
 
@@ -38,8 +59,20 @@ NotebookFinder::NotebookFinder(CPlumaroDoc& doc, CLeftView& tree, CPlumaroView& 
     connect(&m_worker, &FindWorker::hitsFound, this, &NotebookFinder::OnHits);
     connect(&m_worker, &FindWorker::finished, this, &NotebookFinder::OnFinished);
     connect(&m_worker, &FindWorker::failed, this, [this] {
-        EndProgress();
-        m_bar.showMessage(kSearchFailed);
+        AfterRows([this] {
+            EndProgress();
+            m_bar.showMessage(SearchFailed());
+        });
+    });
+    FindResults& results = m_bar.results();
+    connect(&results, &FindResults::appended, this, [this](bool goableChanged) {
+        m_bar.showMessage(SearchingFound().arg(m_bar.results().rowCount()));
+        if (goableChanged)
+            emit commandStateChanged();
+    });
+    connect(&results, &FindResults::drained, this, [this] {
+        if (m_afterRows)
+            std::exchange(m_afterRows, nullptr)();
     });
     // Items added, taken away, moved or renamed: the next search needs a new snapshot.
     const QAbstractItemModel* items = &m_tree.GetTreeCtrl();
@@ -93,6 +126,7 @@ void NotebookFinder::OnDocumentReplaced()
 {
     cancel();
     m_pattern.reset();
+    m_afterRows = nullptr;
     m_bar.results().reset(0);
     {
         const QSignalBlocker quiet(&m_bar);
@@ -110,6 +144,7 @@ void NotebookFinder::Search()
     m_worker.stop();
     EndProgress();
     m_pattern.reset();
+    m_afterRows = nullptr;
     m_bar.results().reset(0);
     emit commandStateChanged();
 
@@ -139,7 +174,7 @@ void NotebookFinder::Search()
     }
     request.progress = std::make_shared<WorkProgress>();
     if (m_progressPane)
-        m_progressPane->begin(kSearchWork, request.progress, [this] { cancel(); });
+        m_progressPane->begin(SearchWork(), request.progress, [this] { cancel(); });
     m_bar.showSearching();
     m_worker.start(CurrentSnapshot(), std::move(request));
 }
@@ -160,11 +195,15 @@ std::shared_ptr<const FindSnapshot> NotebookFinder::CurrentSnapshot()
 
 void NotebookFinder::OnHits(std::shared_ptr<std::vector<FindHit>> hits)
 {
-    const bool couldGo = m_bar.results().anyGoable();
     m_bar.results().append(std::move(*hits));
-    m_bar.showMessage(kSearchingFound.arg(m_bar.results().rowCount()));
-    if (couldGo != m_bar.results().anyGoable())
-        emit commandStateChanged();
+}
+
+void NotebookFinder::AfterRows(std::function<void()> then)
+{
+    if (m_bar.results().pending())
+        m_afterRows = std::move(then);
+    else
+        then();
 }
 
 void NotebookFinder::EndProgress()
@@ -175,8 +214,10 @@ void NotebookFinder::EndProgress()
 
 void NotebookFinder::OnFinished(const FindSummary& summary)
 {
-    EndProgress();
-    m_bar.showFound(summary);
+    AfterRows([this, summary] {
+        EndProgress();
+        m_bar.showFound(summary);
+    });
 }
 
 void NotebookFinder::GoTo(int row)
@@ -193,7 +234,7 @@ void NotebookFinder::GoTo(int row)
     const HTREEITEM item = results.hit(row).item;
     const bool inNote = results.hit(row).noteMatches > 0;
     if (!m_tree.GoToItem(item)) {
-        m_bar.showMessage(kNodeGone);
+        m_bar.showMessage(NodeGone());
         return;
     }
     if (inNote && m_doc.m_pCurrent && m_doc.m_pCurrent->m_hItem == item)
@@ -228,7 +269,7 @@ void NotebookFinder::SelectFirstMatchInEditor()
     const std::string bytes = m_editor.ReadAll("\n");
     const std::size_t at = m_pattern->Next(bytes);
     if (at == FindPattern::npos) {
-        m_bar.showMessage(kMatchNotShown);
+        m_bar.showMessage(MatchNotShown());
         return;
     }
     const std::string_view text = bytes;

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +55,8 @@ private:
     void Search();
     void OnHits(std::shared_ptr<std::vector<FindHit>> hits);
     void OnFinished(const FindSummary& summary);
+    // Runs then once every result delivered is in the list: at once, or later.
+    void AfterRows(std::function<void()> then);
     void EndProgress();
     void SelectFirstMatchInEditor();
     // The snapshot of the list as it is now: the last one made, while nothing changed.
@@ -69,7 +72,8 @@ private:
     // The bar asks what 节点 › 反向链接... put in it: only real links count, not the same
     // text in code or behind escapes. Any change of the query makes it a search for text.
     bool m_backlinks = false;
-    QTimer m_searchSoon; // keys typed in one go start one search
+    QTimer m_searchSoon;               // keys typed in one go start one search
+    std::function<void()> m_afterRows; // what a search's end shows, once its rows are in
     // What the snapshot was made of: the list's arena, how often the list was changed
     // then, the home prefix. The tree's changes drop it.
     struct SnapshotOf {

@@ -59,7 +59,8 @@ void HistoryKeeper::flush()
 void HistoryKeeper::take(const HistoryWriter::Outcome& outcome)
 {
     if (outcome.setAside)
-        emit tell(QStringLiteral("历史数据库已损坏，已改名为 %1，另建了新的。")
+        emit tell(QCoreApplication::translate("HistoryKeeper",
+                                              "历史数据库已损坏，已改名为 %1，另建了新的。")
                       .arg(NameOf(*outcome.setAside)));
     if (!outcome.failure) {
         m_failing = false;
@@ -68,8 +69,9 @@ void HistoryKeeper::take(const HistoryWriter::Outcome& outcome)
     if (m_failing)
         return;
     m_failing = true;
-    const QString text = outcome.thinning ? QStringLiteral("历史版本未能整理：%1。")
-                                          : QStringLiteral("历史版本未能保存：%1。");
+    const QString text =
+        outcome.thinning ? QCoreApplication::translate("HistoryKeeper", "历史版本未能整理：%1。")
+                         : QCoreApplication::translate("HistoryKeeper", "历史版本未能保存：%1。");
     emit tell(text.arg(faultText(*outcome.failure)));
 }
 
@@ -78,25 +80,26 @@ QString HistoryKeeper::faultText(const HistoryError& error) const
     const QString database = NameOf(m_writer.database());
     switch (error.fault()) {
     case HistoryFault::Unavailable:
-        return QStringLiteral("无法打开 %1").arg(database);
+        return QCoreApplication::translate("HistoryKeeper", "无法打开 %1").arg(database);
     case HistoryFault::DiskFull:
-        return QStringLiteral("磁盘已满");
+        return QCoreApplication::translate("HistoryKeeper", "磁盘已满");
     case HistoryFault::Locked:
-        return QStringLiteral("%1 被其他程序占用").arg(database);
+        return QCoreApplication::translate("HistoryKeeper", "%1 被其他程序占用").arg(database);
     case HistoryFault::ReadOnly:
-        return QStringLiteral("%1 是只读的").arg(database);
+        return QCoreApplication::translate("HistoryKeeper", "%1 是只读的").arg(database);
     case HistoryFault::Damaged:
-        return QStringLiteral("%1 已损坏").arg(database);
+        return QCoreApplication::translate("HistoryKeeper", "%1 已损坏").arg(database);
     case HistoryFault::NewerFormat:
-        return QStringLiteral("%1 由更新版本的 Plumaro 建立").arg(database);
+        return QCoreApplication::translate("HistoryKeeper", "%1 由更新版本的 Plumaro 建立")
+            .arg(database);
     case HistoryFault::OutOfMemory:
-        return QStringLiteral("内存不足");
+        return QCoreApplication::translate("HistoryKeeper", "内存不足");
     case HistoryFault::Behind:
-        return QStringLiteral("保存太频繁，来不及记录");
+        return QCoreApplication::translate("HistoryKeeper", "保存太频繁，来不及记录");
     case HistoryFault::InputOutput:
     case HistoryFault::NoSuchVersion:
     case HistoryFault::DamagedVersion:
         break;
     }
-    return QStringLiteral("读写 %1 出错").arg(database);
+    return QCoreApplication::translate("HistoryKeeper", "读写 %1 出错").arg(database);
 }

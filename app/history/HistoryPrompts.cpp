@@ -2,9 +2,13 @@
 
 #include "history/History.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
-const QString kHistoryCaption = QStringLiteral("历史版本");
+QString HistoryCaption()
+{
+    return QCoreApplication::translate("HistoryPrompts", "历史版本");
+}
 
 namespace {
 
@@ -26,22 +30,25 @@ ListVersions(History& history, const std::filesystem::path& file, Prompts& promp
         return std::nullopt;
     }
     if (const std::optional<std::filesystem::path> aside = history.TakeSetAside())
-        prompts.message(PromptMessage{
-            QStringLiteral("历史数据库已损坏，已改名为 %1 留存；以后的版本记在新的数据库中。")
-                .arg(ShownPath(*aside)),
-            kHistoryCaption, PromptButtons::Ok, PromptIcon::Exclamation, owner});
+        prompts.message(
+            PromptMessage{QCoreApplication::translate(
+                              "HistoryPrompts",
+                              "历史数据库已损坏，已改名为 %1 留存；以后的版本记在新的数据库中。")
+                              .arg(ShownPath(*aside)),
+                          HistoryCaption(), PromptButtons::Ok, PromptIcon::Exclamation, owner});
     return versions;
 }
 
 PromptMessage HistoryUnreadableBox(const std::filesystem::path& database, QWidget* owner)
 {
     return PromptMessage{
-        QStringLiteral("无法读取历史版本：历史数据库 %1 打不开，或正被别的程序占用。")
+        QCoreApplication::translate("HistoryPrompts",
+                                    "无法读取历史版本：历史数据库 %1 打不开，或正被别的程序占用。")
             .arg(ShownPath(database)),
-        kHistoryCaption, PromptButtons::Ok, PromptIcon::Exclamation, owner};
+        HistoryCaption(), PromptButtons::Ok, PromptIcon::Exclamation, owner};
 }
 
 PromptMessage HistoryRefusalBox(const QString& text, QWidget* owner)
 {
-    return PromptMessage{text, kHistoryCaption, PromptButtons::Ok, PromptIcon::None, owner};
+    return PromptMessage{text, HistoryCaption(), PromptButtons::Ok, PromptIcon::None, owner};
 }

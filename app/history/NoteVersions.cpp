@@ -12,6 +12,7 @@
 #include "text/LineDiff.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -20,22 +21,41 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("节点的历史版本");
-const QString kExplanation =
-    QStringLiteral("标着“+”的行只在这个版本中，标着“-”的行只在编辑器现在的文字中。");
-const QString kDamagedDetail =
-    QStringLiteral("这个版本已损坏：它的内容缺失或与记录的不符，不能恢复，也不能复制。");
-const QString kShownInPartText =
-    QStringLiteral("这个节点文件太大，编辑器只显示了它的一部分，不能在编辑器中恢复版本。"
-                   "可以用“复制”取出版本的文字。");
-const QString kTooLongText =
-    QStringLiteral("这个版本太长，编辑器放不下，不能恢复。可以用“复制”取出它的文字。");
+QString Title()
+{
+    return QCoreApplication::translate("NoteVersions", "节点的历史版本");
+}
+
+QString Explanation()
+{
+    return QCoreApplication::translate(
+        "NoteVersions", "标着“+”的行只在这个版本中，标着“-”的行只在编辑器现在的文字中。");
+}
+
+QString DamagedDetail()
+{
+    return QCoreApplication::translate(
+        "NoteVersions", "这个版本已损坏：它的内容缺失或与记录的不符，不能恢复，也不能复制。");
+}
+
+QString ShownInPartText()
+{
+    return QCoreApplication::translate(
+        "NoteVersions", "这个节点文件太大，编辑器只显示了它的一部分，不能在编辑器中恢复版本。"
+                        "可以用“复制”取出版本的文字。");
+}
+
+QString TooLongText()
+{
+    return QCoreApplication::translate(
+        "NoteVersions", "这个版本太长，编辑器放不下，不能恢复。可以用“复制”取出它的文字。");
+}
 // A first line shown is cut to this many characters.
 constexpr int kFirstLineLength = 60;
 
 QString SizeText(std::uint64_t size)
 {
-    return QStringLiteral("%1 字节").arg(size);
+    return QCoreApplication::translate("NoteVersions", "%1 字节").arg(size);
 }
 
 // The first line that differs from the version before, marked as the detail marks it.
@@ -107,16 +127,22 @@ void NoteVersions::Show(const std::filesystem::path& database, QWidget* owner)
     const std::vector<HistoryVersion>& versions = *listed;
 
     VersionsDialog dialog(
-        kTitle, {QStringLiteral("大小"), QStringLiteral("与前一版本相比第一处不同的行")}, owner);
+        Title(),
+        {QCoreApplication::translate("NoteVersions", "大小"),
+         QCoreApplication::translate("NoteVersions", "与前一版本相比第一处不同的行")},
+        owner);
     auto* detail = new QPlainTextEdit(&dialog);
     detail->setObjectName(QStringLiteral("versionText"));
     detail->setReadOnly(true);
+    detail->setAccessibleName(QCoreApplication::translate("NoteVersions", "版本的内容"));
     detail->setLineWrapMode(QPlainTextEdit::NoWrap);
     detail->setFont(m_doc.m_font);
     dialog.setDetail(detail);
-    dialog.setExplanation(kExplanation);
-    QPushButton* restore = dialog.addVersionButton(QStringLiteral("恢复此版本(&R)"));
-    QPushButton* copy = dialog.addVersionButton(QStringLiteral("复制(&C)"));
+    dialog.setExplanation(Explanation());
+    QPushButton* restore =
+        dialog.addVersionButton(QCoreApplication::translate("NoteVersions", "恢复此版本(&R)"));
+    QPushButton* copy =
+        dialog.addVersionButton(QCoreApplication::translate("NoteVersions", "复制(&C)"));
     dialog.setVersions(versions);
     for (std::size_t row = 0; row < versions.size(); ++row)
         dialog.setCells(static_cast<int>(row), {SizeText(versions[row].size)});
@@ -139,7 +165,7 @@ void NoteVersions::Show(const std::filesystem::path& database, QWidget* owner)
         if (chosen)
             ShowMarkedLines(*detail, DiffLines(now, *chosen));
         else
-            detail->setPlainText(dialog.isDamaged(row) ? kDamagedDetail : QString());
+            detail->setPlainText(dialog.isDamaged(row) ? DamagedDetail() : QString());
     };
     QObject::connect(&dialog, &VersionsDialog::currentRowChanged, &dialog, choose);
     choose(dialog.currentRow());
@@ -177,12 +203,12 @@ bool NoteVersions::Restore(const std::string& bytes, QWidget& dialog)
     // The bytes the editor was not given go after its text at the next save: they are
     // no part of any version put there.
     if (m_doc.UnshownPartFrom()) {
-        m_prompts.message(HistoryRefusalBox(kShownInPartText, &dialog));
+        m_prompts.message(HistoryRefusalBox(ShownInPartText(), &dialog));
         return false;
     }
     const QString text = NoteTextFromBytes(bytes);
     if (text.size() > CPlumaroView::kTextLimit) {
-        m_prompts.message(HistoryRefusalBox(kTooLongText, &dialog));
+        m_prompts.message(HistoryRefusalBox(TooLongText(), &dialog));
         return false;
     }
     m_editor.ReplaceAllAsEdit(text);

@@ -17,18 +17,30 @@
 #include "index/IndexFile.h"
 #include "merge/ListComparison.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPushButton>
 #include <memory>
 
 namespace {
 
-const QString kTitle = QStringLiteral("树的历史版本");
-const QString kExplanation =
-    QStringLiteral("新增、删除、改名：与现在的树相比，恢复这个版本会新增、删除和改名的节点数。"
-                   "恢复后可以撤消，保存后才写入索引文件。");
-const QString kOpenIndexText =
-    QStringLiteral("不能把版本另存为打开着的索引文件。要让树回到这个版本，请用“恢复”。");
+QString Title()
+{
+    return QCoreApplication::translate("TreeVersions", "树的历史版本");
+}
+
+QString Explanation()
+{
+    return QCoreApplication::translate(
+        "TreeVersions", "新增、删除、改名：与现在的树相比，恢复这个版本会新增、删除和改名的节点数。"
+                        "恢复后可以撤消，保存后才写入索引文件。");
+}
+
+QString OpenIndexText()
+{
+    return QCoreApplication::translate(
+        "TreeVersions", "不能把版本另存为打开着的索引文件。要让树回到这个版本，请用“恢复”。");
+}
 
 QStringList DifferenceCells(const ListDifference& difference)
 {
@@ -69,13 +81,17 @@ void TreeVersions::Show(const std::filesystem::path& database, QWidget* owner)
         return;
     const std::vector<HistoryVersion>& versions = *listed;
 
-    VersionsDialog dialog(kTitle,
-                          {QStringLiteral("节点数"), QStringLiteral("新增"), QStringLiteral("删除"),
-                           QStringLiteral("改名")},
+    VersionsDialog dialog(Title(),
+                          {QCoreApplication::translate("TreeVersions", "节点数"),
+                           QCoreApplication::translate("TreeVersions", "新增"),
+                           QCoreApplication::translate("TreeVersions", "删除"),
+                           QCoreApplication::translate("TreeVersions", "改名")},
                           owner);
-    dialog.setExplanation(kExplanation);
-    QPushButton* restore = dialog.addVersionButton(QStringLiteral("恢复(&R)"));
-    QPushButton* saveAs = dialog.addVersionButton(QStringLiteral("另存为(&A)..."));
+    dialog.setExplanation(Explanation());
+    QPushButton* restore =
+        dialog.addVersionButton(QCoreApplication::translate("TreeVersions", "恢复(&R)"));
+    QPushButton* saveAs =
+        dialog.addVersionButton(QCoreApplication::translate("TreeVersions", "另存为(&A)..."));
     dialog.setVersions(versions);
 
     // Read when a button asks for it: reading a version of a large index takes a moment,
@@ -134,7 +150,7 @@ bool TreeVersions::SaveAs(const std::string& bytes, HistoryTime time, QWidget& d
         return false;
     const QString target = QFileInfo(*chosen).absoluteFilePath();
     if (QFileInfo(target) == QFileInfo(m_documents.pathName())) {
-        m_prompts.message(HistoryRefusalBox(kOpenIndexText, &dialog));
+        m_prompts.message(HistoryRefusalBox(OpenIndexText(), &dialog));
         return false;
     }
     const std::filesystem::path name = OsFileName(target);

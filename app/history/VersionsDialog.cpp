@@ -2,6 +2,7 @@
 
 #include "DialogStyle.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -11,7 +12,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-const QString kDamagedVersionText = QStringLiteral("已损坏");
+QString DamagedVersionText()
+{
+    return QCoreApplication::translate("VersionsDialog", "已损坏");
+}
 
 namespace {
 
@@ -38,16 +42,19 @@ VersionsDialog::VersionsDialog(const QString& title, const QStringList& columns,
     m_explanation->hide();
     m_list = new QTreeWidget(this);
     m_list->setColumnCount(static_cast<int>(columns.size()) + 1);
-    m_list->setHeaderLabels(QStringList{QStringLiteral("时间")} + columns);
+    m_list->setHeaderLabels(QStringList{QCoreApplication::translate("VersionsDialog", "时间")} +
+                            columns);
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->header()->setSectionResizeMode(QHeaderView::Interactive);
     m_list->header()->setStretchLastSection(true);
     m_list->setColumnWidth(0, 150);
+    m_list->setAccessibleName(tr("版本"));
 
     auto* close = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    close->button(QDialogButtonBox::Close)->setText(QStringLiteral("关闭"));
+    close->button(QDialogButtonBox::Close)
+        ->setText(QCoreApplication::translate("VersionsDialog", "关闭"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(close);
@@ -58,6 +65,9 @@ VersionsDialog::VersionsDialog(const QString& title, const QStringList& columns,
     m_layout->addLayout(buttons);
     resize(720, 480);
     applyDialogStyle(*this);
+    m_close = close->button(QDialogButtonBox::Close);
+    // Enter in the list closes; a version is acted on only by its button.
+    m_close->setDefault(true);
 
     connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_list, &QTreeWidget::currentItemChanged, this, [this] {
@@ -72,6 +82,7 @@ QPushButton* VersionsDialog::addVersionButton(const QString& text)
     auto* buttons = static_cast<QHBoxLayout*>(m_layout->itemAt(m_layout->count() - 1)->layout());
     buttons->insertWidget(static_cast<int>(m_versionButtons.size()), button);
     m_versionButtons.push_back(button);
+    UpdateTabOrder();
     UpdateButtons();
     return button;
 }
@@ -79,6 +90,24 @@ QPushButton* VersionsDialog::addVersionButton(const QString& text)
 void VersionsDialog::setDetail(QWidget* detail)
 {
     m_layout->insertWidget(m_layout->count() - 1, detail, 1);
+    m_detail = detail;
+    UpdateTabOrder();
+}
+
+void VersionsDialog::UpdateTabOrder()
+{
+    // What is added after the dialog was made follows the list in reading order, and the
+    // close button comes last.
+    QWidget* previous = m_list;
+    if (m_detail) {
+        QWidget::setTabOrder(previous, m_detail);
+        previous = m_detail;
+    }
+    for (QPushButton* button : m_versionButtons) {
+        QWidget::setTabOrder(previous, button);
+        previous = button;
+    }
+    QWidget::setTabOrder(previous, m_close);
 }
 
 void VersionsDialog::setExplanation(const QString& text)
@@ -103,8 +132,10 @@ void VersionsDialog::setVersions(const std::vector<HistoryVersion>& versions)
         if (versions[row].damaged)
             markDamaged(static_cast<int>(row));
     m_summary->setText(
-        versions.empty() ? QStringLiteral("没有保存过的版本。")
-                         : QStringLiteral("保存过的 %1 个版本，最新的在前：").arg(versions.size()));
+        versions.empty()
+            ? QCoreApplication::translate("VersionsDialog", "没有保存过的版本。")
+            : QCoreApplication::translate("VersionsDialog", "保存过的 %1 个版本，最新的在前：")
+                  .arg(versions.size()));
     if (!versions.empty())
         setCurrentRow(0);
     UpdateButtons();
@@ -126,7 +157,7 @@ void VersionsDialog::markDamaged(int row)
         return;
     item->setData(0, kDamagedRole, true);
     for (int column = 1; column < m_list->columnCount(); ++column)
-        item->setText(column, column == 1 ? kDamagedVersionText : QString());
+        item->setText(column, column == 1 ? DamagedVersionText() : QString());
     for (int column = 0; column < m_list->columnCount(); ++column)
         item->setForeground(column, palette().color(QPalette::Disabled, QPalette::Text));
     UpdateButtons();

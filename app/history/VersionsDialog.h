@@ -54,11 +54,14 @@ signals:
 
 private:
     void UpdateButtons();
+    void UpdateTabOrder();
 
     QLabel* m_summary = nullptr;
     QLabel* m_explanation = nullptr;
     QTreeWidget* m_list = nullptr;
     QVBoxLayout* m_layout = nullptr;
+    QWidget* m_detail = nullptr;
+    QPushButton* m_close = nullptr;
     std::vector<QPushButton*> m_versionButtons;
     std::vector<HistoryVersion> m_versions;
 };

@@ -8,6 +8,7 @@
 #include "markdown/NotePreview.h"
 #include "tree/FullPathIndex.h"
 
+#include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QSplitter>
 
@@ -38,5 +39,6 @@ void MarkdownCommands::GoToNode(const QString& path)
             return;
     }
     if (m_statusBar)
-        m_statusBar->setMessage(QStringLiteral("没有节点的路径是 %1").arg(path));
+        m_statusBar->setMessage(
+            QCoreApplication::translate("MarkdownCommands", "没有节点的路径是 %1").arg(path));
 }

@@ -90,6 +90,8 @@ NotePreview::NotePreview(CPlumaroDoc& doc, QPlainTextEdit& editor, QWidget* pare
 {
     setOpenLinks(false);
     setOpenExternalLinks(false);
+    setAccessibleName(tr("预览"));
+    setAccessibleDescription(tr("当前节点文件按 Markdown 排版的样子"));
     m_renderSoon.setSingleShot(true);
     m_renderSoon.setInterval(0);
     connect(&m_renderSoon, &QTimer::timeout, this, &NotePreview::RenderChange);
@@ -156,8 +158,7 @@ void NotePreview::RenderNow()
     // The page being made in the background is older than this one: it is made again.
     if (m_thread)
         m_changedMeanwhile = true;
-    PreviewJob job{
-        BlocksOfEditor(), NewPage(), {}};
+    PreviewJob job{BlocksOfEditor(), NewPage(), {}};
     job.built.Build(*job.page, job.blocks.html);
     Show(job);
 }

@@ -8,6 +8,7 @@
 #include "notes/NotePictures.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -17,8 +18,16 @@
 
 namespace {
 
-const QString kChooseCaption = QStringLiteral("插入图片");
-const QString kPictureFilter = QStringLiteral("图片 (*.png *.jpg *.jpeg *.gif *.svg *.webp)");
+QString ChooseCaption()
+{
+    return QCoreApplication::translate("PictureInserter", "插入图片");
+}
+
+QString PictureFilter()
+{
+    return QCoreApplication::translate("PictureInserter",
+                                       "图片 (*.png *.jpg *.jpeg *.gif *.svg *.webp)");
+}
 
 // An SVG file is text: Qt reads it only with its SVG module, which is not always there.
 bool LooksLikeSvg(const QByteArray& bytes)
@@ -58,7 +67,7 @@ void PictureInserter::ChooseAndInsert()
     if (!CanInsert())
         return;
     const std::optional<QString> file =
-        m_prompts.openFileName({kChooseCaption, {kPictureFilter}, {}, {}, &m_editor});
+        m_prompts.openFileName({ChooseCaption(), {PictureFilter()}, {}, {}, &m_editor});
     if (file)
         InsertFile(*file);
 }
@@ -83,7 +92,7 @@ bool PictureInserter::InsertFile(const QString& path)
         PictureExtensionOf(QFile::encodeName(QFileInfo(path).fileName()).toStdString());
     QFile file(path);
     if (!extension || !file.open(QIODevice::ReadOnly)) {
-        Refuse(QStringLiteral("无法读取图片文件“%1”。").arg(path));
+        Refuse(QCoreApplication::translate("PictureInserter", "无法读取图片文件“%1”。").arg(path));
         return false;
     }
     const QByteArray bytes = file.readAll();
@@ -93,7 +102,7 @@ bool PictureInserter::InsertFile(const QString& path)
         return QImageReader(&buffer).canRead();
     }();
     if (!picture) {
-        Refuse(QStringLiteral("“%1”不是图片，未插入。").arg(path));
+        Refuse(QCoreApplication::translate("PictureInserter", "“%1”不是图片，未插入。").arg(path));
         return false;
     }
     return Insert(*extension, bytes.toStdString());
@@ -104,7 +113,8 @@ bool PictureInserter::InsertImage(const QImage& image)
     QByteArray png;
     QBuffer buffer(&png);
     if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
-        Refuse(QStringLiteral("剪贴板上的图片无法存为 PNG，未插入。"));
+        Refuse(
+            QCoreApplication::translate("PictureInserter", "剪贴板上的图片无法存为 PNG，未插入。"));
         return false;
     }
     return Insert("png", png.toStdString());

@@ -98,16 +98,18 @@ QImage ReadPicture(const fs::path& file)
     reader.setAllocationLimit(PreviewPictures::kReadLimitMB);
     const QSize size = reader.size();
     if (!reader.canRead() || !size.isValid())
-        return PicturePlaceholder(QStringLiteral("不是图片：") + LeafOf(file));
+        return PicturePlaceholder(QCoreApplication::translate("PreviewPictures", "不是图片：") +
+                                  LeafOf(file));
     constexpr int kLargest = PreviewPictures::kLargestSide;
     if (size.width() > kLargest || size.height() > kLargest)
         reader.setScaledSize(size.scaled(kLargest, kLargest, Qt::KeepAspectRatio));
     QImage picture = reader.read();
     if (picture.isNull())
-        return PicturePlaceholder((reader.error() == QImageReader::InvalidDataError
-                                       ? QStringLiteral("不是图片：")
-                                       : QStringLiteral("图片无法显示：")) +
-                                  LeafOf(file));
+        return PicturePlaceholder(
+            (reader.error() == QImageReader::InvalidDataError
+                 ? QCoreApplication::translate("PreviewPictures", "不是图片：")
+                 : QCoreApplication::translate("PreviewPictures", "图片无法显示：")) +
+            LeafOf(file));
     // A format that reads only at full size is scaled once read.
     if (picture.width() > kLargest || picture.height() > kLargest)
         picture = picture.scaled(kLargest, kLargest, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -136,13 +138,17 @@ QImage PreviewPictures::Picture(std::string_view home, const QString& source)
                      QUrl::fromPercentEncoding(source.mid(kScheme.size()).toLatin1()).toStdString())
             : std::nullopt;
     if (!named)
-        return PicturePlaceholder(QStringLiteral("图片不在笔记本的文件夹中"));
+        return PicturePlaceholder(
+            QCoreApplication::translate("PreviewPictures", "图片不在笔记本的文件夹中"));
     const auto& [file, folder] = *named;
     if (!StaysInside(file, folder))
-        return PicturePlaceholder(QStringLiteral("图片不在笔记本的文件夹中：") + LeafOf(file));
+        return PicturePlaceholder(
+            QCoreApplication::translate("PreviewPictures", "图片不在笔记本的文件夹中：") +
+            LeafOf(file));
     const QFileInfo info(QFile::decodeName(file.c_str()));
     if (!info.isFile())
-        return PicturePlaceholder(QStringLiteral("找不到图片：") + LeafOf(file));
+        return PicturePlaceholder(QCoreApplication::translate("PreviewPictures", "找不到图片：") +
+                                  LeafOf(file));
     const QString key = info.canonicalFilePath() + u'\n' + QString::number(info.size()) + u'\n' +
                         QString::number(info.lastModified().toMSecsSinceEpoch());
     if (const auto kept = m_kept.constFind(key); kept != m_kept.cend())

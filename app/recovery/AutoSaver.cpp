@@ -7,6 +7,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QScopedValueRollback>
 #include <QWidget>
 #include <utility>
@@ -201,7 +202,8 @@ void AutoSaver::clear(std::optional<QString>& failure)
 QString AutoSaver::standingText() const
 {
     const std::optional<QString>& failure = m_noteFailure ? m_noteFailure : m_treeFailure;
-    return failure ? QStringLiteral("自动保存失败：%1").arg(*failure) : QString();
+    return failure ? QCoreApplication::translate("AutoSaver", "自动保存失败：%1").arg(*failure)
+                   : QString();
 }
 
 void AutoSaver::startAfresh()

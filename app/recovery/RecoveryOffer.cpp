@@ -9,13 +9,18 @@
 #include "index/IndexFile.h"
 #include "recovery/RecoveryKeeper.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 
 namespace {
 
-const QStringList kButtons = {QStringLiteral("恢复"), QStringLiteral("丢弃"),
-                              QStringLiteral("以后再说")};
+QStringList Buttons()
+{
+    return {QCoreApplication::translate("RecoveryOffer", "恢复"),
+            QCoreApplication::translate("RecoveryOffer", "丢弃"),
+            QCoreApplication::translate("RecoveryOffer", "以后再说")};
+}
 enum Button { PutBack, Drop, Later };
 
 std::string OsBytes(const QString& path)
@@ -72,7 +77,8 @@ void RecoveryOffer::offerNewestIndex()
     const auto& record = std::get<RecoveryRecord>(newest->content);
     const QString index = QFile::decodeName(QByteArray::fromStdString(record.indexPath));
     const int answer =
-        ask(question(record, record.indexPath) + QStringLiteral("\n（索引文件 %1）").arg(index));
+        ask(question(record, record.indexPath) +
+            QCoreApplication::translate("RecoveryOffer", "\n（索引文件 %1）").arg(index));
     if (answer == Drop) {
         drop(newest->file);
     } else if (answer == PutBack) {
@@ -130,7 +136,7 @@ int RecoveryOffer::ask(const QString& text)
     return m_prompts.choose(PromptChoice{
         .text = text,
         .caption = LoadString(IDS_APP_TITLE),
-        .buttons = kButtons,
+        .buttons = Buttons(),
         .icon = PromptIcon::Question,
         .owner = m_owner,
         .escapeButton = Later,
@@ -143,21 +149,23 @@ QString RecoveryOffer::question(const RecoveryRecord& record, const std::string&
                              .toString(QStringLiteral("yyyy-MM-dd HH:mm"));
     QStringList what;
     if (record.tree)
-        what << QStringLiteral("树的修改");
+        what << QCoreApplication::translate("RecoveryOffer", "树的修改");
     if (record.note) {
         // The node is named from the list read from its index, once that is read.
         const CTreeNode* node =
             indexPath == OsBytes(m_documents.pathName()) ? nodeAt(record.note->node) : nullptr;
-        what << (node ? QStringLiteral("节点“%1”的文件").arg(FromCodePage(node->m_strName.view()))
-                      : QStringLiteral("节点文件"));
+        what << (node ? QCoreApplication::translate("RecoveryOffer", "节点“%1”的文件")
+                            .arg(FromCodePage(node->m_strName.view()))
+                      : QCoreApplication::translate("RecoveryOffer", "节点文件"));
     }
-    QString text = QStringLiteral("发现上次未保存的修改（%1，%2）。是否恢复？")
-                       .arg(when, what.join(QStringLiteral("和")));
+    QString text =
+        QCoreApplication::translate("RecoveryOffer", "发现上次未保存的修改（%1，%2）。是否恢复？")
+            .arg(when, what.join(QCoreApplication::translate("RecoveryOffer", "和")));
     if (StampOfPath(indexPath) != record.indexLoaded)
-        text += QStringLiteral("\n此后索引文件已被其他程序修改。");
+        text += QCoreApplication::translate("RecoveryOffer", "\n此后索引文件已被其他程序修改。");
     if (record.note && !record.note->file.empty() &&
         StampOfPath(m_document.m_strHome + record.note->file) != record.note->fileLoaded)
-        text += QStringLiteral("\n此后节点文件已被其他程序修改。");
+        text += QCoreApplication::translate("RecoveryOffer", "\n此后节点文件已被其他程序修改。");
     return text;
 }
 
@@ -206,10 +214,10 @@ void RecoveryOffer::tellDamaged(const std::filesystem::path& file, const std::st
     if (m_toldDamaged.contains(name))
         return;
     m_toldDamaged.insert(name);
-    m_prompts.message(PromptMessage{QStringLiteral("恢复文件 %1 无法使用（%2），已保留原样。")
-                                        .arg(name, QString::fromStdString(why)),
-                                    LoadString(IDS_APP_TITLE), PromptButtons::Ok,
-                                    PromptIcon::Warning, m_owner});
+    m_prompts.message(PromptMessage{
+        QCoreApplication::translate("RecoveryOffer", "恢复文件 %1 无法使用（%2），已保留原样。")
+            .arg(name, QString::fromStdString(why)),
+        LoadString(IDS_APP_TITLE), PromptButtons::Ok, PromptIcon::Warning, m_owner});
 }
 
 void RecoveryOffer::goTo(CTreeNode* node)

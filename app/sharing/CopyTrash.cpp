@@ -1,5 +1,6 @@
 #include "CopyTrash.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -27,6 +28,6 @@ std::optional<QString> MoveCopyToTrash(const std::filesystem::path& copy)
 {
     if (HomeTrashUsable() && QFile::moveToTrash(ShownCopyName(copy)))
         return std::nullopt;
-    return QStringLiteral("不能把 %1 移到回收站，它仍留在原处。")
+    return QCoreApplication::translate("CopyTrash", "不能把 %1 移到回收站，它仍留在原处。")
         .arg(ShownCopyName(copy.filename()));
 }

@@ -9,18 +9,50 @@
 #include "files/FileIo.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 
 namespace {
 
-const QString kReloadedText = QStringLiteral("索引文件已被其他程序修改，已重新载入。");
-const QString kMergeLaterText = QStringLiteral("索引文件已被其他程序修改，保存时将合并。");
-const QString kGoneText = QStringLiteral("索引文件 %1 已不在磁盘上。树仍保留，保存时将重新写入。");
-const QString kFolderText =
-    QStringLiteral("索引文件 %1 已被一个文件夹取代。树仍保留，请用“另存为”保存。");
-const QString kUnreadableText = QStringLiteral("索引文件已被其他程序修改，但无法读取：%1");
-const QString kMergedText = QStringLiteral("已与其他程序对索引文件的修改合并。");
-const QString kMergedWithConflictsText =
-    QStringLiteral("已与其他程序对索引文件的修改合并，%1 个节点有冲突。");
+QString ReloadedText()
+{
+    return QCoreApplication::translate("IndexChangeWatcher",
+                                       "索引文件已被其他程序修改，已重新载入。");
+}
+
+QString MergeLaterText()
+{
+    return QCoreApplication::translate("IndexChangeWatcher",
+                                       "索引文件已被其他程序修改，保存时将合并。");
+}
+
+QString GoneText()
+{
+    return QCoreApplication::translate("IndexChangeWatcher",
+                                       "索引文件 %1 已不在磁盘上。树仍保留，保存时将重新写入。");
+}
+
+QString FolderText()
+{
+    return QCoreApplication::translate(
+        "IndexChangeWatcher", "索引文件 %1 已被一个文件夹取代。树仍保留，请用“另存为”保存。");
+}
+
+QString UnreadableText()
+{
+    return QCoreApplication::translate("IndexChangeWatcher",
+                                       "索引文件已被其他程序修改，但无法读取：%1");
+}
+
+QString MergedText()
+{
+    return QCoreApplication::translate("IndexChangeWatcher", "已与其他程序对索引文件的修改合并。");
+}
+
+QString MergedWithConflictsText()
+{
+    return QCoreApplication::translate("IndexChangeWatcher",
+                                       "已与其他程序对索引文件的修改合并，%1 个节点有冲突。");
+}
 
 } // namespace
 
@@ -51,7 +83,7 @@ IndexChangeWatcher::IndexChangeWatcher(CPlumaroDoc& document, IndexDocumentManag
         }
     });
     connect(&m_documents, &IndexDocumentManager::merged, this, [this](std::size_t conflicts) {
-        emit told(conflicts ? kMergedWithConflictsText.arg(conflicts) : kMergedText);
+        emit told(conflicts ? MergedWithConflictsText().arg(conflicts) : MergedText());
     });
 }
 
@@ -78,7 +110,7 @@ void IndexChangeWatcher::takeChange()
         if (error.cause() == FileErrorCause::FileNotFound)
             gone();
         else
-            emit told(kUnreadableText.arg(FileErrorMessage(error.cause(), path)));
+            emit told(UnreadableText().arg(FileErrorMessage(error.cause(), path)));
         return;
     }
     // A save of this window's own, or the file put back as it was.
@@ -88,13 +120,13 @@ void IndexChangeWatcher::takeChange()
     // its node a note file, a change of the tree, which then waits for the merge too.
     if (m_document.m_bTreeModified || !m_tree.OfferToSaveEditedNote() ||
         m_document.m_bTreeModified) {
-        emit told(kMergeLaterText);
+        emit told(MergeLaterText());
         return;
     }
     const CLeftView::ViewState view = m_tree.CaptureViewState();
     m_documents.ReloadInPlace(std::move(bytes));
     m_tree.RestoreViewState(view);
-    emit told(kReloadedText);
+    emit told(ReloadedText());
 }
 
 void IndexChangeWatcher::gone()
@@ -103,5 +135,5 @@ void IndexChangeWatcher::gone()
     if (path.isEmpty())
         return;
     const bool folder = KindOfPath(OsFileName(path)) == PathKind::NotAFile;
-    emit told((folder ? kFolderText : kGoneText).arg(path));
+    emit told((folder ? FolderText() : GoneText()).arg(path));
 }

@@ -13,6 +13,7 @@
 #include "index/IndexFile.h"
 #include "merge/ConflictCopyMerge.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QStringList>
@@ -20,12 +21,36 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("合并冲突副本");
-const QString kFoundText = QStringLiteral("发现 %1 个冲突副本。");
-const QString kNotIndexText = QStringLiteral("%1 不是索引文件，没有合并，仍留在原处。");
-const QString kMergedText = QStringLiteral("已把 %1 合并到树中。");
-const QString kBothKeptText = QStringLiteral("下列节点两边都改过，两边的都保留了：");
-const QString kTrashQuestion = QStringLiteral("要把这个冲突副本移到回收站吗？");
+QString Caption()
+{
+    return QCoreApplication::translate("IndexCopyMerger", "合并冲突副本");
+}
+
+QString FoundText()
+{
+    return QCoreApplication::translate("IndexCopyMerger", "发现 %1 个冲突副本。");
+}
+
+QString NotIndexText()
+{
+    return QCoreApplication::translate("IndexCopyMerger",
+                                       "%1 不是索引文件，没有合并，仍留在原处。");
+}
+
+QString MergedText()
+{
+    return QCoreApplication::translate("IndexCopyMerger", "已把 %1 合并到树中。");
+}
+
+QString BothKeptText()
+{
+    return QCoreApplication::translate("IndexCopyMerger", "下列节点两边都改过，两边的都保留了：");
+}
+
+QString TrashQuestion()
+{
+    return QCoreApplication::translate("IndexCopyMerger", "要把这个冲突副本移到回收站吗？");
+}
 
 } // namespace
 
@@ -46,7 +71,7 @@ IndexCopyMerger::IndexCopyMerger(CPlumaroDoc& document, IndexDocumentManager& do
     connect(&m_documents, &IndexDocumentManager::fileUsed, this, &IndexCopyMerger::Follow);
     connect(&m_watcher, &ConflictCopyWatcher::copiesChanged, this, [this] {
         if (TakeCopies() > 0)
-            m_statusBar.setMessage(kFoundText.arg(m_copies.size()));
+            m_statusBar.setMessage(FoundText().arg(m_copies.size()));
     });
 }
 
@@ -59,7 +84,7 @@ void IndexCopyMerger::Follow()
     m_watcher.watch(index.parent_path());
     // The same folder again finds no change: the copies of the index's name are taken.
     if (TakeCopies() > 0)
-        m_statusBar.setMessage(kFoundText.arg(m_copies.size()));
+        m_statusBar.setMessage(FoundText().arg(m_copies.size()));
 }
 
 int IndexCopyMerger::TakeCopies()
@@ -100,7 +125,7 @@ bool IndexCopyMerger::MergeCopy(const std::filesystem::path& copy)
         return true;
     }
     if (!LooksLikeIndex(bytes)) {
-        Tell(kNotIndexText.arg(ShownCopyName(copy.filename())), PromptButtons::Ok,
+        Tell(NotIndexText().arg(ShownCopyName(copy.filename())), PromptButtons::Ok,
              PromptIcon::Warning);
         return true;
     }
@@ -113,12 +138,12 @@ bool IndexCopyMerger::MergeCopy(const std::filesystem::path& copy)
     // A copy with nothing the tree lacks changes nothing.
     if (result.index != StoreIndex(m_document) && !m_tree.ReplaceTree(result.index))
         return false;
-    QString text = kMergedText.arg(ShownCopyName(copy.filename()));
+    QString text = MergedText().arg(ShownCopyName(copy.filename()));
     if (!result.conflicts.empty()) {
         QStringList nodes;
         for (const MergeConflict& conflict : result.conflicts)
             nodes << FromCodePage(conflict.fullPath);
-        text += u'\n' + kBothKeptText + u'\n' + nodes.join(u'\n');
+        text += u'\n' + BothKeptText() + u'\n' + nodes.join(u'\n');
     }
     OfferTrash(copy, text);
     return true;
@@ -141,7 +166,7 @@ std::string IndexCopyMerger::FindBase(const std::string& copy, const QString& in
     {
         const WaitPointer waiting;
         if (m_progressPane)
-            m_progressPane->begin(kCaption, std::make_shared<WorkProgress>(), {},
+            m_progressPane->begin(Caption(), std::make_shared<WorkProgress>(), {},
                                   ProgressPane::Pointer::Caller);
         thread->start();
         loop.exec();
@@ -157,7 +182,7 @@ std::string IndexCopyMerger::FindBase(const std::string& copy, const QString& in
 
 void IndexCopyMerger::OfferTrash(const std::filesystem::path& copy, const QString& merged)
 {
-    if (Tell(merged + u'\n' + kTrashQuestion, PromptButtons::YesNo, PromptIcon::Question) !=
+    if (Tell(merged + u'\n' + TrashQuestion(), PromptButtons::YesNo, PromptIcon::Question) !=
         PromptAnswer::Yes)
         return;
     if (const std::optional<QString> failed = MoveCopyToTrash(copy))
@@ -166,5 +191,5 @@ void IndexCopyMerger::OfferTrash(const std::filesystem::path& copy, const QStrin
 
 PromptAnswer IndexCopyMerger::Tell(const QString& text, PromptButtons buttons, PromptIcon icon)
 {
-    return m_prompts.message(PromptMessage{text, kCaption, buttons, icon, m_owner});
+    return m_prompts.message(PromptMessage{text, Caption(), buttons, icon, m_owner});
 }

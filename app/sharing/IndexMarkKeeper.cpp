@@ -6,6 +6,7 @@
 #include "StringTable.h"
 #include "files/FileError.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QLocalSocket>
@@ -80,10 +81,12 @@ bool IndexMarkKeeper::mayOpen(const QString& path)
     if (here) {
         enum { Switch, OpenAnyway, Cancel };
         const int answer = m_prompts.choose(PromptChoice{
-            .text = QStringLiteral("此索引已在另一个 Plumaro 窗口中打开。"),
+            .text = QCoreApplication::translate("IndexMarkKeeper",
+                                                "此索引已在另一个 Plumaro 窗口中打开。"),
             .caption = LoadString(IDS_APP_TITLE),
-            .buttons = {QStringLiteral("切换到该窗口"), QStringLiteral("仍然打开"),
-                        QStringLiteral("取消")},
+            .buttons = {QCoreApplication::translate("IndexMarkKeeper", "切换到该窗口"),
+                        QCoreApplication::translate("IndexMarkKeeper", "仍然打开"),
+                        QCoreApplication::translate("IndexMarkKeeper", "取消")},
             .icon = PromptIcon::Question,
             .owner = m_owner,
             .escapeButton = Cancel,
@@ -97,11 +100,12 @@ bool IndexMarkKeeper::mayOpen(const QString& path)
     const QString since =
         QDateTime::fromSecsSinceEpoch(mark->since).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
     const int answer = m_prompts.choose(PromptChoice{
-        .text = QStringLiteral("此索引正在 %1@%2 上编辑（自 %3）。")
+        .text = QCoreApplication::translate("IndexMarkKeeper", "此索引正在 %1@%2 上编辑（自 %3）。")
                     .arg(QString::fromStdString(mark->user),
                          QString::fromStdString(mark->program.host), since),
         .caption = LoadString(IDS_APP_TITLE),
-        .buttons = {QStringLiteral("仍然打开"), QStringLiteral("取消")},
+        .buttons = {QCoreApplication::translate("IndexMarkKeeper", "仍然打开"),
+                    QCoreApplication::translate("IndexMarkKeeper", "取消")},
         .icon = PromptIcon::Question,
         .owner = m_owner,
         .escapeButton = Cancel,

@@ -3,6 +3,7 @@
 #include "CodePage.h"
 #include "text/LineDiff.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -48,12 +49,17 @@ NoteCompareDialog::NoteCompareDialog(std::string_view current, std::string_view 
                                      QWidget* parent)
     : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("比较冲突副本"));
+    setWindowTitle(QCoreApplication::translate("NoteCompareDialog", "比较冲突副本"));
     auto* layout = new QGridLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("当前的节点文件"), this), 0, 0);
-    layout->addWidget(new QLabel(QStringLiteral("冲突副本"), this), 0, 1);
+    layout->addWidget(
+        new QLabel(QCoreApplication::translate("NoteCompareDialog", "当前的节点文件"), this), 0, 0);
+    layout->addWidget(
+        new QLabel(QCoreApplication::translate("NoteCompareDialog", "冲突副本"), this), 0, 1);
     m_current = MakePane(this);
     m_copy = MakePane(this);
+    // Each heading names its pane for screen readers.
+    static_cast<QLabel*>(layout->itemAtPosition(0, 0)->widget())->setBuddy(m_current);
+    static_cast<QLabel*>(layout->itemAtPosition(0, 1)->widget())->setBuddy(m_copy);
     layout->addWidget(m_current, 1, 0);
     layout->addWidget(m_copy, 1, 1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);

@@ -1,5 +1,6 @@
 #include "NoteCopyBar.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -16,17 +17,18 @@ NoteCopyBar::NoteCopyBar(QWidget* parent) : QFrame(parent)
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 2, 6, 2);
-    auto* text = new QLabel(QStringLiteral("此节点文件有冲突副本。"), this);
+    auto* text =
+        new QLabel(QCoreApplication::translate("NoteCopyBar", "此节点文件有冲突副本。"), this);
     text->setObjectName(QStringLiteral("IDC_COPY_TEXT"));
     layout->addWidget(text, 1);
-    connect(AddButton(QStringLiteral("比较"), kCompareName), &QPushButton::clicked, this,
-            &NoteCopyBar::compareClicked);
-    connect(AddButton(QStringLiteral("用副本"), kUseCopyName), &QPushButton::clicked, this,
-            &NoteCopyBar::useCopyClicked);
-    connect(AddButton(QStringLiteral("合并到当前"), kMergeName), &QPushButton::clicked, this,
-            &NoteCopyBar::mergeClicked);
-    connect(AddButton(QStringLiteral("移到回收站"), kTrashName), &QPushButton::clicked, this,
-            &NoteCopyBar::trashClicked);
+    connect(AddButton(QCoreApplication::translate("NoteCopyBar", "比较"), kCompareName),
+            &QPushButton::clicked, this, &NoteCopyBar::compareClicked);
+    connect(AddButton(QCoreApplication::translate("NoteCopyBar", "用副本"), kUseCopyName),
+            &QPushButton::clicked, this, &NoteCopyBar::useCopyClicked);
+    connect(AddButton(QCoreApplication::translate("NoteCopyBar", "合并到当前"), kMergeName),
+            &QPushButton::clicked, this, &NoteCopyBar::mergeClicked);
+    connect(AddButton(QCoreApplication::translate("NoteCopyBar", "移到回收站"), kTrashName),
+            &QPushButton::clicked, this, &NoteCopyBar::trashClicked);
 }
 
 QPushButton* NoteCopyBar::AddButton(const QString& text, const char* name)

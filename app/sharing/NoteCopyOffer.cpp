@@ -10,16 +10,27 @@
 #include "files/FileIo.h"
 #include "text/CopyTextMerge.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
 #include <QTextCursor>
 
 namespace {
 
-const QString kCaption = QStringLiteral("冲突副本");
+QString Caption()
+{
+    return QCoreApplication::translate("NoteCopyOffer", "冲突副本");
+}
 // The lines around what only the copy has, in a merged text.
-const QString kCopyBegins = QStringLiteral("======== 冲突副本 ========");
-const QString kCopyEnds = QStringLiteral("======== 冲突副本结束 ========");
+QString CopyBegins()
+{
+    return QCoreApplication::translate("NoteCopyOffer", "======== 冲突副本 ========");
+}
+
+QString CopyEnds()
+{
+    return QCoreApplication::translate("NoteCopyOffer", "======== 冲突副本结束 ========");
+}
 
 } // namespace
 
@@ -101,7 +112,7 @@ void NoteCopyOffer::OnMerge()
         return;
     if (const std::optional<std::string> copy = ReadCopy())
         m_editor.ReplaceAllAsEdit(NoteTextFromBytes(MergeCopyText(
-            m_editor.ReadAll("\r\n"), *copy, ToCodePage(kCopyBegins), ToCodePage(kCopyEnds))));
+            m_editor.ReadAll("\r\n"), *copy, ToCodePage(CopyBegins()), ToCodePage(CopyEnds()))));
 }
 
 void NoteCopyOffer::OnTrash()
@@ -116,5 +127,5 @@ void NoteCopyOffer::OnTrash()
 void NoteCopyOffer::Tell(const QString& text)
 {
     m_prompts.message(
-        PromptMessage{text, kCaption, PromptButtons::Ok, PromptIcon::Warning, m_editor.window()});
+        PromptMessage{text, Caption(), PromptButtons::Ok, PromptIcon::Warning, m_editor.window()});
 }

@@ -3,6 +3,7 @@
 #include "CodePage.h"
 #include "DialogStyle.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -18,7 +19,8 @@ constexpr int kGroupRole = Qt::UserRole;
 
 QString ShownPosition(const std::string& position)
 {
-    return position.empty() ? QStringLiteral("（顶层）") : FromCodePage(position);
+    return position.empty() ? QCoreApplication::translate("HiddenNodesDialog", "（顶层）")
+                            : FromCodePage(position);
 }
 
 } // namespace
@@ -26,20 +28,26 @@ QString ShownPosition(const std::string& position)
 HiddenNodesDialog::HiddenNodesDialog(FirstLine firstLine, QWidget* parent)
     : QDialog(parent), m_firstLine(std::move(firstLine))
 {
-    setWindowTitle(QStringLiteral("隐藏的节点"));
+    setWindowTitle(QCoreApplication::translate("HiddenNodesDialog", "隐藏的节点"));
     m_summary = new QLabel(this);
     m_summary->setWordWrap(true);
     m_list = new QTreeWidget(this);
     m_list->setColumnCount(3);
-    m_list->setHeaderLabels(
-        {QStringLiteral("名称"), QStringLiteral("笔记文件"), QStringLiteral("笔记的第一行")});
+    m_list->setHeaderLabels({QCoreApplication::translate("HiddenNodesDialog", "名称"),
+                             QCoreApplication::translate("HiddenNodesDialog", "笔记文件"),
+                             QCoreApplication::translate("HiddenNodesDialog", "笔记的第一行")});
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_list->setAccessibleName(tr("隐藏的节点"));
+    m_list->setAccessibleDescription(tr("按等着的位置分组"));
     m_attachPlace = new QLabel(this);
-    m_attach = new QPushButton(QStringLiteral("挂到当前节点下(&A)"), this);
-    m_remove = new QPushButton(QStringLiteral("从索引中移除(&R)"), this);
+    m_attach = new QPushButton(
+        QCoreApplication::translate("HiddenNodesDialog", "挂到当前节点下(&A)"), this);
+    m_remove =
+        new QPushButton(QCoreApplication::translate("HiddenNodesDialog", "从索引中移除(&R)"), this);
     auto* close = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    close->button(QDialogButtonBox::Close)->setText(QStringLiteral("关闭"));
+    close->button(QDialogButtonBox::Close)
+        ->setText(QCoreApplication::translate("HiddenNodesDialog", "关闭"));
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_attach);
@@ -53,6 +61,8 @@ HiddenNodesDialog::HiddenNodesDialog(FirstLine firstLine, QWidget* parent)
     layout->addLayout(buttons);
     resize(640, 400);
     applyDialogStyle(*this);
+    // Enter in the list closes; a group is attached or removed only by its button.
+    close->button(QDialogButtonBox::Close)->setDefault(true);
 
     connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_list, &QTreeWidget::currentItemChanged, this, &HiddenNodesDialog::UpdateButtons);
@@ -73,8 +83,11 @@ void HiddenNodesDialog::setGroups(const std::vector<HiddenGroup>& groups)
     for (std::size_t number = 0; number < groups.size(); ++number) {
         const HiddenGroup& group = groups[number];
         auto* top = new QTreeWidgetItem(m_list);
-        top->setText(0, QStringLiteral("位置：") + ShownPosition(group.position));
-        top->setText(1, QStringLiteral("%1 个节点").arg(group.nodes.size()));
+        top->setText(0, QCoreApplication::translate("HiddenNodesDialog", "位置：") +
+                            ShownPosition(group.position));
+        top->setText(
+            1,
+            QCoreApplication::translate("HiddenNodesDialog", "%1 个节点").arg(group.nodes.size()));
         top->setData(0, kGroupRole, static_cast<int>(number));
         std::vector<QTreeWidgetItem*> rows;
         rows.reserve(group.nodes.size());
@@ -110,8 +123,10 @@ void HiddenNodesDialog::removeGroup(int group)
 void HiddenNodesDialog::setAttachPlace(const QString& attachPlace)
 {
     m_canAttach = !attachPlace.isEmpty();
-    m_attachPlace->setText(m_canAttach ? QStringLiteral("当前节点：") + attachPlace
-                                       : QStringLiteral("当前节点不在树中，不能挂接。"));
+    m_attachPlace->setText(
+        m_canAttach
+            ? QCoreApplication::translate("HiddenNodesDialog", "当前节点：") + attachPlace
+            : QCoreApplication::translate("HiddenNodesDialog", "当前节点不在树中，不能挂接。"));
     UpdateButtons();
 }
 
@@ -121,9 +136,11 @@ void HiddenNodesDialog::UpdateSummary()
     for (const std::size_t size : m_groupSizes)
         hidden += size;
     m_summary->setText(
-        hidden == 0 ? QStringLiteral("索引中的节点都在树中。")
-                    : QStringLiteral("这 %1 个节点在索引中，但不在树中：它们等着的位置上没有节点。"
-                                     "可以把一组节点挂到当前节点下，或者从索引中移除。")
+        hidden == 0 ? QCoreApplication::translate("HiddenNodesDialog", "索引中的节点都在树中。")
+                    : QCoreApplication::translate(
+                          "HiddenNodesDialog",
+                          "这 %1 个节点在索引中，但不在树中：它们等着的位置上没有节点。"
+                          "可以把一组节点挂到当前节点下，或者从索引中移除。")
                           .arg(hidden));
 }
 

@@ -7,6 +7,7 @@
 #include "files/FileError.h"
 #include "links/LinkRewrite.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <exception>
 #include <memory>
@@ -14,15 +15,38 @@
 
 namespace {
 
-const QString kQuestion =
-    QStringLiteral("有 %1 个节点文件中的 %2 处链接指向此节点，是否更新这些链接？");
-const QString kCaption = QStringLiteral("更新链接");
-const QString kUnwritten = QStringLiteral("以下节点文件无法写入，其中的链接没有更新：\n%1");
-const QString kNotPutBack =
-    QStringLiteral("以下节点文件无法写入，或在更新链接后又被改变，其中的链接没有还原：\n%1");
+QString Question()
+{
+    return QCoreApplication::translate(
+        "LinkFollower", "有 %1 个节点文件中的 %2 处链接指向此节点，是否更新这些链接？");
+}
 
-const QString kLookingWork = QStringLiteral("查找链接");
-const QString kRewritingWork = QStringLiteral("更新链接");
+QString Caption()
+{
+    return QCoreApplication::translate("LinkFollower", "更新链接");
+}
+
+QString Unwritten()
+{
+    return QCoreApplication::translate("LinkFollower",
+                                       "以下节点文件无法写入，其中的链接没有更新：\n%1");
+}
+
+QString NotPutBack()
+{
+    return QCoreApplication::translate(
+        "LinkFollower", "以下节点文件无法写入，或在更新链接后又被改变，其中的链接没有还原：\n%1");
+}
+
+QString LookingWork()
+{
+    return QCoreApplication::translate("LinkFollower", "查找链接");
+}
+
+QString RewritingWork()
+{
+    return QCoreApplication::translate("LinkFollower", "更新链接");
+}
 
 } // namespace
 
@@ -41,7 +65,7 @@ std::function<void(bool undo)> LinkFollower::Follow(const std::string& oldPath,
     const std::string_view edited = editing ? current->m_strFile.view() : "";
     LinkingNotes found;
     auto looked = std::make_shared<WorkProgress>();
-    RunBeside(kLookingWork, looked, [&] {
+    RunBeside(LookingWork(), looked, [&] {
         // The notes that mention the path are found fast; they alone are read again
         // and looked at link by link.
         const std::vector<std::string> files =
@@ -56,7 +80,7 @@ std::function<void(bool undo)> LinkFollower::Follow(const std::string& oldPath,
     if (noteCount == 0)
         return {};
     const PromptAnswer answer = m_prompts.message(
-        PromptMessage{kQuestion.arg(noteCount).arg(found.links + editedLinks), kCaption,
+        PromptMessage{Question().arg(noteCount).arg(found.links + editedLinks), Caption(),
                       PromptButtons::YesNo, PromptIcon::Question, owner});
     if (answer != PromptAnswer::Yes)
         return {};
@@ -68,7 +92,7 @@ std::function<void(bool undo)> LinkFollower::Follow(const std::string& oldPath,
     std::vector<std::string> files;
     auto rewritten = std::make_shared<WorkProgress>();
     rewritten->SetTotal(notes.size());
-    RunBeside(kRewritingWork, rewritten, [&] {
+    RunBeside(RewritingWork(), rewritten, [&] {
         for (Rewritten& note : notes) {
             rewritten->Advance();
             note.after = RewriteLinks(note.before, oldPath, newPath).bytes;
@@ -82,7 +106,7 @@ std::function<void(bool undo)> LinkFollower::Follow(const std::string& oldPath,
         }
     });
     ShowAgainIfWritten(files);
-    TellFiles(kUnwritten, unwritten, owner);
+    TellFiles(Unwritten(), unwritten, owner);
     if (written->empty())
         return {};
     return [this, written, owner = QPointer<QWidget>(owner)](bool undo) {
@@ -129,7 +153,7 @@ void LinkFollower::WriteBack(const std::vector<Rewritten>& notes, bool undo, QWi
         m_doc->m_bNoteModified && current ? current->m_strFile.str() : std::string();
     auto putBack = std::make_shared<WorkProgress>();
     putBack->SetTotal(notes.size());
-    RunBeside(kRewritingWork, putBack, [&] {
+    RunBeside(RewritingWork(), putBack, [&] {
         for (const Rewritten& note : notes) {
             putBack->Advance();
             const std::string& from = undo ? note.after : note.before;
@@ -148,7 +172,7 @@ void LinkFollower::WriteBack(const std::vector<Rewritten>& notes, bool undo, QWi
         }
     });
     ShowAgainIfWritten(files);
-    TellFiles(kNotPutBack, notPutBack, owner);
+    TellFiles(NotPutBack(), notPutBack, owner);
 }
 
 void LinkFollower::TellFiles(const QString& text, const std::vector<std::string>& files,
@@ -159,7 +183,7 @@ void LinkFollower::TellFiles(const QString& text, const std::vector<std::string>
     QStringList names;
     for (const std::string& file : files)
         names << FromCodePage(file);
-    m_prompts.message(PromptMessage{text.arg(names.join(u'\n')), kCaption, PromptButtons::Ok,
+    m_prompts.message(PromptMessage{text.arg(names.join(u'\n')), Caption(), PromptButtons::Ok,
                                     PromptIcon::Warning, owner});
 }
 

@@ -13,36 +13,66 @@
 #include "tree/PlaceRefusalTexts.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QScopedValueRollback>
 #include <algorithm>
 
 namespace {
 
-const QString kMoveFailedCaption = QStringLiteral("移动失败");
-const QString kAttachFailedCaption = QStringLiteral("挂接失败");
-const QString kRemoveCaption = QStringLiteral("移除节点");
-const QString kUnreadableNote = QStringLiteral("(无法读取)");
+QString MoveFailedCaption()
+{
+    return QCoreApplication::translate("TreeShapeCommands", "移动失败");
+}
+
+QString AttachFailedCaption()
+{
+    return QCoreApplication::translate("TreeShapeCommands", "挂接失败");
+}
+
+QString RemoveCaption()
+{
+    return QCoreApplication::translate("TreeShapeCommands", "移除节点");
+}
+
+QString UnreadableNote()
+{
+    return QCoreApplication::translate("TreeShapeCommands", "(无法读取)");
+}
 // A first line shown is cut to this many characters.
 constexpr int kFirstLineLength = 60;
 
-const PlaceRefusalTexts kMoveRefusals{
-    .pathTaken = QStringLiteral("那里已经有同名的节点，节点不能移到那里！"),
-    .pathHeldByHidden = QStringLiteral("有不在树中的节点用着那里的位置，节点不能移到那里！"),
-    .parentHasTwin = QStringLiteral("那里的父节点与另一个节点同名同位置，节点不能移到它下面！"),
-    .intoOwnSubtree = QStringLiteral("节点不能移到它自己的下面！"),
-};
+PlaceRefusalTexts MoveRefusals()
+{
+    return {
+        .pathTaken = QCoreApplication::translate("TreeShapeCommands",
+                                                 "那里已经有同名的节点，节点不能移到那里！"),
+        .pathHeldByHidden = QCoreApplication::translate(
+            "TreeShapeCommands", "有不在树中的节点用着那里的位置，节点不能移到那里！"),
+        .parentHasTwin = QCoreApplication::translate(
+            "TreeShapeCommands", "那里的父节点与另一个节点同名同位置，节点不能移到它下面！"),
+        .intoOwnSubtree =
+            QCoreApplication::translate("TreeShapeCommands", "节点不能移到它自己的下面！"),
+    };
+}
 
-const PlaceRefusalTexts kAttachRefusals{
-    .pathTaken = QStringLiteral("当前节点下已经有同名的节点，这组节点不能挂到那里！"),
-    .pathHeldByHidden =
-        QStringLiteral("有别的不在树中的节点用着那里的位置，这组节点不能挂到那里！"),
-    .parentHasTwin = QStringLiteral("当前节点与另一个节点同名同位置，这组节点不能挂到它下面！"),
-};
+PlaceRefusalTexts AttachRefusals()
+{
+    return {
+        .pathTaken = QCoreApplication::translate(
+            "TreeShapeCommands", "当前节点下已经有同名的节点，这组节点不能挂到那里！"),
+        .pathHeldByHidden = QCoreApplication::translate(
+            "TreeShapeCommands", "有别的不在树中的节点用着那里的位置，这组节点不能挂到那里！"),
+        .parentHasTwin = QCoreApplication::translate(
+            "TreeShapeCommands", "当前节点与另一个节点同名同位置，这组节点不能挂到它下面！"),
+    };
+}
 
 QString RemoveQuestion(std::size_t nodes)
 {
-    return QStringLiteral("要把这组 %1 个节点从索引中移除吗？它们的笔记文件仍留在磁盘上。")
+    return QCoreApplication::translate(
+               "TreeShapeCommands",
+               "要把这组 %1 个节点从索引中移除吗？它们的笔记文件仍留在磁盘上。")
         .arg(nodes);
 }
 
@@ -116,7 +146,7 @@ bool CLeftView::MoveNodeTo(CTreeNode* node, const TreePlace& place, bool tellLat
     }
     if (refusal != PlaceRefusal::None) {
         const auto tell = [this, refusal] {
-            m_prompts.message(PromptMessage{*kMoveRefusals.textOf(refusal), kMoveFailedCaption,
+            m_prompts.message(PromptMessage{*MoveRefusals().textOf(refusal), MoveFailedCaption(),
                                             PromptButtons::Ok, PromptIcon::None, this});
         };
         if (tellLater)
@@ -217,7 +247,7 @@ void CLeftView::OnNodeHidden()
                 const std::string line = shown.substr(0, shown.find_first_of("\r\n"));
                 return FromCodePage(line).left(kFirstLineLength);
             } catch (const FileError&) {
-                return kUnreadableNote;
+                return UnreadableNote();
             }
         },
         window());
@@ -263,7 +293,7 @@ bool CLeftView::AttachGroup(const HiddenGroup& group, QWidget& dialog)
         return AttachHiddenGroup(doc, m_nodeTree, group, parent);
     }();
     if (refusal != PlaceRefusal::None) {
-        m_prompts.message(PromptMessage{*kAttachRefusals.textOf(refusal), kAttachFailedCaption,
+        m_prompts.message(PromptMessage{*AttachRefusals().textOf(refusal), AttachFailedCaption(),
                                         PromptButtons::Ok, PromptIcon::None, &dialog});
         return false;
     }
@@ -274,7 +304,7 @@ bool CLeftView::AttachGroup(const HiddenGroup& group, QWidget& dialog)
 
 bool CLeftView::RemoveGroup(const HiddenGroup& group, QWidget& dialog)
 {
-    if (m_prompts.message(PromptMessage{RemoveQuestion(group.nodes.size()), kRemoveCaption,
+    if (m_prompts.message(PromptMessage{RemoveQuestion(group.nodes.size()), RemoveCaption(),
                                         PromptButtons::YesNo, PromptIcon::None, &dialog}) !=
         PromptAnswer::Yes)
         return false;

@@ -92,7 +92,7 @@ public:
     void OrphansTitle() override
     {
         m_out += "# ";
-        AppendMarkdownText(m_out, kOrphansTitle);
+        AppendMarkdownText(m_out, m_words.orphans);
         m_out += "\n\n";
     }
 };
@@ -116,7 +116,9 @@ public:
     void Contents(std::size_t count, std::size_t orphansFrom,
                   const std::function<ExportHeading(std::size_t)>& heading) override
     {
-        m_out += "<nav>\n<details open><summary>Contents</summary>\n<ul>\n";
+        m_out += "<nav>\n<details open><summary>";
+        AppendHtmlText(m_out, m_words.contents);
+        m_out += "</summary>\n<ul>\n";
         // Levels follow each other as in a depth-first walk: a node one level deeper than
         // the one before is its first child, so a list is open for every level above.
         int open = 0;
@@ -129,7 +131,7 @@ public:
             if (i == orphansFrom) {
                 close(0);
                 m_out += "<li><details><summary><a href=\"#orphans\">";
-                AppendHtmlText(m_out, kOrphansTitle);
+                AppendHtmlText(m_out, m_words.orphans);
                 m_out += "</a></summary>\n<ul>\n";
                 open = 1;
             }
@@ -187,7 +189,7 @@ public:
     void OrphansTitle() override
     {
         m_out += "<h1 id=\"orphans\">";
-        AppendHtmlText(m_out, kOrphansTitle);
+        AppendHtmlText(m_out, m_words.orphans);
         m_out += "</h1>\n";
     }
     void End() override { m_out += "</main>\n</body>\n</html>\n"; }
@@ -229,7 +231,7 @@ public:
     void OrphansTitle() override
     {
         m_out += '\n';
-        m_out += kOrphansTitle;
+        m_out += m_words.orphans;
         m_out += ":\n";
     }
 
@@ -284,15 +286,16 @@ std::optional<ExportFormat> ExportFormatNamed(std::string_view word)
     return std::nullopt;
 }
 
-std::unique_ptr<ExportWriter> MakeExportWriter(ExportFormat format, std::string& out)
+std::unique_ptr<ExportWriter> MakeExportWriter(ExportFormat format, std::string& out,
+                                               const ExportWords& words)
 {
     switch (format) {
     case ExportFormat::Markdown:
-        return std::make_unique<MarkdownWriter>(out);
+        return std::make_unique<MarkdownWriter>(out, words);
     case ExportFormat::Html:
-        return std::make_unique<HtmlWriter>(out);
+        return std::make_unique<HtmlWriter>(out, words);
     case ExportFormat::Text:
         break;
     }
-    return std::make_unique<TextWriter>(out);
+    return std::make_unique<TextWriter>(out, words);
 }

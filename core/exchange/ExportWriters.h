@@ -18,10 +18,17 @@ std::optional<ExportFormat> ExportFormatNamed(std::string_view word);
 
 // Heading levels Markdown and HTML have; deeper nodes get a line with their full path.
 inline constexpr int kHeadingLevels = 6;
-inline constexpr std::string_view kOrphansTitle = "Orphans (not shown in the tree)";
+
+// The words a document writes besides the notebook's own (UTF-8): English, unless the
+// caller, who knows its reader's language, gives others.
+struct ExportWords {
+    std::string contents = "Contents";
+    std::string orphans = "Orphans (not shown in the tree)";
+    std::string noteNotRead = "Note file not read";
+};
 
 // A node as the document names it. The top of the tree is level 1, orphans are level 2
-// below kOrphansTitle and named by their full path.
+// below the orphans' title and named by their full path.
 struct ExportHeading {
     int level = 1;
     std::string name;     // UTF-8
@@ -31,7 +38,7 @@ struct ExportHeading {
 
 class ExportWriter {
 public:
-    explicit ExportWriter(std::string& out) : m_out(out) {}
+    ExportWriter(std::string& out, const ExportWords& words) : m_out(out), m_words(words) {}
     virtual ~ExportWriter() = default;
     ExportWriter(const ExportWriter&) = delete;
     ExportWriter& operator=(const ExportWriter&) = delete;
@@ -56,6 +63,8 @@ public:
 
 protected:
     std::string& m_out;
+    const ExportWords m_words;
 };
 
-std::unique_ptr<ExportWriter> MakeExportWriter(ExportFormat format, std::string& out);
+std::unique_ptr<ExportWriter> MakeExportWriter(ExportFormat format, std::string& out,
+                                               const ExportWords& words = {});

@@ -117,7 +117,7 @@ public:
     Exporter(DocumentState& doc, const NoteStorage& storage, const ExportRequest& request,
              const ByteSink& sink)
         : m_doc(doc), m_storage(storage), m_request(request), m_sink(sink),
-          m_writer(MakeExportWriter(request.format, m_out))
+          m_writer(MakeExportWriter(request.format, m_out, request.words))
     {}
 
     std::vector<UnreadNote> Run()
@@ -198,7 +198,7 @@ private:
     void Unread(std::size_t line, std::string_view file, const FileError& error)
     {
         m_unread.push_back({line, std::string(file), error});
-        m_writer->Unread(UnreadMark(m_unread.back(), m_request.toUtf8));
+        m_writer->Unread(UnreadMark(m_unread.back(), m_request.toUtf8, m_request.words));
     }
 
     void Flush()
@@ -226,8 +226,8 @@ std::vector<UnreadNote> ExportNotebook(DocumentState& doc, const NoteStorage& st
     return Exporter(doc, storage, request, sink).Run();
 }
 
-std::string UnreadMark(const UnreadNote& note, const ToUtf8& toUtf8)
+std::string UnreadMark(const UnreadNote& note, const ToUtf8& toUtf8, const ExportWords& words)
 {
-    return "Note file not read: " + toUtf8(note.file) + " (" +
+    return words.noteNotRead + ": " + toUtf8(note.file) + " (" +
            std::string(CauseDescription(note.error.cause())) + ")";
 }

@@ -37,6 +37,7 @@ struct ExportRequest {
     std::function<void(const std::string& file)> onPicture = {};
     // Told the nodes written; a stop asked there ends the export with WorkStopped.
     WorkProgress* progress = nullptr;
+    ExportWords words = {};
 };
 
 // A note the export could not read; the document marks its place.
@@ -52,4 +53,4 @@ std::vector<UnreadNote> ExportNotebook(DocumentState& doc, const NoteStorage& st
                                        const ExportRequest& request, const ByteSink& sink);
 
 // The mark put where an unread note would be, in UTF-8.
-std::string UnreadMark(const UnreadNote& note, const ToUtf8& toUtf8);
+std::string UnreadMark(const UnreadNote& note, const ToUtf8& toUtf8, const ExportWords& words = {});

@@ -67,11 +67,12 @@ std::int64_t RealTimeNs()
 
 } // namespace
 
-std::optional<NoteReadAhead::Note> ReadWholeNote(const char* osName, std::uint64_t largest)
+std::optional<NoteReadAhead::Note> ReadWholeNote(int folder, const char* osName,
+                                                 std::uint64_t largest)
 {
     NoteReadAhead::Note note;
     note.readAtNs = RealTimeNs();
-    const int fd = ::open(osName, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    const int fd = ::openat(folder, osName, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return std::nullopt;
     const Descriptor closing(fd);
@@ -152,6 +153,14 @@ int NoteFileReader::OpenNote(std::string_view file, const Place& place, FileStam
     return fd;
 }
 
+void NoteFileReader::WatchFolderOf(std::string_view file)
+{
+    m_path.assign(m_home).append(file);
+    const std::size_t slash = m_path.rfind('/');
+    if (slash != std::string::npos)
+        m_folders.Open(std::string_view(m_path).substr(0, slash));
+}
+
 bool NoteFileReader::Kept(std::string_view file)
 {
     m_path.assign(m_home).append(file);
@@ -167,6 +176,15 @@ void NoteFileReader::Read(std::string_view file, PieceMatcher& matcher, std::sto
     PieceHash hash;
     hash.Add(m_path);
     // A note read ahead was kept by no search before: nothing kept to look at.
+    if (readAhead && readAhead->stored) {
+        ++m_filesStored;
+        Checked(place, false);
+        const std::string_view kept =
+            m_cache.KeepAdopted(hash.Value(), readAhead->stamp, *readAhead->stored);
+        if (!readAhead->found)
+            matcher.Feed(kept, true);
+        return;
+    }
     if (readAhead) {
         const std::size_t size = readAhead->bytes.size();
         ++m_filesRead;
@@ -174,9 +192,11 @@ void NoteFileReader::Read(std::string_view file, PieceMatcher& matcher, std::sto
         char* room = m_cache.Reserve(size);
         std::copy(readAhead->bytes.begin(), readAhead->bytes.end(), room);
         m_bytesRead += size;
-        matcher.Feed(m_cache.Keep(hash.Value(), readAhead->stamp, size,
-                                  Trusted(readAhead->stamp, readAhead->readAtNs, m_trustAfter)),
-                     true);
+        const std::string_view kept =
+            m_cache.Keep(hash.Value(), readAhead->stamp, size,
+                         Trusted(readAhead->stamp, readAhead->readAtNs, m_trustAfter));
+        if (!readAhead->found)
+            matcher.Feed(kept, true);
         return;
     }
 

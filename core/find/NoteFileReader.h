@@ -24,8 +24,10 @@
 
 // The bytes of a regular file of at most largest bytes, read whole, with its stamp and
 // the moment it was read; none for a link, anything but a regular file, a longer file
-// or one that could not be read. osName is the file's name in the OS's bytes.
-std::optional<NoteReadAhead::Note> ReadWholeNote(const char* osName, std::uint64_t largest);
+// or one that could not be read. osName is the file's name in the OS's bytes, in the
+// folder open as folder (AT_FDCWD: the current one).
+std::optional<NoteReadAhead::Note> ReadWholeNote(int folder, const char* osName,
+                                                 std::uint64_t largest);
 
 class NoteFileReader {
 public:
@@ -37,9 +39,13 @@ public:
     NoteFileReader& operator=(const NoteFileReader&) = delete;
 
     // Hands the note's bytes to the matcher; stops between pieces when asked to. A note
-    // read ahead stands for the file when it is to be read.
+    // read ahead stands for the file when it is to be read; what was found in it ahead
+    // stands for the matcher's work, which is then not done.
     void Read(std::string_view file, PieceMatcher& matcher, std::stop_token stop,
               const NoteReadAhead::Note* readAhead = nullptr);
+    // Puts the note's folder under the watch now, before the note is looked at ahead of
+    // the search: a change made after that look is then reported.
+    void WatchFolderOf(std::string_view file);
     // Whether bytes of the note are kept from an earlier search, changed or not.
     bool Kept(std::string_view file);
     // Hands the note's bytes from offset to the end to the matcher, read now piece by
@@ -49,6 +55,7 @@ public:
 
     std::size_t FilesRead() const { return m_filesRead; }
     std::size_t FilesKept() const { return m_filesKept; }
+    std::size_t FilesStored() const { return m_filesStored; }
     std::uint64_t BytesRead() const { return m_bytesRead; }
 
 private:
@@ -78,5 +85,6 @@ private:
     OpenFolders m_folders;
     std::size_t m_filesRead = 0;
     std::size_t m_filesKept = 0;
+    std::size_t m_filesStored = 0;
     std::uint64_t m_bytesRead = 0;
 };

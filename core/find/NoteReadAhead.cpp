@@ -2,13 +2,21 @@
 
 #include "find/NoteFileReader.h"
 #include "find/OpenFolders.h"
+#include "index/PieceHash.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 NoteReadAhead::NoteReadAhead(std::string home, const OsPathOf& osPath,
-                             std::vector<std::string_view> files, std::uint64_t largest)
+                             std::vector<std::string_view> files, std::uint64_t largest,
+                             std::shared_ptr<const NoteTextStore> store,
+                             std::optional<Search> search)
     : m_home(std::move(home)), m_osPath(osPath), m_files(std::move(files)), m_largest(largest),
-      m_slots(std::min(m_files.size(), kNotesAhead))
+      m_store(std::move(store)), m_search(search), m_slots(std::min(m_files.size(), kNotesAhead))
 {
-    const std::size_t threads = std::min(kThreads, m_files.size());
+    const std::size_t threads = std::min(
+        {kThreads, m_files.size(), std::max<std::size_t>(2, std::thread::hardware_concurrency())});
     for (std::size_t i = 0; i < threads; ++i)
         m_threads.emplace_back([this] { Read(); });
 }
@@ -22,9 +30,65 @@ NoteReadAhead::~NoteReadAhead()
     m_room.notify_all();
 }
 
+NoteReadAhead::Reading::~Reading()
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+std::optional<NoteReadAhead::Note> NoteReadAhead::ReadOne(std::string_view file,
+                                                          Reading& reading) const
+{
+    std::string& path = reading.path;
+    path.assign(m_home).append(file);
+    // "/" stands alone in the code page, so the folder and the name convert apart.
+    const std::size_t slash = path.rfind('/');
+    int folder = AT_FDCWD;
+    if (slash == std::string::npos) {
+        AssignOsName(reading.name, m_osPath, path);
+    } else {
+        const std::string_view folderPath = std::string_view(path).substr(0, slash + 1);
+        if (folderPath != reading.folder) {
+            if (reading.fd >= 0)
+                ::close(reading.fd);
+            reading.folder = folderPath;
+            std::string osFolder;
+            AssignOsName(osFolder, m_osPath, folderPath);
+            reading.fd = ::open(osFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        }
+        if (reading.fd < 0)
+            return std::nullopt; // the search tells why the folder cannot be opened
+        folder = reading.fd;
+        AssignOsName(reading.name, m_osPath, std::string_view(path).substr(slash + 1));
+    }
+    const char* const name = reading.name.c_str();
+    if (m_store) {
+        struct stat st {};
+        if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+            PieceHash hash;
+            hash.Add(path);
+            Note note{StampOf(st), 0, {}, std::nullopt, std::nullopt};
+            note.stored = m_store->Find(hash.Value(), note.stamp);
+            if (note.stored)
+                return note;
+        }
+    }
+    return ReadWholeNote(folder, name, m_largest);
+}
+
+void NoteReadAhead::Match(Note& note) const
+{
+    if (!m_search)
+        return;
+    PieceMatcher matcher = m_search->filter ? PieceMatcher(m_search->pattern, *m_search->filter)
+                                            : PieceMatcher(m_search->pattern);
+    matcher.Feed(note.stored ? *note.stored : std::string_view(note.bytes), true);
+    note.found = Note::Found{matcher.Matches(), matcher.FirstLine()};
+}
+
 void NoteReadAhead::Read()
 {
-    std::string name;
+    Reading reading;
     std::vector<std::optional<Note>> batch;
     std::unique_lock lock(m_mutex);
     for (;;) {
@@ -45,8 +109,9 @@ void NoteReadAhead::Read()
         batch.clear();
         for (std::size_t index = first; index < end; ++index) {
             try {
-                AssignOsName(name, m_osPath, m_home + std::string(m_files[index]));
-                batch.push_back(ReadWholeNote(name.c_str(), m_largest));
+                batch.push_back(ReadOne(m_files[index], reading));
+                if (batch.back())
+                    Match(*batch.back());
             } catch (...) {
                 batch.emplace_back(); // the search meets the fault itself, and tells it
             }

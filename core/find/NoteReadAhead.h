@@ -4,15 +4,20 @@
 // The search takes each note's bytes in its own order, with the stamp the file had and
 // the moment it was read, as if it had read the file itself then. A note that is a link,
 // is not a regular file, is too long to keep or could not be read is left to the search,
-// which reads it (or tells why it cannot) as before.
+// which reads it (or tells why it cannot) as before. With a store of the notes' bytes, a
+// note whose stamp is the one stored is only looked at, not read. Given the pattern, the
+// threads search the notes too, so that the search only gathers what they found.
 #pragma once
 
 #include "files/FileStamp.h"
+#include "find/FindPattern.h"
+#include "find/NoteTextStore.h"
 #include "notes/NoteStorage.h"
 
 #include <algorithm>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -22,7 +27,9 @@
 
 class NoteReadAhead {
 public:
-    // At most this many threads read, and at most this many notes or bytes wait.
+    // At most this many threads read (no more than the machine's cores), and at most
+    // this many notes or bytes wait. Eight threads took twice as long as four here: they
+    // and the search meet at the lock more often than the work they share saves.
     static constexpr std::size_t kThreads = 4;
     static constexpr std::size_t kNotesAhead = 4096;
     static constexpr std::size_t kBytesAhead = 64u << 20;
@@ -34,12 +41,26 @@ public:
         FileStamp stamp;
         std::int64_t readAtNs = 0; // the real-time clock just before the file was opened
         std::string bytes;
+        std::optional<std::string_view> stored; // the store's bytes, standing for bytes
+        struct Found {
+            std::size_t matches = 0;
+            std::optional<MatchLine> line; // of the first match
+        };
+        std::optional<Found> found; // what the pattern matched in the bytes
+    };
+
+    // What the threads look for in the notes they read, as the search would.
+    struct Search {
+        const FindPattern& pattern;
+        const MatchFilter* filter = nullptr; // null: every match counts
     };
 
     // Reads home + each file, in this order; files are code-page paths. Longer files than
-    // largest are left to the search.
+    // largest are left to the search. store may be null; search too, and it must outlive
+    // this.
     NoteReadAhead(std::string home, const OsPathOf& osPath, std::vector<std::string_view> files,
-                  std::uint64_t largest);
+                  std::uint64_t largest, std::shared_ptr<const NoteTextStore> store = nullptr,
+                  std::optional<Search> search = std::nullopt);
     // Stops the threads; what they read and was not taken goes.
     ~NoteReadAhead();
     NoteReadAhead(const NoteReadAhead&) = delete;
@@ -54,12 +75,28 @@ private:
         enum class State { Waiting, Read, LeftToSearch } state = State::Waiting;
         Note note;
     };
+    // What a thread keeps between notes: the folder of the last one, open, so that the
+    // system need not walk the whole path of each.
+    struct Reading {
+        std::string path; // home + file, reused
+        std::string name; // the OS's bytes of the name in the folder
+        std::string folder;
+        int fd = -1;
+        Reading() = default;
+        ~Reading();
+        Reading(const Reading&) = delete;
+        Reading& operator=(const Reading&) = delete;
+    };
     void Read();
+    std::optional<Note> ReadOne(std::string_view file, Reading& reading) const;
+    void Match(Note& note) const;
 
     const std::string m_home;
     const OsPathOf& m_osPath;
     const std::vector<std::string_view> m_files;
     const std::uint64_t m_largest;
+    const std::shared_ptr<const NoteTextStore> m_store;
+    const std::optional<Search> m_search;
     std::mutex m_mutex;
     std::condition_variable m_readable; // the search waits for its note
     std::condition_variable m_room;     // threads wait for room to read into

@@ -68,7 +68,7 @@ void NoteTextCache::Rehash(std::size_t capacity)
 
 std::string_view NoteTextCache::BytesOf(const Entry& entry) const
 {
-    return {m_blocks[entry.block].bytes.get() + entry.offset, entry.size};
+    return {m_blocks[entry.block].Data() + entry.offset, entry.size};
 }
 
 std::optional<std::string_view> NoteTextCache::Find(std::uint64_t pathHash, const FileStamp& stamp)
@@ -126,11 +126,42 @@ std::string_view NoteTextCache::Keep(std::uint64_t pathHash, const FileStamp& st
                      static_cast<std::uint8_t>(trusted),
                      m_round};
     block.used += static_cast<std::uint32_t>(bytes);
-    m_liveBytes += bytes;
+    return Add(kept);
+}
 
+void NoteTextCache::Adopt(std::shared_ptr<const void> owner, std::string_view region,
+                          std::size_t files)
+{
+    // The table grows once, not a dozen times while the files come, and at most half
+    // full: probing a fuller one costs a cache miss at every step.
+    std::size_t slots = std::max(kFirstSlots, m_slots.size());
+    while (slots < 2 * (m_entries.size() + files))
+        slots *= 2;
+    if (slots != m_slots.size())
+        Rehash(slots);
+    m_entries.reserve(m_entries.size() + files);
+    const auto size = static_cast<std::uint32_t>(region.size());
+    m_blocks.push_back(Block{nullptr, size, size, region.data(), std::move(owner)});
+    m_adoptedBlock = m_blocks.size() - 1;
+}
+
+std::string_view NoteTextCache::KeepAdopted(std::uint64_t pathHash, const FileStamp& stamp,
+                                            std::string_view bytes)
+{
+    const Block& block = m_blocks[m_adoptedBlock];
+    return Add(Entry{pathHash, stamp.inode, stamp.modifiedNs, stamp.changedNs,
+                     static_cast<std::uint32_t>(m_adoptedBlock),
+                     static_cast<std::uint32_t>(bytes.data() - block.adopted),
+                     static_cast<std::uint32_t>(bytes.size()), DeviceIndex(stamp.device), 1,
+                     m_round});
+}
+
+std::string_view NoteTextCache::Add(const Entry& kept)
+{
+    m_liveBytes += kept.size;
     if (TooFull(m_entries.size() + 1, m_slots.size()))
         Rehash(std::max(kFirstSlots, m_slots.size() * 2));
-    const std::size_t slot = SlotOf(pathHash);
+    const std::size_t slot = SlotOf(kept.pathHash);
     if (m_slots[slot] != 0) {
         Entry& entry = m_entries[m_slots[slot] - 1];
         m_liveBytes -= entry.size;
@@ -141,6 +172,18 @@ std::string_view NoteTextCache::Keep(std::uint64_t pathHash, const FileStamp& st
         m_slots[slot] = static_cast<std::uint32_t>(m_entries.size());
     }
     return BytesOf(kept);
+}
+
+void NoteTextCache::ForEachTrusted(
+    const std::function<void(std::uint64_t pathHash, const FileStamp&, std::string_view)>& take)
+    const
+{
+    for (const Entry& entry : m_entries)
+        if (entry.trusted && entry.round == m_round)
+            take(entry.pathHash,
+                 FileStamp{m_devices[entry.device], entry.inode, entry.size, entry.modifiedNs,
+                           entry.changedNs},
+                 BytesOf(entry));
 }
 
 void NoteTextCache::EndRound(bool everyNoteSeen)
@@ -163,7 +206,7 @@ void NoteTextCache::TrimLastBlock()
     if (m_blocks.empty())
         return;
     Block& last = m_blocks.back();
-    if (last.capacity - last.used < kSmallestBlock)
+    if (last.adopted || last.capacity - last.used < kSmallestBlock)
         return;
     auto trimmed = std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(last.used, 1));
     std::memcpy(trimmed.get(), last.bytes.get(), last.used);
@@ -181,10 +224,25 @@ void NoteTextCache::Compact(bool dropUnused)
             live += entry.size;
         }
     }
+    // Adopted bytes stay where they are; only the program's own are packed.
     std::vector<Block> blocks;
-    std::size_t left = live;
+    std::vector<std::uint32_t> adoptedAs(m_blocks.size(), 0);
+    for (std::size_t i = 0; i < m_blocks.size(); ++i) {
+        if (m_blocks[i].adopted) {
+            adoptedAs[i] = static_cast<std::uint32_t>(blocks.size());
+            blocks.push_back(std::move(m_blocks[i]));
+        }
+    }
+    const std::size_t firstOwn = blocks.size();
+    std::size_t left = 0;
+    for (const Entry& entry : entries)
+        left += m_blocks[entry.block].adopted ? 0 : entry.size;
     for (Entry& entry : entries) {
-        if (blocks.empty() || blocks.back().capacity - blocks.back().used < entry.size) {
+        if (m_blocks[entry.block].adopted) {
+            entry.block = adoptedAs[entry.block];
+            continue;
+        }
+        if (blocks.size() == firstOwn || blocks.back().capacity - blocks.back().used < entry.size) {
             const std::size_t capacity = std::clamp<std::size_t>(left, entry.size, kPackedBlock);
             blocks.push_back(
                 Block{std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(capacity, 1)),
@@ -201,6 +259,7 @@ void NoteTextCache::Compact(bool dropUnused)
     m_entries = std::move(entries);
     m_blocks = std::move(blocks);
     m_reservedBlock = m_blocks.size();
+    m_adoptedBlock = firstOwn == 0 ? 0 : firstOwn - 1;
     m_liveBytes = live;
     m_deadBytes = 0;
     std::size_t slots = kFirstSlots;
@@ -218,6 +277,7 @@ void NoteTextCache::Clear()
     m_devices = std::vector<std::uint64_t>();
     m_blocks = std::vector<Block>();
     m_reservedBlock = 0;
+    m_adoptedBlock = 0;
     m_liveBytes = 0;
     m_deadBytes = 0;
 }

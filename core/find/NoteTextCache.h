@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -36,6 +37,15 @@ public:
     // Find reads it again next time.
     std::string_view Keep(std::uint64_t pathHash, const FileStamp& stamp, std::size_t bytes,
                           bool trusted);
+    // Bytes that stay where they are, in a region of at most 4 GB that owner keeps; kept
+    // as trusted, as they were when they were stored. The region is given first, with
+    // how many files are about to be kept from it.
+    void Adopt(std::shared_ptr<const void> owner, std::string_view region, std::size_t files);
+    std::string_view KeepAdopted(std::uint64_t pathHash, const FileStamp& stamp,
+                                 std::string_view bytes);
+    // Each note kept trusted that the last round used, in the order kept.
+    void ForEachTrusted(const std::function<void(std::uint64_t pathHash, const FileStamp&,
+                                                 std::string_view)>& take) const;
 
     // Each search is a round. After a round that looked at every note, files it did not
     // look at (no longer a note, or gone) are let go, and the room of replaced bytes is
@@ -68,6 +78,9 @@ private:
         std::unique_ptr<char[]> bytes;
         std::uint32_t capacity = 0;
         std::uint32_t used = 0;
+        const char* adopted = nullptr; // where adopted bytes are, which owner keeps
+        std::shared_ptr<const void> owner = {};
+        const char* Data() const { return adopted ? adopted : bytes.get(); }
     };
 
     std::uint16_t DeviceIndex(std::uint64_t device);
@@ -80,6 +93,7 @@ private:
     }
     void Rehash(std::size_t capacity);
     std::string_view BytesOf(const Entry& entry) const;
+    std::string_view Add(const Entry& kept);
     // Copies the live bytes into fresh blocks and drops the entries not used by this round.
     void Compact(bool dropUnused);
     // Gives back the room the last block was not filled with.
@@ -90,6 +104,7 @@ private:
     std::vector<std::uint64_t> m_devices;
     std::vector<Block> m_blocks;
     std::size_t m_reservedBlock = 0;
+    std::size_t m_adoptedBlock = 0;
     std::size_t m_liveBytes = 0;
     std::size_t m_deadBytes = 0;
     std::uint8_t m_round = 0;

@@ -15,6 +15,35 @@ FindEngine::FindEngine(OsPathOf osPath, FindOptions options)
     : m_osPath(std::move(osPath)), m_options(options)
 {}
 
+void FindEngine::OpenStore(const std::string& home)
+{
+    if (m_options.storeFolder.empty() || m_storedHome == home)
+        return;
+    m_storedHome = home;
+    m_store = nullptr;
+    // A store inside the notebook would be taken with it, and seen by others.
+    std::error_code error;
+    const std::string folder =
+        std::filesystem::weakly_canonical(m_options.storeFolder, error).string();
+    const std::string notebook = m_osPath(home).string();
+    if (folder.starts_with(notebook)) {
+        m_storedHome.reset();
+        return;
+    }
+    m_store = NoteTextStore::Open(m_options.storeFolder, home);
+    if (m_store && !m_store->Bytes().empty())
+        m_cache.Adopt(m_store, m_store->Bytes(), m_store->Notes());
+}
+
+void FindEngine::StoreKeptNotes(std::stop_token stop)
+{
+    if (!m_lastCompleted || !m_storedHome || m_readSinceStored == 0 ||
+        (m_store && m_readSinceStored * 16 < m_cache.Files()))
+        return;
+    if (NoteTextStore::Write(m_options.storeFolder, *m_storedHome, m_cache, stop))
+        m_readSinceStored = 0;
+}
+
 FindSummary FindEngine::Run(const FindSnapshot& snapshot, const FindRequest& request,
                             std::stop_token stop, const HitSink& sink)
 {
@@ -28,6 +57,7 @@ FindSummary FindEngine::Run(const FindSnapshot& snapshot, const FindRequest& req
         if (m_watch)
             m_watch->Collect();
         m_cache.BeginRound();
+        OpenStore(snapshot.Home());
     }
     NoteFileReader reader(snapshot.Home(), m_osPath, m_cache, m_watch ? &*m_watch : nullptr,
                           m_options.trustAfter);
@@ -39,12 +69,15 @@ FindSummary FindEngine::Run(const FindSnapshot& snapshot, const FindRequest& req
         if (!file.empty() && !(unsaved && file == unsaved->file) && !reader.Kept(file)) {
             readingAhead[at] = true;
             notReadYet.push_back(file);
+            reader.WatchFolderOf(file);
         }
     }
     std::optional<NoteReadAhead> ahead;
     if (!notReadYet.empty() && notReadYet.size() >= m_options.readAheadFrom)
-        ahead.emplace(snapshot.Home(), m_osPath, std::move(notReadYet),
-                      NoteTextCache::kLargestKept);
+        ahead.emplace(
+            snapshot.Home(), m_osPath, std::move(notReadYet), NoteTextCache::kLargestKept, m_store,
+            NoteReadAhead::Search{request.pattern,
+                                  request.noteMatchFilter ? &request.noteMatchFilter : nullptr});
     else
         readingAhead.assign(readingAhead.size(), false);
     std::size_t takenAhead = 0;
@@ -73,15 +106,19 @@ FindSummary FindEngine::Run(const FindSnapshot& snapshot, const FindRequest& req
             PieceMatcher matcher = request.noteMatchFilter
                                        ? PieceMatcher(request.pattern, request.noteMatchFilter)
                                        : PieceMatcher(request.pattern);
+            // What the threads ahead found in the note, which stands for the matcher's.
+            std::optional<NoteReadAhead::Note::Found> foundAhead;
             try {
                 if (unsaved && file == unsaved->file) {
                     matcher.Feed(unsaved->bytes, !unsaved->fileFrom);
                     if (unsaved->fileFrom)
                         reader.ReadFrom(file, *unsaved->fileFrom, matcher, stop);
                 } else {
-                    const std::optional<NoteReadAhead::Note> read =
+                    std::optional<NoteReadAhead::Note> read =
                         readingAhead[done] ? ahead->Take(takenAhead++) : std::nullopt;
                     reader.Read(file, matcher, stop, read ? &*read : nullptr);
+                    if (read)
+                        foundAhead = std::move(read->found);
                 }
             } catch (const FileError& error) {
                 hit.unreadable = error;
@@ -90,8 +127,8 @@ FindSummary FindEngine::Run(const FindSnapshot& snapshot, const FindRequest& req
                 hit.unreadable =
                     FileError(FileErrorCause::TooLarge, snapshot.Home() + std::string(file));
             }
-            hit.noteMatches = matcher.Matches();
-            hit.line = matcher.FirstLine();
+            hit.noteMatches = foundAhead ? foundAhead->matches : matcher.Matches();
+            hit.line = foundAhead ? std::move(foundAhead->line) : matcher.FirstLine();
         }
         if (hit.nameMatches == 0 && hit.noteMatches == 0 && !hit.unreadable)
             continue;
@@ -130,6 +167,11 @@ FindSummary FindEngine::Run(const FindSnapshot& snapshot, const FindRequest& req
     }
     summary.notesRead = reader.FilesRead();
     summary.notesKept = reader.FilesKept();
+    summary.notesStored = reader.FilesStored();
+    if (inNotes) {
+        m_lastCompleted = summary.completed;
+        m_readSinceStored += reader.FilesRead();
+    }
     summary.bytesRead = reader.BytesRead();
     summary.keptBytes = m_cache.KeptBytes();
     summary.keptMemory = m_cache.MemoryBytes();

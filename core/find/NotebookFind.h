@@ -8,11 +8,13 @@
 #include "find/FindSnapshot.h"
 #include "find/NoteFolderWatch.h"
 #include "find/NoteTextCache.h"
+#include "find/NoteTextStore.h"
 #include "notes/NoteStorage.h"
 #include "threads/WorkProgress.h"
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -60,8 +62,9 @@ struct FindSummary {
     std::size_t nodes = 0;  // nodes with a match
     std::size_t matches = 0;
     std::size_t unreadable = 0;
-    std::size_t notesRead = 0; // read from disk by this search
-    std::size_t notesKept = 0; // taken from what earlier searches read
+    std::size_t notesRead = 0;   // read from disk by this search
+    std::size_t notesKept = 0;   // taken from what earlier searches read
+    std::size_t notesStored = 0; // taken from the store of an earlier run
     std::uint64_t bytesRead = 0;
     std::size_t keptBytes = 0;  // the bytes of notes kept for later searches, after it
     std::size_t keptMemory = 0; // all memory they and their records take
@@ -76,6 +79,8 @@ struct FindOptions {
     // Fewer notes to read than this are read by the search alone, more on threads ahead
     // of it as well (NoteReadAhead).
     std::size_t readAheadFrom = 64;
+    // Where the notes' bytes are stored between runs (NoteTextStore); empty: nowhere.
+    std::filesystem::path storeFolder = {};
 };
 
 class FindEngine {
@@ -95,11 +100,21 @@ public:
     FindSummary Run(const FindSnapshot& snapshot, const FindRequest& request, std::stop_token stop,
                     const HitSink& sink);
 
+    // After a search that went to the end: stores the notes kept when many of them were
+    // read from their files since they were last stored; stops when asked to.
+    void StoreKeptNotes(std::stop_token stop);
+
     const NoteTextCache& KeptNotes() const { return m_cache; }
 
 private:
+    void OpenStore(const std::string& home);
+
     OsPathOf m_osPath;
     FindOptions m_options;
     NoteTextCache m_cache;
     std::optional<NoteFolderWatch> m_watch;
+    std::shared_ptr<const NoteTextStore> m_store;
+    std::optional<std::string> m_storedHome; // the notebook the store was looked for for
+    std::size_t m_readSinceStored = 0;       // notes read from their files since
+    bool m_lastCompleted = false;
 };

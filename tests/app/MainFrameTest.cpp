@@ -121,9 +121,10 @@ void MainFrameTest::menusAndKeysAreThoseOfTheResources()
 
     // Every item in its place, with its text, command and prompt.
     const QList<QAction*> bar = f.frame().menuBar()->actions();
-    QCOMPARE(bar.size(), qsizetype(MainMenu().size()));
-    for (std::size_t menu = 0; menu < MainMenu().size(); ++menu) {
-        const PopupMenu& popup = MainMenu()[menu];
+    const std::vector<PopupMenu> menus = MainMenu();
+    QCOMPARE(bar.size(), qsizetype(menus.size()));
+    for (std::size_t menu = 0; menu < menus.size(); ++menu) {
+        const PopupMenu& popup = menus[menu];
         const QList<QAction*> items = bar[qsizetype(menu)]->menu()->actions();
         QCOMPARE(items.size(), qsizetype(popup.items.size()));
         for (std::size_t i = 0; i < popup.items.size(); ++i) {

@@ -84,10 +84,15 @@ inline const std::string kSmallIndex = "\tA\tNoteDAT/A.dat\r\n\tB\tNoteDAT/B.dat
 
 class ProgramFixture {
 public:
-    // The profile of the previous test is wiped, so every test starts with no recent files.
-    ProgramFixture()
+    // The profile of the previous test is wiped, so every test starts with no recent files;
+    // the program speaks Chinese unless the test chooses another language.
+    explicit ProgramFixture(LanguageChoice language = LanguageChoice::FollowSystem)
     {
         Profile().remove();
+        if (language != LanguageChoice::FollowSystem) {
+            Profile profile;
+            profile.setLanguageChoice(language);
+        }
         m_app = std::make_unique<CPlumaroApp>(m_prompts, m_print);
         // The tests run with desktop folders of their own.
         m_app->setRegistersWithDesktop(true);

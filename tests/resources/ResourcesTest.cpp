@@ -174,12 +174,12 @@ void ResourcesTest::mainMenuInOrder()
             ids << item.id;
         return ids;
     };
-    QCOMPARE(idsOf(menu.at(1)),
-             (QList<int>{ID_NODE_NEW, ID_NODE_SET, ID_NODE_SAVE, ID_NODE_DELETE, ID_SEPARATOR,
-                         ID_NODE_MOVE_UP, ID_NODE_MOVE_DOWN, ID_NODE_DEMOTE, ID_NODE_PROMOTE,
-                         ID_SEPARATOR, ID_NODE_HIDDEN, ID_NODE_HISTORY, ID_SEPARATOR,
-                         ID_NODE_COPY_LINK, ID_NODE_BACKLINKS, ID_SEPARATOR,
-                         ID_NODE_SORT_BY_NAME, ID_NODE_SORT_BY_CODE}));
+    QCOMPARE(
+        idsOf(menu.at(1)),
+        (QList<int>{ID_NODE_NEW, ID_NODE_SET, ID_NODE_SAVE, ID_NODE_DELETE, ID_SEPARATOR,
+                    ID_NODE_MOVE_UP, ID_NODE_MOVE_DOWN, ID_NODE_DEMOTE, ID_NODE_PROMOTE,
+                    ID_SEPARATOR, ID_NODE_HIDDEN, ID_NODE_HISTORY, ID_SEPARATOR, ID_NODE_COPY_LINK,
+                    ID_NODE_BACKLINKS, ID_SEPARATOR, ID_NODE_SORT_BY_NAME, ID_NODE_SORT_BY_CODE}));
     QCOMPARE(menu.at(1).items.at(11).text, QStringLiteral("历史版本(&V)..."));
     QCOMPARE(menu.at(1).items.at(14).text, QStringLiteral("反向链接(&B)..."));
     QCOMPARE(menu.at(1).items.at(16).text, QStringLiteral("按名称排序子节点(&P)"));
@@ -191,7 +191,16 @@ void ResourcesTest::mainMenuInOrder()
              (QList<int>{ID_VIEW_FONT, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_SEPARATOR,
                          ID_VIEW_AUTOSAVE, ID_SEPARATOR, ID_VIEW_PREVIEW, ID_VIEW_MARKDOWN,
                          ID_SEPARATOR, ID_VIEW_RESTORE_PLACE, ID_SEPARATOR, ID_GO_BACK,
-                         ID_GO_FORWARD}));
+                         ID_GO_FORWARD, ID_SEPARATOR, ID_VIEW_LANGUAGE}));
+    const MenuItem& language = menu.at(3).items.back();
+    QCOMPARE(language.text, QStringLiteral("语言(&L)"));
+    QCOMPARE(
+        idsOf(PopupMenu{{}, language.submenu}),
+        (QList<int>{ID_VIEW_LANGUAGE_SYSTEM, ID_VIEW_LANGUAGE_CHINESE, ID_VIEW_LANGUAGE_ENGLISH}));
+    QStringList languageTexts;
+    for (const MenuItem& item : language.submenu)
+        languageTexts << item.text;
+    QCOMPARE(languageTexts, (QStringList{"跟随系统(&S)", "中文(&C)", "English(&E)"}));
     QCOMPARE(menu.at(3).items.at(4).text, QStringLiteral("自动保存(&A)"));
     QCOMPARE(menu.at(3).items.at(6).text, QStringLiteral("预览(&P)\tCtrl+Shift+P"));
     QCOMPARE(menu.at(3).items.at(7).text, QStringLiteral("Markdown(&M)"));

@@ -1,8 +1,8 @@
 // Linked into every test program. Before anything reads them, HOME and the XDG user
 // folders point into a temporary folder of the program's own, so that a test run by
 // hand never touches the developer's profile, mimeapps.list or desktop entries, and
-// tests run side by side never share one. Child processes inherit the folders. Plain
-// C++, so that the core's tests have it too.
+// tests run side by side never share one; the program speaks Chinese. Child processes
+// inherit the folders and the language. Plain C++, so that the core's tests have it too.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -42,6 +42,11 @@ public:
         Set("XDG_CACHE_HOME", home / ".cache");
         // mkdtemp made the root for us alone, as a runtime folder must be.
         ::setenv("XDG_RUNTIME_DIR", m_root.c_str(), 1);
+        // The tests hold the program to its Chinese texts, which a desktop in another
+        // language (or a machine with no locale, as CI's) would turn into English. Only the
+        // languages of the user interface are set, not the locale: what formats numbers
+        // or sorts names stays the machine's. A test of English asks for it in the profile.
+        ::setenv("LANGUAGE", "zh_CN", 1);
         // Windows of a test run by hand stay off the screen unless asked for.
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
         ::setenv(kMark, m_root.c_str(), 1);

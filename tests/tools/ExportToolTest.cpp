@@ -201,6 +201,73 @@ TEST_F(ExportTool, HtmlContentsNestTheTreeThenTheOrphans)
               "</ul>\n</details>\n</nav>\n");
 }
 
+// The words around the notebook's own follow the environment's language, as the
+// program's window does.
+struct LanguageCase {
+    std::string intent;
+    std::vector<std::string> environment;
+    std::string contents;
+    std::string orphans;
+    std::string unread;
+};
+
+class ExportLanguage : public ExportTool, public ::testing::WithParamInterface<LanguageCase> {};
+
+TEST_P(ExportLanguage, HeadingsFollowTheEnvironment)
+{
+    const LanguageCase& c = GetParam();
+    const ToolRun run =
+        Tool({"export", "--format=html", Notebook("\tA\tNoteDAT/gone.dat\r\n/Q\tlost\t\r\n")}, {},
+             c.environment);
+    ASSERT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.out.find("<summary>" + c.contents + "</summary>"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("<h1 id=\"orphans\">" + c.orphans + "</h1>"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("<p class=\"unread\">" + c.unread + ": NoteDAT/gone.dat"),
+              std::string::npos)
+        << run.out;
+    const ToolRun tree = Tool({"tree", Notebook("\tA\t\r\n/Q\tlost\t\r\n")}, {}, c.environment);
+    EXPECT_NE(tree.out.find("\n" + c.orphans + ":\n"), std::string::npos) << tree.out;
+}
+
+const std::string kChineseContents = "目录";
+const std::string kChineseOrphans = "不在树中的节点";
+const std::string kChineseUnread = "未能读出节点文件";
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, ExportLanguage,
+    ::testing::Values(LanguageCase{"nominal: LANGUAGE asks for Chinese",
+                                   {"LANGUAGE=zh_CN"},
+                                   kChineseContents,
+                                   kChineseOrphans,
+                                   kChineseUnread},
+                      LanguageCase{"nominal: English",
+                                   {"LANGUAGE=en_US"},
+                                   "Contents",
+                                   "Orphans (not shown in the tree)",
+                                   "Note file not read"},
+                      LanguageCase{"LANG alone, any zh locale",
+                                   {"LANGUAGE=", "LC_ALL=", "LC_MESSAGES=", "LANG=zh_TW.UTF-8"},
+                                   kChineseContents,
+                                   kChineseOrphans,
+                                   kChineseUnread},
+                      LanguageCase{"LC_ALL before LANG",
+                                   {"LANGUAGE=", "LC_ALL=en_GB.UTF-8", "LANG=zh_CN.UTF-8"},
+                                   "Contents",
+                                   "Orphans (not shown in the tree)",
+                                   "Note file not read"},
+                      LanguageCase{"the first Chinese or English language of a list",
+                                   {"LANGUAGE=fr:zh_CN:en"},
+                                   kChineseContents,
+                                   kChineseOrphans,
+                                   kChineseUnread},
+                      LanguageCase{"robustness: no locale at all",
+                                   {"LANGUAGE=", "LC_ALL=", "LC_MESSAGES=", "LANG=C"},
+                                   "Contents",
+                                   "Orphans (not shown in the tree)",
+                                   "Note file not read"}),
+    NameByIntent());
+
 TEST_F(ExportTool, TheWholeNoteBeyondWhatTheEditorShows)
 {
     const std::string head(61439, 'a');

@@ -25,11 +25,13 @@ protected:
     }
 
     // Runs the tool in folder (the test's folder when empty) with the environment given
-    // added to the test's own.
+    // added to the test's own. Its documents are in English unless the environment given
+    // names another language: the test programs ask for Chinese for the window's texts.
     ToolRun Tool(std::vector<std::string> args, const std::filesystem::path& folder = {},
-                 const std::vector<std::string>& environment = {})
+                 std::vector<std::string> environment = {})
     {
         args.insert(args.begin(), PLUMARO_INDEX_BINARY);
+        environment.push_back("LANGUAGE=en");
         return RunProgram(std::move(args), folder.empty() ? m_folder.path() : folder, environment,
                           m_output.path());
     }

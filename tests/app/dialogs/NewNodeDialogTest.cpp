@@ -116,10 +116,11 @@ void NewNodeDialogTest::tabWalksOkCancelAndTheFieldsInTemplateOrder()
     ScriptedPrompts prompts;
     CNewNode dialog(prompts, QString());
     const QList<QWidget*> expected{
-        dialog.control(CNewNode::IdOk),       dialog.control(CNewNode::IdCancel),
+        dialog.control(CNewNode::IdOk), dialog.control(CNewNode::IdCancel),
         dialog.control(CNewNode::IdNodeName), dialog.control(CNewNode::IdNodePath),
-        dialog.control(CNewNode::IdNodeFile), dialog.control(CNewNode::IdBrowse),
-        dialog.control(CNewNode::IdOk)};
+        // The radio buttons are one stop, chosen with the arrows and Space.
+        dialog.control(CNewNode::IdContentNone), dialog.control(CNewNode::IdNodeFile),
+        dialog.control(CNewNode::IdBrowse), dialog.control(CNewNode::IdOk)};
     QCOMPARE(walkTabChain(dialog, int(expected.size())), expected);
 }
 

@@ -17,7 +17,8 @@ private slots:
     void controlsStandWhereTheTemplatePutsThem_data();
     void controlsStandWhereTheTemplatePutsThem();
     void radioButtonsTakeTheirClicksThoughTheFrameIsMadeLater();
-    void tabWalksOnlyButtonsAndEdits();
+    void tabWalksTheFieldsAsTheyStandOnScreen();
+    void theRadioButtonsAreChosenWithTheArrowsAndSpace();
     void opensWithTheNodeNothingChosenAndOkFocused();
     void okSetsTheActionOrRefuses_data();
     void okSetsTheActionOrRefuses();
@@ -96,15 +97,33 @@ void NodeSetDialogTest::radioButtonsTakeTheirClicksThoughTheFrameIsMadeLater()
     }
 }
 
-void NodeSetDialogTest::tabWalksOnlyButtonsAndEdits()
+void NodeSetDialogTest::tabWalksTheFieldsAsTheyStandOnScreen()
 {
     ScriptedPrompts prompts;
     CNodeSet dialog(prompts, QString(), QStringLiteral("根"));
+    // The radio buttons are one stop, entered at the top one, though it was made last.
     const QList<QWidget*> expected{
-        dialog.control(CNodeSet::IdOk),       dialog.control(CNodeSet::IdCancel),
-        dialog.control(CNodeSet::IdNodeName), dialog.control(CNodeSet::IdImportFile),
-        dialog.control(CNodeSet::IdBrowse),   dialog.control(CNodeSet::IdOk)};
+        dialog.control(CNodeSet::IdOk),         dialog.control(CNodeSet::IdCancel),
+        dialog.control(CNodeSet::IdNodeName),   dialog.control(CNodeSet::IdActionDetach),
+        dialog.control(CNodeSet::IdImportFile), dialog.control(CNodeSet::IdBrowse),
+        dialog.control(CNodeSet::IdOk)};
     QCOMPARE(walkTabChain(dialog, int(expected.size())), expected);
+}
+
+void NodeSetDialogTest::theRadioButtonsAreChosenWithTheArrowsAndSpace()
+{
+    ScriptedPrompts prompts;
+    CNodeSet dialog(prompts, QString(), QStringLiteral("根"));
+    walkTabChain(dialog, 3); // from OK to the radio buttons
+    QCOMPARE(QApplication::focusWidget(), dialog.control(CNodeSet::IdActionDetach));
+    QCOMPARE(dialog.checkedRadioButton(), 0); // reaching them chooses nothing
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(dialog.checkedRadioButton(), int(CNodeSet::IdActionDetach));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(dialog.checkedRadioButton(), int(CNodeSet::IdActionImport));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), dialog.control(CNodeSet::IdImportFile));
 }
 
 void NodeSetDialogTest::opensWithTheNodeNothingChosenAndOkFocused()
