@@ -31,6 +31,17 @@ QString HtmlOf(const std::string& block)
     return text;
 }
 
+// The document's first paragraph moved after an empty one of no format.
+void OpenWithBreak(QTextDocument& block)
+{
+    const QTextBlock first = block.begin();
+    QTextCursor cursor(&block);
+    cursor.insertBlock(first.blockFormat(), first.charFormat());
+    cursor.movePosition(QTextCursor::Start);
+    cursor.setBlockFormat(QTextBlockFormat());
+    cursor.setBlockCharFormat(QTextCharFormat());
+}
+
 // The block's HTML as a document, opening with a break of its own. A fragment put into
 // the page merges its first paragraph into the one at the cursor, taking none of its
 // format; an empty first paragraph keeps the block's own. A table opens with an empty
@@ -43,13 +54,8 @@ QTextDocumentFragment FragmentOf(const QTextDocument& page, const std::string& h
     const QTextBlock first = block.begin();
     const bool opensTable = first.length() == 1 && first.next().isValid() &&
                             QTextCursor(first.next()).currentFrame() != block.rootFrame();
-    if (!opensTable) {
-        QTextCursor cursor(&block);
-        cursor.insertBlock(first.blockFormat(), first.charFormat());
-        cursor.movePosition(QTextCursor::Start);
-        cursor.setBlockFormat(QTextBlockFormat());
-        cursor.setBlockCharFormat(QTextCharFormat());
-    }
+    if (!opensTable)
+        OpenWithBreak(block);
     return QTextDocumentFragment(&block);
 }
 
@@ -116,6 +122,23 @@ std::optional<std::vector<int>> BuildAtOnce(QTextDocument& page,
     page.begin().setUserState(-1);
     EmptyFirstBlock(page);
     return lengths;
+}
+
+// The page's characters from start to end taken out, in an edit block left open for
+// what comes in their place. Taking them out joins the paragraph before them to what
+// followed the first break taken, whose format it would take.
+QTextCursor CutOut(QTextDocument& page, int start, int end)
+{
+    QTextCursor cursor(&page);
+    cursor.beginEditBlock();
+    cursor.setPosition(start);
+    const QTextBlockFormat blockFormat = cursor.blockFormat();
+    const QTextCharFormat charFormat = cursor.blockCharFormat();
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    cursor.setBlockFormat(blockFormat);
+    cursor.setBlockCharFormat(charFormat);
+    return cursor;
 }
 
 // The units a change touches: from first, count of the old ones by count of the new ones.
@@ -188,14 +211,8 @@ QTextDocumentFragment ItemFragmentOf(const QTextDocument& page, const MarkdownLi
     QTextDocument block;
     block.setDefaultStyleSheet(page.defaultStyleSheet());
     block.setHtml(HtmlOf(html));
-    if (!before) {
-        const QTextBlock first = block.begin();
-        QTextCursor cursor(&block);
-        cursor.insertBlock(first.blockFormat(), first.charFormat());
-        cursor.movePosition(QTextCursor::Start);
-        cursor.setBlockFormat(QTextBlockFormat());
-        cursor.setBlockCharFormat(QTextCharFormat());
-    }
+    if (!before)
+        OpenWithBreak(block);
     QTextCursor item(&block);
     item.setPosition(block.begin().length() - 1);
     item.setPosition(after ? block.lastBlock().position() - 1 : block.characterCount() - 1,
@@ -314,15 +331,7 @@ bool PreviewBlocks::ReplaceItems(QTextDocument& page, std::size_t index, Markdow
         std::accumulate(firstLength, firstLength + std::ptrdiff_t(change.oldCount), start);
     QTextList* items = page.findBlock(blockStart + 1).textList();
 
-    QTextCursor cursor(&page);
-    cursor.beginEditBlock();
-    cursor.setPosition(start);
-    const QTextBlockFormat blockFormat = cursor.blockFormat();
-    const QTextCharFormat charFormat = cursor.blockCharFormat();
-    cursor.setPosition(end, QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
-    cursor.setBlockFormat(blockFormat);
-    cursor.setBlockCharFormat(charFormat);
+    QTextCursor cursor = CutOut(page, start, end);
     std::vector<int> inserted;
     for (std::size_t item = change.first; item < change.first + change.newCount; ++item) {
         const int before = cursor.position();
@@ -355,17 +364,7 @@ void PreviewBlocks::ReplaceBlocks(QTextDocument& page, const Change& change,
     const int end =
         std::accumulate(firstLength, firstLength + std::ptrdiff_t(change.oldCount), start);
 
-    QTextCursor cursor(&page);
-    cursor.beginEditBlock();
-    cursor.setPosition(start);
-    // Taking the old blocks out joins the paragraph before them to what followed the
-    // first break taken, whose format it would take.
-    const QTextBlockFormat blockFormat = cursor.blockFormat();
-    const QTextCharFormat charFormat = cursor.blockCharFormat();
-    cursor.setPosition(end, QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
-    cursor.setBlockFormat(blockFormat);
-    cursor.setBlockCharFormat(charFormat);
+    QTextCursor cursor = CutOut(page, start, end);
     std::vector<int> lengths;
     for (std::size_t index = change.first; index < change.first + change.newCount; ++index) {
         const int before = cursor.position();
