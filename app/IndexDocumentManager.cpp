@@ -156,9 +156,10 @@ IndexDocumentManager::OpenResult IndexDocumentManager::OpenDocumentFile(const QS
     try {
         // Taken before the read: a change in between makes the file differ from it.
         std::optional<FileStamp> stamp = StampOfPath(osName);
-        std::string bytes = ReadWholeFile(osName);
-        LoadIndex(m_document, bytes);
-        m_lastKnown = std::move(bytes);
+        // Kept compact as it is read: the whole bytes are never in memory beside the tree.
+        CompactCopy known;
+        LoadIndexFile(m_document, osName, &known);
+        m_lastKnown = std::move(known);
         m_knownStamp = stamp;
     } catch (const std::exception& error) {
         const auto* fileError = dynamic_cast<const FileError*>(&error);
@@ -180,11 +181,16 @@ IndexDocumentManager::OpenResult IndexDocumentManager::OpenDocumentFile(const QS
     return OpenResult::Opened;
 }
 
+bool IndexDocumentManager::holdsLastKnown(std::string_view bytes) const
+{
+    return m_lastKnown && m_lastKnown->Holds(bytes);
+}
+
 void IndexDocumentManager::ReloadInPlace(std::string bytes)
 {
     emit replacing();
     LoadIndex(m_document, bytes);
-    m_lastKnown = std::move(bytes);
+    m_lastKnown = CompactCopy(bytes);
     // Read by the watch, perhaps before the file changed again.
     m_knownStamp.reset();
     emit fileUsed(m_pathName);
@@ -333,12 +339,13 @@ IndexDocumentManager::MergeOutsideChange(const std::filesystem::path& file)
     if (m_knownStamp && StampOfPath(file) == m_knownStamp)
         return {};
     const std::string theirs = ReadWholeFile(file);
-    if (theirs == *m_lastKnown)
+    if (m_lastKnown->Holds(theirs))
         return {};
     // On the window's thread, as the tree is shown again from the result: a few tenths
     // of a second at 100,000 nodes.
     const WaitPointer waiting;
-    MergeResult result = MergeIndexes(*m_lastKnown, theirs, m_document, ToCodePage(kConflictMark));
+    MergeResult result =
+        MergeIndexes(m_lastKnown->Whole(), theirs, m_document, ToCodePage(kConflictMark));
     if (m_showMerged)
         m_showMerged(result.index);
     else

@@ -6,8 +6,9 @@
 #include "CommandTarget.h"
 #include "Prompts.h"
 #include "files/FileStamp.h"
-#include "merge/IndexMerge.h"
 #include "history/FileSaveTaker.h"
+#include "index/CompactCopy.h"
+#include "merge/IndexMerge.h"
 
 #include <QObject>
 #include <QPointer>
@@ -76,10 +77,10 @@ public:
     // tells a failure instead of showing it.
     std::optional<PromptMessage> SaveInPlace();
 
-    // The index's bytes as last opened, saved or loaded again here: the version a save
-    // merges against when another window or program wrote the file since. None while
-    // the document has no file of its own.
-    const std::optional<std::string>& lastKnownBytes() const { return m_lastKnown; }
+    // Whether bytes are the index as last opened, saved or loaded again here: the version
+    // a save merges against when another window or program wrote the file since. Never
+    // while the document has no file of its own.
+    bool holdsLastKnown(std::string_view bytes) const;
     // Replaces the list with bytes, read from the document's own file, with no question:
     // the panes get their initial update, as after an open.
     void ReloadInPlace(std::string bytes);
@@ -126,7 +127,7 @@ private:
     Prompts& m_prompts;
     QPointer<QWidget> m_owner;
     QString m_pathName;
-    std::optional<std::string> m_lastKnown;
+    std::optional<CompactCopy> m_lastKnown;
     // The file as it was when it held m_lastKnown, where that is sure: a file that still
     // has this stamp needs no reading to be known unchanged.
     std::optional<FileStamp> m_knownStamp;

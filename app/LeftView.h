@@ -13,6 +13,7 @@
 
 #include <QPointer>
 #include <QTreeView>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,7 +21,6 @@
 #include <vector>
 
 class CPlumaroDoc;
-struct FullPathChange;
 class Prompts;
 class QMenu;
 
@@ -61,6 +61,23 @@ public:
     // Before the list is replaced: the nodes the changes hold go with the old list, and
     // so do the items, which keep the old list's names until the tree is emptied.
     void ForgetDocument();
+
+    // The node an item shows; null when the item is gone.
+    CTreeNode* NodeOfItem(HTREEITEM item) const;
+    // A replace across the notebook as one step of undo. First the nodes renamed, in the
+    // order given (parents before the nodes below them), each as 节点 › 更改 renames it,
+    // all as one change of the tree; a name that the index cannot hold or that the place
+    // rule refuses is left out, and those nodes are given back. renamed tells whether any
+    // node was.
+    struct NodeRename {
+        CTreeNode* node;
+        std::string name;
+    };
+    std::vector<CTreeNode*> RenameAsOneChange(const std::vector<NodeRename>& renames,
+                                              bool& renamed);
+    // Then what the notes' undo and redo run: with the renames when there were any, else
+    // as a step of its own.
+    void AlongWithReplace(std::function<void(bool undo)> alongside, bool renamed);
 
     // What the user sees of the tree, by full paths, to be found again in another list.
     struct ViewState {
@@ -141,8 +158,6 @@ private:
     // other notes may follow, as one step of undo with it. Asked once the events at hand
     // are handled when tellLater (a drop).
     void FollowLinks(std::string oldPath, std::string newPath, bool tellLater);
-    // After a restore: the links to the nodes it renamed or moved, offered to follow.
-    void FollowRestoredLinks(const std::vector<FullPathChange>& renamed);
     // The commands of ChildSortCommands.cpp.
     void RegisterSortCommands();
     void SortCurrentChildren(const NodeOrder& before);

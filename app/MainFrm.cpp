@@ -15,6 +15,7 @@
 #include "editor/EditorLinks.h"
 #include "find/FindBar.h"
 #include "find/NotebookFinder.h"
+#include "find/NotebookReplacer.h"
 #include "history/HistoryCommands.h"
 #include "markdown/MarkdownCommands.h"
 #include "markdown/NotePreview.h"
@@ -67,6 +68,8 @@ CMainFrame::CMainFrame(CPlumaroDoc& document, IndexDocumentManager& documents, P
     m_markdown->setStatusBar(m_statusBar);
     m_finder->setProgressPane(m_statusBar->addProgressPane("IDS_FIND_PROGRESS"));
     m_leftView->setLinkProgressPane(m_statusBar->addProgressPane("IDS_LINK_PROGRESS"));
+    m_replacer->setProgressPane(m_statusBar->addProgressPane("IDS_REPLACE_PROGRESS"));
+    connect(m_replacer.get(), &NotebookReplacer::message, m_statusBar, &FrameStatusBar::setMessage);
     connect(m_links.get(), &EditorLinks::message, m_statusBar, &FrameStatusBar::setMessage);
 
     m_document.SetMainWindow(this);
@@ -158,6 +161,8 @@ void CMainFrame::CreateFindBar()
     m_finder = std::make_unique<NotebookFinder>(m_document, *m_leftView, *m_editView, *m_findBar);
     connect(m_finder.get(), &NotebookFinder::commandStateChanged, &m_router,
             &CommandRouter::refreshSoon);
+    m_replacer = std::make_unique<NotebookReplacer>(m_document, *m_leftView, *m_editView,
+                                                    *m_findBar, *m_finder, m_prompts);
     // Leaving the bar gives the keys back to the active pane.
     connect(m_findBar, &FindBar::closed, this, [this] { SetActivePane(m_activePane); });
     // Another notebook, or the end, stops the search running.

@@ -21,6 +21,7 @@ class FrameStatusBar;
 class HistoryCommands;
 class NodeNavigator;
 class NotebookFinder;
+class NotebookReplacer;
 class IndexDocumentManager;
 class MarkdownCommands;
 class PrintPrompt;
@@ -58,6 +59,7 @@ public:
     FrameStatusBar* frameStatusBar() const { return m_statusBar; }
     FindBar* findBar() const { return m_findBar; }
     NotebookFinder& finder() { return *m_finder; }
+    NotebookReplacer& replacer() { return *m_replacer; }
     HistoryCommands& historyCommands() { return *m_historyCommands; }
     MarkdownCommands& markdown() { return *m_markdown; }
     EditorLinks& links() { return *m_links; }
@@ -121,6 +123,7 @@ private:
     std::unique_ptr<TreePaneCommands> m_treeCommands;
     std::unique_ptr<EditorPaneCommands> m_editorCommands;
     std::unique_ptr<NotebookFinder> m_finder;
+    std::unique_ptr<NotebookReplacer> m_replacer;
     // Back and forward, from whichever pane is active.
     std::unique_ptr<NodeNavigator> m_navigator;
     std::unique_ptr<HistoryCommands> m_historyCommands;

@@ -103,6 +103,7 @@ void CAboutDlg::createControls()
     picture->setPixmap(VectorPixmap(QStringLiteral(":/about/plumaro-about.svg"), pictureSize,
                                     devicePixelRatioF()));
     picture->setGeometry(QRect(units.toPixels(QRect(7, 7, 0, 0)).topLeft(), pictureSize));
+    picture->setAccessibleName(QCoreApplication::translate("Plumaro", "Plumaro 的图标"));
 
     auto addLabel = [&](const QString& text, int x, int y, int width, int height) {
         auto* label = new QLabel(text, this);
@@ -479,8 +480,11 @@ void CPlumaroApp::OnOpenRecentFile(int index)
 
 void CPlumaroApp::AddRecentFile(const QString& path)
 {
+    const QStringList before = m_recentFiles.files();
     m_recentFiles.add(path);
-    KeepRecentFilesSoon();
+    // Opening the notebook that is first already changes nothing the profile holds.
+    if (m_recentFiles.files() != before)
+        KeepRecentFilesSoon();
 }
 
 void CPlumaroApp::KeepRecentFilesSoon()

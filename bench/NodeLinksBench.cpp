@@ -129,11 +129,11 @@ void BM_LinkUpdateFindsTheNotes(benchmark::State& state)
     const NoteStorage storage(notebook.doc, Identity);
     const FindSnapshot snapshot(notebook.doc);
     FindEngine engine(Identity);
-    NotesMentioning(engine, snapshot, notebook.target, {}); // reads the notes
+    const FullPathMap renamed(notebook.target, notebook.target + "-renamed");
+    NotesMentioning(engine, snapshot, renamed, {}); // reads the notes
     LinkingNotes found;
     for (auto _ : state)
-        found = FindLinkingNotes(NotesMentioning(engine, snapshot, notebook.target, {}), storage,
-                                 notebook.target);
+        found = FindLinkingNotes(NotesMentioning(engine, snapshot, renamed, {}), storage, renamed);
     state.counters["linking"] = static_cast<double>(found.notes.size());
 }
 BENCHMARK(BM_LinkUpdateFindsTheNotes)->Unit(benchmark::kMillisecond);
@@ -150,8 +150,9 @@ void BM_LinkUpdateOf1000Notes(benchmark::State& state)
     std::size_t links = 0;
     for (auto _ : state) {
         links = 0;
+        const FullPathMap renamed(from, to);
         for (const std::string& file : notebook.linking) {
-            const RewrittenNote note = RewriteLinks(storage.Read(file), from, to);
+            const RewrittenNote note = RewriteLinks(storage.Read(file), renamed);
             storage.Write(file, note.bytes);
             links += note.links;
         }

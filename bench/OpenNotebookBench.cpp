@@ -119,7 +119,7 @@ void BM_ReloadInPlaceShowsTree(benchmark::State& state)
         QApplication::processEvents();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
-    if (app.documents()->lastKnownBytes() != (theirsNext ? ours : theirs))
+    if (!app.documents()->holdsLastKnown(theirsNext ? ours : theirs))
         state.SkipWithError("the index was not loaded again");
     if (!prompts.messages().empty())
         state.SkipWithError("a box was shown");

@@ -1,7 +1,7 @@
 // The note preview after a keystroke: a 60 KB note typed into (a character, Enter, a
-// character in a table cell), from the key to the page shown, and a new page rendered
-// alone, for a note of mixed Markdown, one of nested lists and one of prose (runs
-// offscreen).
+// character in a table cell), from the key to the page shown, a new page rendered alone,
+// and the preview turned on, for a note of mixed Markdown, one of nested lists and one of
+// prose (runs offscreen).
 #include "BenchPrompts.h"
 #include "PlumaroDoc.h"
 #include "PlumaroView.h"
@@ -16,7 +16,9 @@
 #include <QHBoxLayout>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <string>
@@ -77,8 +79,17 @@ public:
         m_window.resize(1200, 800);
         m_window.show();
         m_editor->setPlainText(note);
+        TurnOn();
+    }
+
+    // Until the page made on the rendering thread is shown.
+    void TurnOn()
+    {
+        QEventLoop loop;
+        QObject::connect(m_preview, &NotePreview::rendered, &loop, &QEventLoop::quit);
         m_preview->setFollowing(true);
-        QApplication::processEvents();
+        loop.exec();
+        QApplication::processEvents(); // the page's paint
     }
 
     CPlumaroView& editor() { return *m_editor; }
@@ -184,6 +195,40 @@ void BM_PreviewRender(benchmark::State& state)
     Label(state);
 }
 BENCHMARK(BM_PreviewRender)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// The preview turned on (the GUI thread reads the note with cmark-gfm and shows the page
+// the rendering thread made), until the page is shown and painted; "gui_ms" is the
+// longest the GUI thread was kept from its events meanwhile.
+void BM_PreviewTurnedOn(benchmark::State& state)
+{
+    PreviewWindow window(NoteOf(state));
+    QElapsedTimer sinceTurn;
+    qint64 longest = 0;
+    double longestTotal = 0;
+    QTimer turn;
+    turn.setInterval(0);
+    QObject::connect(&turn, &QTimer::timeout, [&] {
+        longest = std::max(longest, sinceTurn.nsecsElapsed());
+        sinceTurn.restart();
+    });
+    for (auto _ : state) {
+        window.preview().setFollowing(false);
+        QApplication::processEvents();
+        longest = 0;
+        QElapsedTimer clock;
+        clock.start();
+        turn.start();
+        sinceTurn.start();
+        window.TurnOn();
+        longest = std::max(longest, sinceTurn.nsecsElapsed());
+        turn.stop();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        longestTotal += double(longest) / 1e6;
+    }
+    state.counters["gui_ms"] = benchmark::Counter(longestTotal, benchmark::Counter::kAvgIterations);
+    Label(state);
+}
+BENCHMARK(BM_PreviewTurnedOn)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // cmark-gfm alone, on the note's UTF-8.
 void BM_MarkdownToHtml(benchmark::State& state)

@@ -40,15 +40,20 @@ constexpr std::size_t kNodes = 100'000;
 // The subtree: its top, parts below the top, leaves below each part; and the rounds timed
 // in each run. The 50,000 nodes come in two shapes: 10,000 parts of four leaves, and 49,999
 // parts side by side (a folder's files imported), where whatever a command does per
-// sibling shows most.
+// sibling shows most. The sorts run on the 50,000 nodes, and on 100,000 parts side by side
+// in a notebook of 150,000 nodes.
 struct SubtreeShape {
     const char* label;
     int parts;
     int leaves;
     int rounds;
+    bool sorts;  // the sorts run on it
+    bool others; // every other command does
 };
-constexpr SubtreeShape kSubtrees[] = {
-    {"1k", 9, 110, 10}, {"50k", 10'000, 4, 3}, {"50k-flat", 49'999, 0, 3}};
+constexpr SubtreeShape kSubtrees[] = {{"1k", 9, 110, 10, false, true},
+                                      {"50k", 10'000, 4, 3, true, true},
+                                      {"50k-flat", 49'999, 0, 3, true, true},
+                                      {"100k-flat", 100'000, 0, 3, true, false}};
 
 // The generated notebook with one more top-level branch in its middle: "Subtree" has a
 // sibling before and after it, and the shape's parts and leaves below it.
@@ -66,7 +71,9 @@ std::string BranchedIndex(const SubtreeShape& shape)
     }
     branch.push_back({"/Branch", "After", ""});
 
-    std::vector<GeneratedNode> nodes = GenerateNotebook({.nodes = kNodes - branch.size()});
+    const std::size_t others =
+        branch.size() < kNodes ? kNodes - branch.size() : kNodes - kNodes / 2;
+    std::vector<GeneratedNode> nodes = GenerateNotebook({.nodes = others});
     auto middle = nodes.begin() + static_cast<std::ptrdiff_t>(nodes.size() / 2);
     while (middle != nodes.end() && !middle->path.empty())
         ++middle;
@@ -165,6 +172,7 @@ struct TreeCommand {
     const char* ownCurrent;
     std::function<void(Notebook&)> prepare;
     std::function<Timing(Notebook&)> run;
+    bool sorts = false;
 };
 
 Timing RunCommand(Notebook& book, int id)
@@ -243,6 +251,17 @@ const std::vector<TreeCommand>& Commands()
          [](Notebook& book) { return HiddenGroupButton(book, true); }},
         {"RemoveHidden", nullptr, HideSubtree,
          [](Notebook& book) { return HiddenGroupButton(book, false); }},
+        // The parts' names ("Part 0", "Part 1", ..., "Part 10", ...) are in neither order.
+        {"SortByName",
+         "top",
+         {},
+         [](Notebook& book) { return RunCommand(book, ID_NODE_SORT_BY_NAME); },
+         true},
+        {"SortByCode",
+         "top",
+         {},
+         [](Notebook& book) { return RunCommand(book, ID_NODE_SORT_BY_CODE); },
+         true},
     };
     return commands;
 }
@@ -303,6 +322,8 @@ void Rounds(benchmark::State& state, const SubtreeShape& shape, const TreeComman
 const bool kRegistered = [] {
     for (const SubtreeShape& shape : kSubtrees) {
         for (const TreeCommand& command : Commands()) {
+            if (command.sorts ? !shape.sorts : !shape.others)
+                continue;
             for (const Step step : {Step::Command, Step::Undo, Step::Redo}) {
                 for (const Where where : {Where::Outside, Where::Inside}) {
                     const bool fixed = step == Step::Command && command.ownCurrent;

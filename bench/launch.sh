@@ -9,7 +9,8 @@
 #   bench/launch.sh BUILD_FOLDER [WORK_FOLDER]
 #
 # SIZES and RUNS override the sizes and the number of rounds (5); PLATFORMS the
-# platforms ("xcb offscreen"); PROGRAM another build of the program, to compare. The
+# platforms ("xcb offscreen"); PROGRAM another build of the program, to measure instead;
+# BEFORE a build to measure beside it in the same rounds ("before" columns). The
 # notebooks stay in WORK_FOLDER (default: a new folder
 # under /tmp) and are reused when it is given again (bench/find.sh shares them).
 set -euo pipefail
@@ -20,6 +21,8 @@ sizes=${SIZES:-10000 100000 1000000}
 runs=${RUNS:-5}
 platforms=${PLATFORMS:-xcb offscreen}
 program=$(realpath "${PROGRAM:-$build/app/plumaro}")
+before=${BEFORE:+$(realpath "$BEFORE")}
+whos="plumaro plain${before:+ before}"
 plain=$(realpath "$build/bench/bench_plain_tree_widget")
 watch=$(realpath "$build/bench/bench_launch_watch")
 generator=$(realpath "$build/bench/bench_find")
@@ -65,10 +68,15 @@ for nodes in $sizes; do
             (cd "$folder" && timed "$platform" "$folder/launch-plumaro-$platform-$run.txt" \
                 "$program" notebook.nid)
             timed "$platform" "$folder/launch-plain-$platform-$run.txt" "$plain" "$folder/notebook.nid"
+            if [[ -n $before ]]; then
+                rm -f "$folder/.notebook.nid.plumaro-open"
+                (cd "$folder" && timed "$platform" "$folder/launch-before-$platform-$run.txt" \
+                    "$before" notebook.nid)
+            fi
         done
     done
     for platform in $platforms; do
-        for who in plumaro plain; do
+        for who in $whos; do
             line="$nodes $platform $who:"
             for run in $(seq "$runs"); do
                 f="$folder/launch-$who-$platform-$run.txt"
@@ -84,24 +92,29 @@ done
 echo
 echo "Medians of $runs rounds (worst run in brackets), launch → window mapped and idle:"
 echo
-echo "| nodes | platform | plain Qt program | processor: user + system | Plumaro | processor: user + system | ratio | peak memory (plain) |"
-echo "|---:|---|---:|---:|---:|---:|---:|---:|"
+echo "| nodes | platform | plain Qt program | processor: user + system | Plumaro | processor: user + system | ratio | peak memory (plain) |${before:+ before | processor: user + system | peak memory |}"
+echo "|---:|---|---:|---:|---:|---:|---:|---:|${before:+---:|---:|---:|}"
 for nodes in $sizes; do
     folder="$work/notebook-$nodes-1-230"
     for platform in $platforms; do
         declare -A m=()
-        for who in plumaro plain; do
+        for who in $whos; do
             for key in idle_ms user_ms sys_ms rss_mb; do
                 m[$who-$key]=$(for f in "$folder"/launch-"$who"-"$platform"-*.txt; do value "$key" "$f"; done | median)
             done
             m[$who-worst]=$(for f in "$folder"/launch-"$who"-"$platform"-*.txt; do value idle_ms "$f"; done | sort -g | tail -1)
         done
         ratio=$(awk -v a="${m[plumaro-idle_ms]}" -v b="${m[plain-idle_ms]}" 'BEGIN { printf "%.2f×", a / b }')
-        printf '| %s | %s | %.0f ms (%.0f) | %.0f + %.0f ms | %.0f ms (%.0f) | %.0f + %.0f ms | %s | %.0f MB (%.0f) |\n' \
+        printf '| %s | %s | %.0f ms (%.0f) | %.0f + %.0f ms | %.0f ms (%.0f) | %.0f + %.0f ms | %s | %.0f MB (%.0f) |' \
             "$nodes" "$platform" "${m[plain-idle_ms]}" "${m[plain-worst]}" "${m[plain-user_ms]}" \
             "${m[plain-sys_ms]}" "${m[plumaro-idle_ms]}" "${m[plumaro-worst]}" \
             "${m[plumaro-user_ms]}" "${m[plumaro-sys_ms]}" "$ratio" "${m[plumaro-rss_mb]}" \
             "${m[plain-rss_mb]}"
+        if [[ -n $before ]]; then
+            printf ' %.0f ms (%.0f) | %.0f + %.0f ms | %.0f MB |' "${m[before-idle_ms]}" \
+                "${m[before-worst]}" "${m[before-user_ms]}" "${m[before-sys_ms]}" "${m[before-rss_mb]}"
+        fi
+        echo
     done
 done
 echo

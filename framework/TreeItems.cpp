@@ -91,6 +91,14 @@ void TreeItems::Erase(TreeItemId parent, std::size_t row, std::size_t count)
         Refit(parent, before, after);
 }
 
+void TreeItems::Reorder(TreeItemId parent, std::span<const TreeItemId> order)
+{
+    TreeItemId* children = m_slots + m_items[parent].children + 1;
+    std::ranges::copy(order, children);
+    for (std::size_t i = 0; i < order.size(); ++i)
+        m_items[children[i]].row = static_cast<std::int32_t>(i);
+}
+
 void TreeItems::Release(TreeItemId item) noexcept
 {
     std::uint32_t& at = m_items[item].children;

@@ -63,6 +63,9 @@ public:
     // Takes count children from row on out of parent's list, numbering the rows after
     // them anew.
     void Erase(TreeItemId parent, std::size_t row, std::size_t count = 1);
+    // Puts parent's children in the order given (the same children, each once) and
+    // numbers their rows anew.
+    void Reorder(TreeItemId parent, std::span<const TreeItemId> order);
     // Gives up the item's list of children (the item is being removed).
     void Release(TreeItemId item) noexcept;
     // Leaves only the root, without children.

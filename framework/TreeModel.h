@@ -50,6 +50,10 @@ public:
     // without the item; a parent within the item's own subtree is refused. Views keep
     // the items' selection and expansion.
     void MoveItem(HTREEITEM item, HTREEITEM parent, int row);
+    // Puts parent's children (null: the top level) in the order given, which must name
+    // each of them once, else nothing changes: one change of the layout, whatever their
+    // number. Views keep the items' selection and expansion.
+    void ReorderChildren(HTREEITEM parent, std::span<const HTREEITEM> order);
 
     // Removes the items with everything below them, an item below another one with that
     // one, at once: each run of neighbouring siblings goes in one removal. When the

@@ -5,6 +5,7 @@
 #include <QMimeData>
 #include <QStringList>
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -71,6 +72,51 @@ void TreeModel::MoveItem(HTREEITEM handle, HTREEITEM parent, int row)
     m_items[item].parent = newParent;
     if (announce)
         endMoveRows();
+}
+
+void TreeModel::ReorderChildren(HTREEITEM parent, std::span<const HTREEITEM> order)
+{
+    const Id parentItem = liveOrRoot(parent);
+    if (parentItem == kNoTreeItem || order.size() != m_items.ChildCount(parentItem))
+        return;
+    std::vector<Id> items;
+    items.reserve(order.size());
+    std::vector<bool> placed(order.size(), false);
+    for (const HTREEITEM handle : order) {
+        const Id item = live(handle);
+        if (item == kNoTreeItem || m_items[item].parent != parentItem)
+            return;
+        const auto row = static_cast<std::size_t>(m_items[item].row);
+        if (placed[row])
+            return;
+        placed[row] = true;
+        items.push_back(item);
+    }
+
+    const bool announce = m_fillDepth == 0;
+    if (!announce) {
+        openResetIfFilling();
+        m_items.Reorder(parentItem, items);
+        return;
+    }
+    // The views hold their current, selected and expanded items as persistent indexes:
+    // those of the children get their new rows, the others stay as they are.
+    const QList<QPersistentModelIndex> parents{indexOfItem(parentItem)};
+    emit layoutAboutToBeChanged(parents, QAbstractItemModel::VerticalSortHint);
+    QModelIndexList from;
+    for (const QModelIndex& index : persistentIndexList()) {
+        if (index.isValid() && m_items[itemOf(index)].parent == parentItem)
+            from.push_back(index);
+    }
+    m_items.Reorder(parentItem, items);
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex& index : from) {
+        const Id item = itemOf(index);
+        to.push_back(createIndex(m_items[item].row, index.column(), quintptr{item}));
+    }
+    changePersistentIndexList(from, to);
+    emit layoutChanged(parents, QAbstractItemModel::VerticalSortHint);
 }
 
 int TreeModel::GetChildCount(HTREEITEM parent) const

@@ -446,6 +446,22 @@
         <source>查找的结果</source>
         <translation>The results of the search</translation>
     </message>
+    <message>
+        <source>替换内容</source>
+        <translation>Replace with</translation>
+    </message>
+    <message>
+        <source>替换</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>全部替换</source>
+        <translation>Replace All</translation>
+    </message>
+    <message>
+        <source>替换为：</source>
+        <translation>Replace with:</translation>
+    </message>
 </context>
 <context>
     <name>FindResults</name>
@@ -1178,6 +1194,63 @@
     </message>
 </context>
 <context>
+    <name>NotebookReplacer</name>
+    <message>
+        <source>替换内容中有代码页不能表示的字符，不能替换。</source>
+        <translation>The replacement holds characters the code page cannot represent, so nothing is replaced.</translation>
+    </message>
+    <message>
+        <source>没有可替换的匹配。</source>
+        <translation>There are no matches to replace.</translation>
+    </message>
+    <message>
+        <source>替换</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>还原替换</source>
+        <translation>Undo replace</translation>
+    </message>
+    <message>
+        <source>以下节点文件无法写入，或在替换后又被改变，其中的替换没有还原：
+%1</source>
+        <translation>The following notes could not be written, or were changed after the replace; their replacements were not taken back:
+%1</translation>
+    </message>
+    <message>
+        <source>以下节点文件无法读取或写入，其中的匹配没有替换：
+%1</source>
+        <translation>The following notes could not be read or written; their matches were not replaced:
+%1</translation>
+    </message>
+    <message>
+        <source>以下节点的新名称与别的节点冲突，或不能作为节点名称，没有改名：
+%1</source>
+        <translation>The following nodes were not renamed: the new name clashes with another node, or cannot be a node name:
+%1</translation>
+    </message>
+    <message>
+        <source>已替换 %1 处匹配。</source>
+        <translation>%1 matches replaced.</translation>
+    </message>
+    <message>
+        <source>有 %1 个节点文件中的 %2 处匹配，是否全部替换？</source>
+        <translation>There are %2 matches in %1 notes. Replace them all?</translation>
+    </message>
+    <message>
+        <source>有 %1 个节点名称中的 %2 处匹配，是否全部替换？</source>
+        <translation>There are %2 matches in %1 node names. Replace them all?</translation>
+    </message>
+    <message>
+        <source>有 %1 个节点文件中的 %2 处匹配和 %3 个节点名称中的 %4 处匹配，是否全部替换？</source>
+        <translation>There are %2 matches in %1 notes and %4 matches in %3 node names. Replace them all?</translation>
+    </message>
+    <message>
+        <source>全部替换</source>
+        <translation>Replace All</translation>
+    </message>
+</context>
+<context>
     <name>PictureInserter</name>
     <message>
         <source>插入图片</source>
@@ -1239,6 +1312,10 @@ The settings file will be saved as %2.</translation>
     <message>
         <source>无法写入恢复文件：%1</source>
         <translation>The recovery file cannot be written: %1</translation>
+    </message>
+    <message>
+        <source>Plumaro 的图标</source>
+        <translation>The Plumaro icon</translation>
     </message>
 </context>
 <context>

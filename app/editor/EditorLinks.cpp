@@ -113,31 +113,29 @@ bool EditorLinks::GoToLinkAtCaret()
     return true;
 }
 
-std::size_t EditorLinks::Count(const std::string& fullPath)
+std::size_t EditorLinks::Count(const FullPathMap& map)
 {
     std::size_t count = 0;
     for (const NodeLinkSpan& link : m_highlighter->scan().links)
-        count += NamesNodeOrBelow(m_highlighter->pathOf(link), fullPath) ? 1 : 0;
+        count += map.Follow(m_highlighter->pathOf(link)) ? 1 : 0;
     return count;
 }
 
-void EditorLinks::Rewrite(const std::string& oldPath, const std::string& newPath)
+void EditorLinks::Rewrite(const FullPathMap& map)
 {
-    // The links' places, taken before the text changes; rewritten from the last one on,
-    // so that each place still holds when its turn comes.
-    std::vector<NodeLinkSpan> links;
+    // The links' places and new paths, taken before the text changes; rewritten from the
+    // last one on, so that each place still holds when its turn comes.
+    std::vector<std::pair<TextSpan, QString>> links;
     for (const NodeLinkSpan& link : m_highlighter->scan().links) {
-        if (NamesNodeOrBelow(m_highlighter->pathOf(link), oldPath))
-            links.push_back(link);
+        if (const std::optional<std::string> followed = map.Follow(m_highlighter->pathOf(link)))
+            links.emplace_back(link.path, FromCodePage(*followed));
     }
-    const auto oldLength = static_cast<int>(FromCodePage(oldPath).size());
-    const QString replacement = FromCodePage(newPath);
     QTextCursor cursor(m_editor.document());
     cursor.beginEditBlock();
     for (auto link = links.rbegin(); link != links.rend(); ++link) {
-        cursor.setPosition(static_cast<int>(link->path.begin));
-        cursor.setPosition(static_cast<int>(link->path.begin) + oldLength, QTextCursor::KeepAnchor);
-        cursor.insertText(replacement);
+        cursor.setPosition(static_cast<int>(link->first.begin));
+        cursor.setPosition(static_cast<int>(link->first.end), QTextCursor::KeepAnchor);
+        cursor.insertText(link->second);
     }
     cursor.endEditBlock();
 }

@@ -37,8 +37,8 @@ public:
     // The link under the editor's caret, gone to; false when the caret is in none.
     bool GoToLinkAtCaret();
 
-    std::size_t Count(const std::string& fullPath) override;
-    void Rewrite(const std::string& oldPath, const std::string& newPath) override;
+    std::size_t Count(const FullPathMap& map) override;
+    void Rewrite(const FullPathMap& map) override;
 
 signals:
     // For the status bar.

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
 #include <QSignalBlocker>
@@ -132,6 +133,24 @@ FindBar::FindBar(QWidget* parent) : QDockWidget(Title(), parent)
     query->addWidget(m_both);
     layout->addLayout(query);
 
+    auto* replace = new QHBoxLayout;
+    m_replacement = new QLineEdit(content);
+    m_replacement->setObjectName(QStringLiteral("FindReplacement"));
+    m_replacement->setPlaceholderText(tr("替换内容"));
+    m_replace = new QPushButton(tr("替换"), content);
+    m_replace->setObjectName(QStringLiteral("FindReplace"));
+    m_replaceAll = new QPushButton(tr("全部替换"), content);
+    m_replaceAll->setObjectName(QStringLiteral("FindReplaceAll"));
+    // Enter in the bar's fields goes to a result, never to these.
+    for (QPushButton* button : {m_replace, m_replaceAll})
+        button->setAutoDefault(false);
+    setReplaceEnabled(false);
+    replace->addWidget(new QLabel(tr("替换为："), content));
+    replace->addWidget(m_replacement, 1);
+    replace->addWidget(m_replace);
+    replace->addWidget(m_replaceAll);
+    layout->addLayout(replace);
+
     m_status = new QLabel(content);
     m_status->setObjectName(QStringLiteral("FindStatus"));
     layout->addWidget(m_status);
@@ -160,6 +179,9 @@ FindBar::FindBar(QWidget* parent) : QDockWidget(Title(), parent)
         });
     connect(m_list, &QListView::doubleClicked, this,
             [this](const QModelIndex& index) { emit goRequested(index.row()); });
+    connect(m_replace, &QPushButton::clicked, this,
+            [this] { emit replaceRequested(currentRow()); });
+    connect(m_replaceAll, &QPushButton::clicked, this, &FindBar::replaceAllRequested);
     AddCopyAsLinks();
     m_text->installEventFilter(this);
     m_list->installEventFilter(this);
@@ -171,6 +193,17 @@ FindBar::FindBar(QWidget* parent) : QDockWidget(Title(), parent)
 QString FindBar::text() const
 {
     return m_text->text();
+}
+
+QString FindBar::replacement() const
+{
+    return m_replacement->text();
+}
+
+void FindBar::setReplaceEnabled(bool enabled)
+{
+    m_replace->setEnabled(enabled);
+    m_replaceAll->setEnabled(enabled);
 }
 
 bool FindBar::matchCase() const
@@ -231,6 +264,7 @@ void FindBar::NameForScreenReaders()
 {
     // The placeholder is gone once text is typed; the field keeps its name.
     m_text->setAccessibleName(tr("查找内容"));
+    m_replacement->setAccessibleName(tr("替换内容"));
     const QString scope = tr("搜索范围");
     for (QRadioButton* button : {m_names, m_notes, m_both})
         button->setAccessibleDescription(scope);

@@ -1,7 +1,8 @@
 // The find bar, docked below the two panes: the text to find, "区分大小写", the scope
-// "搜索范围" (节点名称 / 节点文件 / 两者), a line saying what was found, and the results.
-// It only shows and reports; NotebookFinder searches and goes to results. Esc or its
-// close button closes it.
+// "搜索范围" (节点名称 / 节点文件 / 两者), the text to replace it with and the buttons 替换
+// and 全部替换, a line saying what was found, and the results. It only shows and
+// reports; NotebookFinder searches and goes to results, NotebookReplacer replaces. Esc or
+// its close button closes it.
 #pragma once
 
 #include "find/NotebookFind.h"
@@ -13,6 +14,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListView;
+class QPushButton;
 class QRadioButton;
 
 class FindBar : public QDockWidget {
@@ -28,6 +30,10 @@ public:
     FindResults& results() { return *m_results; }
     QListView* resultList() const { return m_list; }
     QLineEdit* textField() const { return m_text; }
+    QString replacement() const;
+    QLineEdit* replacementField() const { return m_replacement; }
+    // Whether 替换 and 全部替换 can be pressed.
+    void setReplaceEnabled(bool enabled);
 
     // Shows the bar with its text selected in its field, ready for typing.
     void open();
@@ -51,6 +57,9 @@ signals:
     void queryChanged();
     // Enter in the field or the list, or a double click: go to this row (-1: none chosen).
     void goRequested(int row);
+    // 替换: the matches of this row (-1: none chosen); 全部替换: those of every row.
+    void replaceRequested(int row);
+    void replaceAllRequested();
     void closed();
 
 protected:
@@ -70,6 +79,9 @@ private:
     QRadioButton* m_names = nullptr;
     QRadioButton* m_notes = nullptr;
     QRadioButton* m_both = nullptr;
+    QLineEdit* m_replacement = nullptr;
+    QPushButton* m_replace = nullptr;
+    QPushButton* m_replaceAll = nullptr;
     QLabel* m_status = nullptr;
     QListView* m_list = nullptr;
     FindResults* m_results = nullptr;

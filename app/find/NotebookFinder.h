@@ -44,6 +44,15 @@ public:
     void GoToNext(int step);
 
     FindWorker& worker() { return m_worker; }
+    // What the results in the bar were found with; none while there are none.
+    const std::optional<FindPattern>& pattern() const { return m_pattern; }
+    // Whether the results in the bar are all there: the search ended.
+    bool searchEnded() const
+    {
+        return m_pattern && !m_worker.running() && !m_searchSoon.isActive();
+    }
+    // Searches again for the query in the bar, once the events at hand are handled.
+    void searchAgain() { m_searchSoon.start(); }
     // Where a running search shows the notes it has read, with its stop button.
     void setProgressPane(ProgressPane* pane) { m_progressPane = pane; }
 

@@ -124,8 +124,17 @@ void NotePreview::setFollowing(bool following)
     setVisible(following);
     m_renderSoon.stop();
     m_changedMeanwhile = false;
-    if (following)
-        RenderNow();
+    if (!following)
+        return;
+    // The page last shown is of an older text, maybe another note's: until the new one is
+    // made on the rendering thread the preview shows none.
+    setDocument(nullptr);
+    m_page.reset();
+    m_blocks = PreviewBlocks();
+    if (m_thread)
+        m_changedMeanwhile = true;
+    else
+        RenderChange();
 }
 
 std::unique_ptr<QTextDocument> NotePreview::NewPage()

@@ -36,7 +36,8 @@ public:
     using NodeKnown = std::function<bool(std::string_view fullPath)>;
     void setNodeKnown(NodeKnown known) { m_nodeKnown = std::move(known); }
 
-    // Shown, and following the editor; hidden, it renders nothing.
+    // Shown, and following the editor; hidden, it renders nothing. Shown, the page is
+    // made on a thread of its own and shown when it is made.
     void setFollowing(bool following);
     bool following() const { return m_following; }
     // Renders the editor's text at once, here, as a new page.

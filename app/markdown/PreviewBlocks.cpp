@@ -6,31 +6,39 @@
 #include <QTextDocumentFragment>
 #include <QTextFrame>
 #include <numeric>
+#include <optional>
 
 namespace {
 
 // The page's first block holds nothing and takes no room: every block of the note comes
 // after a break of its own, the first one too, so that all of them are alike.
-void StartPage(QTextDocument& page)
+void EmptyFirstBlock(QTextDocument& page)
 {
-    page.clear();
     QTextBlockFormat none;
     none.setLineHeight(0, QTextBlockFormat::FixedHeight);
-    QTextCursor(&page).setBlockFormat(none);
+    QTextCursor cursor(&page);
+    cursor.setBlockFormat(none);
+    cursor.setBlockCharFormat(QTextCharFormat());
+}
+
+// A line break after the block's last tag would be a space in the page.
+QString HtmlOf(const std::string& block)
+{
+    QString text = QString::fromStdString(block);
+    while (text.endsWith(u'\n'))
+        text.chop(1);
+    return text;
 }
 
 // The block's HTML as a document, opening with a break of its own. A fragment put into
 // the page merges its first paragraph into the one at the cursor, taking none of its
 // format; an empty first paragraph keeps the block's own. A table opens with an empty
 // paragraph already, which the whole page would not have either.
-QTextDocumentFragment FragmentOf(const std::string& html)
+QTextDocumentFragment FragmentOf(const QTextDocument& page, const std::string& html)
 {
     QTextDocument block;
-    QString text = QString::fromStdString(html);
-    // A line break after the block's last tag would be a space in the page.
-    while (text.endsWith(u'\n'))
-        text.chop(1);
-    block.setHtml(text);
+    block.setDefaultStyleSheet(page.defaultStyleSheet());
+    block.setHtml(HtmlOf(html));
     const QTextBlock first = block.begin();
     const bool opensTable = first.length() == 1 && first.next().isValid() &&
                             QTextCursor(first.next()).currentFrame() != block.rootFrame();
@@ -42,6 +50,71 @@ QTextDocumentFragment FragmentOf(const std::string& html)
         cursor.setBlockCharFormat(QTextCharFormat());
     }
     return QTextDocumentFragment(&block);
+}
+
+// The paragraph put before every block when the whole page is made at once, so that
+// each block starts where one can find it: a state no HTML of a note can give. It holds a
+// character: an empty paragraph would become the first of the block that follows.
+constexpr int kOpening = 0x504c;
+const QString kOpeningHtml = QStringLiteral("<p style=\"-qt-user-state:%1\">-</p>").arg(kOpening);
+
+// The page made from all blocks' HTML at once, each after an opening paragraph, and then
+// each opening taken out with the break before it, which leaves the break after it to
+// open the block, as the block put in alone has. The characters each block takes; none
+// where an opening is not a paragraph of its own after another paragraph's end (it
+// follows another opening where a block makes nothing of its own): such a page is built
+// block by block.
+std::optional<std::vector<int>> BuildAtOnce(QTextDocument& page,
+                                            const std::vector<std::string>& html)
+{
+    QString whole;
+    for (const std::string& block : html) {
+        whole += kOpeningHtml;
+        whole += HtmlOf(block);
+    }
+    page.setHtml(whole);
+    std::vector<QTextBlock> openings;
+    for (QTextBlock block = page.begin(); block.isValid(); block = block.next()) {
+        if (block.userState() != kOpening)
+            continue;
+        if (block.length() != 2 || (!openings.empty() && (openings.back().next() == block ||
+                                                          page.characterAt(block.position() - 1) !=
+                                                              QChar::ParagraphSeparator)))
+            return std::nullopt;
+        openings.push_back(block);
+    }
+    if (openings.size() != html.size() || openings.front().position() != 0)
+        return std::nullopt;
+
+    // Block by block each opening, but the first, goes with the break before it: two
+    // characters fewer for every block before.
+    std::vector<int> lengths(html.size());
+    for (std::size_t index = 0; index < html.size(); ++index) {
+        const int end =
+            index + 1 < html.size() ? openings[index + 1].position() : page.characterCount();
+        lengths[index] = end - openings[index].position() - 2;
+    }
+    QTextCursor cursor(&page);
+    cursor.beginEditBlock();
+    for (std::size_t index = html.size(); index-- > 1;) {
+        // The paragraph before keeps its format and state, which the opening's would
+        // replace where that paragraph is empty (a rule, a code block's last line).
+        const QTextBlock before = openings[index].previous();
+        const QTextBlockFormat blockFormat = before.blockFormat();
+        const QTextCharFormat charFormat = before.charFormat();
+        cursor.setPosition(openings[index].position() - 1);
+        cursor.setPosition(openings[index].position() + 1, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        cursor.setBlockFormat(blockFormat);
+        cursor.setBlockCharFormat(charFormat);
+        cursor.block().setUserState(-1);
+    }
+    cursor.setPosition(0);
+    cursor.deleteChar();
+    cursor.endEditBlock();
+    page.begin().setUserState(-1);
+    EmptyFirstBlock(page);
+    return lengths;
 }
 
 } // namespace
@@ -63,9 +136,17 @@ PreviewBlocks::Change PreviewBlocks::ChangeTo(const std::vector<std::string>& ht
 
 void PreviewBlocks::Build(QTextDocument& page, std::vector<std::string> html)
 {
-    StartPage(page);
     m_html.clear();
     m_length.clear();
+    if (!html.empty()) {
+        if (std::optional<std::vector<int>> lengths = BuildAtOnce(page, html)) {
+            m_length = std::move(*lengths);
+            m_html = std::move(html);
+            return;
+        }
+    }
+    page.clear();
+    EmptyFirstBlock(page);
     Replace(page, std::move(html));
 }
 
@@ -91,7 +172,7 @@ void PreviewBlocks::Replace(QTextDocument& page, std::vector<std::string> html)
     std::vector<int> lengths;
     for (std::size_t index = change.first; index < change.first + change.newCount; ++index) {
         const int before = cursor.position();
-        cursor.insertFragment(FragmentOf(html[index]));
+        cursor.insertFragment(FragmentOf(page, html[index]));
         lengths.push_back(cursor.position() - before);
     }
     cursor.endEditBlock();

@@ -20,7 +20,8 @@ public:
         std::size_t newCount = 0;
     };
 
-    // Empties page and fills it with html's blocks.
+    // Empties page and fills it with html's blocks, made from their HTML at once (as
+    // fast as the whole page's HTML), as they would be one by one.
     void Build(QTextDocument& page, std::vector<std::string> html);
     // Page, as this last built or replaced it, comes to hold html's blocks.
     void Replace(QTextDocument& page, std::vector<std::string> html);

@@ -66,8 +66,13 @@ SessionKeeper::~SessionKeeper()
 void SessionKeeper::setFrame(CMainFrame& frame, bool shown)
 {
     m_frame = &frame;
-    if (shown)
+    if (shown) {
         RestoreWindow();
+        RunAfterFirstPaint(frame, [keeper = QPointer(this)] {
+            if (keeper)
+                keeper->m_windowShown = true;
+        });
+    }
     // Before anything of the end lets go of it.
     connect(&m_document, &CPlumaroDoc::quitRequested, this, &SessionKeeper::keepNow);
     connect(&frame, &CMainFrame::quitRequested, this, &SessionKeeper::keepNow);
@@ -101,11 +106,12 @@ QString SessionKeeper::FirstExisting(const QStringList& files)
 
 void SessionKeeper::RestoreWindow()
 {
-    if (!m_frame || !restoring())
+    if (!m_frame)
         return;
-    if (const std::optional<WindowSession> window = m_store.ReadWindow()) {
-        m_frame->restoreGeometry(Bytes(window->geometry));
-        m_frame->splitter()->restoreState(Bytes(window->splitter));
+    m_keptWindow = m_store.ReadWindow();
+    if (m_keptWindow && restoring()) {
+        m_frame->restoreGeometry(Bytes(m_keptWindow->geometry));
+        m_frame->splitter()->restoreState(Bytes(m_keptWindow->splitter));
     }
 }
 
@@ -124,6 +130,7 @@ void SessionKeeper::OnReplacing()
     Record();
     WriteInBackground();
     m_session = NotebookSession();
+    m_keptNotebook.reset();
     m_shownFile.clear();
 }
 
@@ -147,6 +154,7 @@ void SessionKeeper::OnDocumentReplaced()
     // The notebook just left may be this one again: its places must be on disk first.
     m_writer.waitForDone();
     std::optional<NotebookSession> kept = m_store.ReadNotebook(index);
+    m_keptNotebook = kept;
     m_session = kept.value_or(NotebookSession());
     m_session.index = index;
     // A notebook never left before opens as it always did.
@@ -291,19 +299,29 @@ void SessionKeeper::WriteInBackground()
 {
     if (!m_frame)
         return;
+    // Only what changed is written: a start that puts everything back as it was writes
+    // nothing.
     std::optional<NotebookSession> notebook;
-    if (!m_session.index.empty())
-        notebook = m_session;
-    const QByteArray geometry = m_frame->saveGeometry();
-    const QByteArray splitter = m_frame->splitter()->saveState();
-    WindowSession window{geometry.toStdString(), splitter.toStdString()};
+    if (!m_session.index.empty() && m_keptNotebook != m_session)
+        notebook = m_keptNotebook = m_session;
+    // A window not shown yet has no place of the user's to keep.
+    std::optional<WindowSession> window;
+    if (m_windowShown) {
+        const WindowSession place{m_frame->saveGeometry().toStdString(),
+                                  m_frame->splitter()->saveState().toStdString()};
+        if (m_keptWindow != place)
+            window = m_keptWindow = place;
+    }
+    if (!notebook && !window)
+        return;
     m_writer.start([store = m_store, notebook = std::move(notebook), window = std::move(window)] {
         // Where the user was is a convenience: a state folder that cannot be written
         // costs the next start its places, never work.
         try {
             if (notebook)
                 store.WriteNotebook(*notebook);
-            store.WriteWindow(window);
+            if (window)
+                store.WriteWindow(*window);
         } catch (const std::exception&) {
         }
     });

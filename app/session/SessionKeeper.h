@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QThreadPool>
 #include <QTimer>
+#include <optional>
 #include <string>
 #include <unordered_set>
 
@@ -50,7 +51,8 @@ public:
     void keepNow();
 
 private:
-    // The window's size and place and the splitter, before the window is shown.
+    // Reads the window's file; while restoring, puts its size, place and splitter back
+    // before the window is shown.
     void RestoreWindow();
     void OnReplacing();
     void OnDocumentReplaced();
@@ -75,7 +77,11 @@ private:
     const SessionStore m_store;
     bool m_restoring;
     NotebookSession m_session; // of the open notebook; no index while it is untitled
-    std::string m_shownFile;   // the note the editor shows, while it shows one
+    // What the files hold, as far as this program read or wrote them.
+    std::optional<NotebookSession> m_keptNotebook;
+    std::optional<WindowSession> m_keptWindow;
+    bool m_windowShown = false; // painted at least once
+    std::string m_shownFile;    // the note the editor shows, while it shows one
     bool m_restoringNow = false;
     QTimer m_keepTimer;
     QThreadPool m_writer; // one thread, so that writes of a file land in order

@@ -1,42 +1,34 @@
 #include "ConflictCopyWatcher.h"
 
 #include "files/FileError.h"
-#include "files/FolderListing.h"
+#include "sharing/ConflictCopyList.h"
 #include "sharing/ConflictCopyName.h"
 
 #include <QFile>
-#include <algorithm>
 
 namespace {
 
-using Copies = ConflictCopyWatcher::Copies;
+using Listing = ConflictCopyWatcher::Listing;
 
-Copies ListCopies(const std::filesystem::path& folder)
+Listing ListCopies(const std::filesystem::path& folder, bool fresh)
 {
-    Copies found;
+    Listing look;
     if (folder.empty())
-        return found;
+        return look;
     try {
-        // Only the copies' names are looked at: a notes folder may hold a million.
-        const auto isCopy = [](std::string_view name) {
-            return ConflictCopyOriginal(name).has_value();
-        };
-        for (const FolderEntry& entry : ListFolder(folder, std::nullopt, isCopy)) {
-            if (entry.kind != EntryKind::File)
-                continue;
-            std::optional<std::string> original = ConflictCopyOriginal(entry.name);
-            if (!original)
-                continue;
+        ConflictCopyList::Found found = ConflictCopyList::ForUser().Look(folder, fresh);
+        look.settled = found.settled;
+        // The names come sorted, so each file's copies do too.
+        for (std::string& name : found.names) {
+            std::optional<std::string> original = ConflictCopyOriginal(name);
             while (std::optional<std::string> earlier = ConflictCopyOriginal(*original))
                 original = std::move(earlier);
-            found[*original].push_back(entry.name);
+            look.copies[*original].push_back(std::move(name));
         }
     } catch (const FileError&) {
         // A folder that cannot be listed holds no copies we could merge.
     }
-    for (auto& [original, copies] : found)
-        std::ranges::sort(copies);
-    return found;
+    return look;
 }
 
 } // namespace
@@ -47,6 +39,9 @@ ConflictCopyWatcher::ConflictCopyWatcher(QObject* parent) : QObject(parent)
     m_settle.setSingleShot(true);
     m_settle.setInterval(kSettleDelay);
     connect(&m_settle, &QTimer::timeout, this, &ConflictCopyWatcher::LookInBackground);
+    m_again.setSingleShot(true);
+    m_again.setInterval(kSettleAgainDelay);
+    connect(&m_again, &QTimer::timeout, this, &ConflictCopyWatcher::LookInBackground);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, &m_settle,
             qOverload<>(&QTimer::start));
 }
@@ -93,19 +88,21 @@ std::vector<std::filesystem::path> ConflictCopyWatcher::copiesOf(std::string_vie
 void ConflictCopyWatcher::recheck()
 {
     m_settle.stop();
-    Take(++m_look, ListCopies(m_folder));
+    m_again.stop();
+    Take(++m_look, ListCopies(m_folder, true));
 }
 
 void ConflictCopyWatcher::LookInBackground()
 {
     m_settle.stop();
+    m_again.stop();
     if (m_folder.empty())
         return;
     ++m_looksDue;
     m_looker.start([this, look = ++m_look, folder = m_folder] {
         QMetaObject::invokeMethod(
             this,
-            [this, look, found = ListCopies(folder)] {
+            [this, look, found = ListCopies(folder, false)] {
                 --m_looksDue;
                 Take(look, found);
             },
@@ -113,10 +110,15 @@ void ConflictCopyWatcher::LookInBackground()
     });
 }
 
-void ConflictCopyWatcher::Take(unsigned look, Copies found)
+void ConflictCopyWatcher::Take(unsigned look, Listing found)
 {
-    if (look != m_look || found == m_copies)
+    if (look != m_look)
         return;
-    m_copies = std::move(found);
+    // Listed too soon after a change to be kept for the next start: once more, later.
+    if (!found.settled && !m_settle.isActive())
+        m_again.start();
+    if (found.copies == m_copies)
+        return;
+    m_copies = std::move(found.copies);
     emit copiesChanged();
 }

@@ -1,8 +1,9 @@
 // Watches one folder for the conflict copies sync tools make of the files in it: the
-// folder is looked through when it is first named, and again whenever it changes, so
-// that finding a file's copies costs nothing more. A notes folder may hold a million
-// files: looking through it takes a good part of a second, so it is done on a thread of
-// its own, once the window had its chance to paint.
+// folder is looked through when it is first named (its copies taken from the cache when
+// it has not changed since the last look), and again whenever it changes, so that finding
+// a file's copies costs nothing more. A notes folder may hold a million files: looking
+// through it takes a good part of a second, so it is done on a thread of its own, once the
+// window had its chance to paint.
 #pragma once
 
 #include <QFileSystemWatcher>
@@ -22,10 +23,18 @@ class ConflictCopyWatcher : public QObject {
 public:
     // Copies' names by the name of the file they were made of.
     using Copies = std::map<std::string, std::vector<std::string>, std::less<>>;
+    // What one look found; not settled: too soon after a change to be kept for later.
+    struct Listing {
+        Copies copies;
+        bool settled = true;
+    };
 
     // A change in the folder is looked at once this long has passed without another:
     // a save or a sync makes several at once.
     static constexpr int kSettleDelay = 200;
+    // A folder listed within a second of a change is listed again after this, so that
+    // the next start can take the copies from the cache instead of listing the folder.
+    static constexpr int kSettleAgainDelay = 1500;
 
     explicit ConflictCopyWatcher(QObject* parent = nullptr);
     ~ConflictCopyWatcher() override;
@@ -49,10 +58,11 @@ signals:
 private:
     void LookInBackground();
     // A look's result, unless another look began after it.
-    void Take(unsigned look, Copies found);
+    void Take(unsigned look, Listing found);
 
     QFileSystemWatcher m_watcher;
     QTimer m_settle;
+    QTimer m_again;
     std::filesystem::path m_folder;
     Copies m_copies;
     unsigned m_look = 0; // counts the looks begun, so that a late one is known

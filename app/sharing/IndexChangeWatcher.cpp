@@ -114,7 +114,7 @@ void IndexChangeWatcher::takeChange()
         return;
     }
     // A save of this window's own, or the file put back as it was.
-    if (m_documents.lastKnownBytes() == bytes)
+    if (m_documents.holdsLastKnown(bytes))
         return;
     // The note is asked about first, as a click on another node asks: saving it can give
     // its node a note file, a change of the tree, which then waits for the merge too.

@@ -3,15 +3,9 @@
 #include "CodePage.h"
 #include "PlumaroDoc.h"
 #include "Prompts.h"
-#include "WaitPointer.h"
-#include "files/FileError.h"
-#include "links/LinkRewrite.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <exception>
 #include <memory>
-#include <thread>
 
 namespace {
 
@@ -50,10 +44,9 @@ QString RewritingWork()
 
 } // namespace
 
-std::function<void(bool undo)> LinkFollower::Follow(const std::string& oldPath,
-                                                    const std::string& newPath, QWidget* owner)
+std::function<void(bool undo)> LinkFollower::Follow(const FullPathMap& map, QWidget* owner)
 {
-    if (!m_doc || oldPath == newPath)
+    if (!m_doc || map.Empty())
         return {};
     CPlumaroDoc& doc = *m_doc;
     const CTreeNode* current = doc.m_pCurrent;
@@ -65,17 +58,17 @@ std::function<void(bool undo)> LinkFollower::Follow(const std::string& oldPath,
     const std::string_view edited = editing ? current->m_strFile.view() : "";
     LinkingNotes found;
     auto looked = std::make_shared<WorkProgress>();
-    RunBeside(LookingWork(), looked, [&] {
+    m_writing.RunBeside(LookingWork(), looked, [&] {
         // The notes that mention the path are found fast; they alone are read again
         // and looked at link by link.
         const std::vector<std::string> files =
-            NotesMentioning(*m_engine, snapshot, oldPath, edited, looked);
-        found = FindLinkingNotes(files, doc.Storage(), oldPath);
+            NotesMentioning(*m_engine, snapshot, map, edited, looked);
+        found = FindLinkingNotes(files, doc.Storage(), map);
     });
-    std::vector<Rewritten> notes;
+    std::vector<NoteRewrite> notes;
     for (LinkingNote& note : found.notes)
         notes.push_back({std::move(note.file), std::move(note.bytes), {}});
-    const std::size_t editedLinks = editing && m_edited ? m_edited->Count(oldPath) : 0;
+    const std::size_t editedLinks = editing && m_edited ? m_edited->Count(map) : 0;
     const std::size_t noteCount = notes.size() + (editedLinks > 0 ? 1 : 0);
     if (noteCount == 0)
         return {};
@@ -85,117 +78,23 @@ std::function<void(bool undo)> LinkFollower::Follow(const std::string& oldPath,
     if (answer != PromptAnswer::Yes)
         return {};
     if (editedLinks > 0)
-        m_edited->Rewrite(oldPath, newPath);
+        m_edited->Rewrite(map);
 
-    auto written = std::make_shared<std::vector<Rewritten>>();
-    std::vector<std::string> unwritten;
-    std::vector<std::string> files;
     auto rewritten = std::make_shared<WorkProgress>();
     rewritten->SetTotal(notes.size());
-    RunBeside(RewritingWork(), rewritten, [&] {
-        for (Rewritten& note : notes) {
-            rewritten->Advance();
-            note.after = RewriteLinks(note.before, oldPath, newPath).bytes;
-            try {
-                doc.Storage().Write(note.file, note.after);
-                files.push_back(note.file);
-                written->push_back(std::move(note));
-            } catch (const FileError&) {
-                unwritten.push_back(note.file);
-            }
-        }
+    RewritesWritten outcome;
+    m_writing.RunBeside(RewritingWork(), rewritten, [&] {
+        for (NoteRewrite& note : notes)
+            note.after = RewriteLinks(note.before, map).bytes;
+        outcome = WriteRewrites(doc.Storage(), std::move(notes), rewritten.get());
     });
-    ShowAgainIfWritten(files);
-    TellFiles(Unwritten(), unwritten, owner);
+    std::vector<std::string> files;
+    for (const NoteRewrite& note : outcome.written)
+        files.push_back(note.file);
+    m_writing.ShowAgainIfWritten(files);
+    m_writing.TellFiles(Unwritten(), Caption(), outcome.notWritten, owner);
+    auto written = std::make_shared<const std::vector<NoteRewrite>>(std::move(outcome.written));
     if (written->empty())
         return {};
-    return [this, written, owner = QPointer<QWidget>(owner)](bool undo) {
-        WriteBack(*written, undo, owner);
-    };
-}
-
-void LinkFollower::RunBeside(const QString& what, const std::shared_ptr<WorkProgress>& progress,
-                             const std::function<void()>& work)
-{
-    // Every note may be read or written: on a thread of its own, while the window is
-    // drawn and takes no input, as what comes next waits for it.
-    QEventLoop wait;
-    std::exception_ptr failure;
-    const WaitPointer waiting;
-    if (m_progressPane)
-        m_progressPane->begin(what, progress, {}, ProgressPane::Pointer::Caller);
-    {
-        std::jthread worker([&] {
-            try {
-                work();
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection);
-        });
-        wait.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    if (m_progressPane)
-        m_progressPane->end();
-    if (failure)
-        std::rethrow_exception(failure);
-}
-
-void LinkFollower::WriteBack(const std::vector<Rewritten>& notes, bool undo, QWidget* owner)
-{
-    if (!m_doc)
-        return;
-    std::vector<std::string> files;
-    std::vector<std::string> notPutBack;
-    const NoteStorage& storage = m_doc->Storage();
-    const CTreeNode* current = m_doc->m_pCurrent;
-    const std::string edited =
-        m_doc->m_bNoteModified && current ? current->m_strFile.str() : std::string();
-    auto putBack = std::make_shared<WorkProgress>();
-    putBack->SetTotal(notes.size());
-    RunBeside(RewritingWork(), putBack, [&] {
-        for (const Rewritten& note : notes) {
-            putBack->Advance();
-            const std::string& from = undo ? note.after : note.before;
-            const std::string& to = undo ? note.before : note.after;
-            try {
-                // A note changed since, or being edited, is the user's now: it is left
-                // as it is.
-                if (note.file != edited && storage.Read(note.file) == from) {
-                    storage.Write(note.file, to);
-                    files.push_back(note.file);
-                    continue;
-                }
-            } catch (const FileError&) {
-            }
-            notPutBack.push_back(note.file);
-        }
-    });
-    ShowAgainIfWritten(files);
-    TellFiles(NotPutBack(), notPutBack, owner);
-}
-
-void LinkFollower::TellFiles(const QString& text, const std::vector<std::string>& files,
-                             QWidget* owner)
-{
-    if (files.empty())
-        return;
-    QStringList names;
-    for (const std::string& file : files)
-        names << FromCodePage(file);
-    m_prompts.message(PromptMessage{text.arg(names.join(u'\n')), Caption(), PromptButtons::Ok,
-                                    PromptIcon::Warning, owner});
-}
-
-void LinkFollower::ShowAgainIfWritten(const std::vector<std::string>& written)
-{
-    const CTreeNode* current = m_doc ? m_doc->m_pCurrent : nullptr;
-    if (!current || m_doc->m_bNoteModified || current->m_strFile.empty())
-        return;
-    for (const std::string& file : written) {
-        if (file == current->m_strFile.view()) {
-            m_doc->ShowCurrentNote();
-            return;
-        }
-    }
+    return m_writing.UndoAlong(written, {RewritingWork(), NotPutBack(), Caption()}, owner);
 }

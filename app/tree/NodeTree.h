@@ -21,6 +21,10 @@ public:
     {
         m_model.MoveItem(item, parent, row);
     }
+    void ReorderChildren(HTREEITEM parent, std::span<const HTREEITEM> order) override
+    {
+        m_model.ReorderChildren(parent, order);
+    }
     void RemoveItems(std::span<const HTREEITEM> items) override { m_model.DeleteItems(items); }
     void SetItemText(HTREEITEM item, std::string_view text) override
     {

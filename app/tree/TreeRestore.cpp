@@ -8,7 +8,6 @@
 #include <QScopedValueRollback>
 #include <string>
 #include <unordered_set>
-#include <vector>
 
 bool CLeftView::ReplaceTree(std::string_view indexBytes)
 {
@@ -20,8 +19,9 @@ bool CLeftView::ReplaceTree(std::string_view indexBytes)
         return false;
     DocumentState version;
     LoadIndex(version, indexBytes);
-    // The nodes the version names otherwise: the links to them are offered to follow.
-    const std::vector<FullPathChange> renamed = ChangedFullPaths(version, doc);
+    // Where the version puts the nodes: every link to one it names otherwise is offered
+    // to follow, in one question and one pass over the notes.
+    const FullPathMap moved(ChangedFullPaths(version, doc));
     // The items are made anew: those open before are opened again, by full path.
     std::unordered_set<std::string> expanded;
     for (const CTreeNode* node = doc.m_pHead; node; node = node->m_pNext)
@@ -37,27 +37,7 @@ bool CLeftView::ReplaceTree(std::string_view indexBytes)
             setExpanded(m_tree->indexOf(node->m_hItem), true);
     ShowNodeItem(doc.m_pCurrent);
     doc.ShowCurrentNote();
-    FollowRestoredLinks(renamed);
+    if (auto rewrite = m_linkFollower.Follow(moved, this))
+        m_history.AlongWithLast(std::move(rewrite));
     return true;
-}
-
-void CLeftView::FollowRestoredLinks(const std::vector<FullPathChange>& renamed)
-{
-    // Each rewrite is undone with the restore, the last one first.
-    std::vector<std::function<void(bool undo)>> alongside;
-    for (const FullPathChange& change : renamed) {
-        if (auto rewrite = m_linkFollower.Follow(change.before, change.after, this))
-            alongside.push_back(std::move(rewrite));
-    }
-    if (alongside.empty())
-        return;
-    m_history.AlongWithLast([alongside = std::move(alongside)](bool undo) {
-        if (undo) {
-            for (auto rewrite = alongside.rbegin(); rewrite != alongside.rend(); ++rewrite)
-                (*rewrite)(true);
-        } else {
-            for (const auto& rewrite : alongside)
-                rewrite(false);
-        }
-    });
 }

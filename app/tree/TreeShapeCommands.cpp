@@ -164,8 +164,10 @@ bool CLeftView::MoveNodeTo(CTreeNode* node, const TreePlace& place, bool tellLat
 
 void CLeftView::FollowLinks(std::string oldPath, std::string newPath, bool tellLater)
 {
+    if (oldPath == newPath)
+        return;
     const auto follow = [this, oldPath = std::move(oldPath), newPath = std::move(newPath)] {
-        if (auto alongside = m_linkFollower.Follow(oldPath, newPath, this))
+        if (auto alongside = m_linkFollower.Follow(FullPathMap(oldPath, newPath), this))
             m_history.AlongWithLast(std::move(alongside));
     };
     if (tellLater)

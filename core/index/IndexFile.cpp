@@ -42,10 +42,16 @@ std::string StoreIndex(const DocumentState& doc)
     return bytes;
 }
 
-void LoadIndexFile(DocumentState& doc, const std::filesystem::path& path)
+void LoadIndexFile(DocumentState& doc, const std::filesystem::path& path, CompactCopy* kept)
 {
     IndexLoader loader;
-    ReadFileInPieces(path, [&loader](std::string_view piece) { loader.Add(piece); });
+    ReadFileInPieces(path, [&loader, kept](std::string_view piece) {
+        loader.Add(piece);
+        if (kept)
+            kept->Append(piece);
+    });
+    if (kept)
+        kept->Finish();
     loader.Finish(doc);
 }
 
@@ -53,7 +59,7 @@ namespace {
 
 // Writes the stored form a piece at a time; kept, when given, gets every piece, so that
 // the form is in memory only where it is wanted whole.
-void StorePieces(DocumentState& doc, const std::filesystem::path& path, std::string* kept)
+void StorePieces(DocumentState& doc, const std::filesystem::path& path, CompactCopy* kept)
 {
     WriteFileAtomicallyFrom(path, [&doc, kept](const ByteSink& write) {
         constexpr std::size_t kPiece = 1 << 20;
@@ -64,13 +70,13 @@ void StorePieces(DocumentState& doc, const std::filesystem::path& path, std::str
             if (piece.size() >= kPiece) {
                 write(piece);
                 if (kept)
-                    *kept += piece;
+                    kept->Append(piece);
                 piece.clear();
             }
         }
         write(piece);
         if (kept)
-            *kept += piece;
+            kept->Append(piece);
     });
     doc.m_bTreeModified = false;
 }
@@ -82,10 +88,10 @@ void StoreIndexFile(DocumentState& doc, const std::filesystem::path& path)
     StorePieces(doc, path, nullptr);
 }
 
-std::string StoreIndexFileKept(DocumentState& doc, const std::filesystem::path& path)
+CompactCopy StoreIndexFileKept(DocumentState& doc, const std::filesystem::path& path)
 {
-    std::string kept;
-    kept.reserve(StoredSize(doc));
+    CompactCopy kept;
     StorePieces(doc, path, &kept);
+    kept.Finish();
     return kept;
 }

@@ -3,6 +3,7 @@
 // write whole files and delegate.
 #pragma once
 
+#include "index/CompactCopy.h"
 #include "index/DocumentState.h"
 
 #include <filesystem>
@@ -17,12 +18,14 @@ void LoadIndex(DocumentState& doc, std::string_view bytes);
 // The stored form of the document's list; an empty list gives no bytes.
 std::string StoreIndex(const DocumentState& doc);
 
-// Reads the whole file, then loads it. A file that cannot be read throws FileError
-// and leaves the document as it was.
-void LoadIndexFile(DocumentState& doc, const std::filesystem::path& path);
+// Reads the file a piece at a time into the loader, then loads it; kept, when given,
+// gets a copy of every byte read. A file that cannot be read throws FileError and leaves
+// the document as it was.
+void LoadIndexFile(DocumentState& doc, const std::filesystem::path& path,
+                   CompactCopy* kept = nullptr);
 
 // Replaces the file atomically with the stored form and then clears m_bTreeModified.
 // On failure (FileError) the old file and the flag stay as they were.
 void StoreIndexFile(DocumentState& doc, const std::filesystem::path& path);
 // The same, giving back the bytes written (for a holder of the version on disk).
-std::string StoreIndexFileKept(DocumentState& doc, const std::filesystem::path& path);
+CompactCopy StoreIndexFileKept(DocumentState& doc, const std::filesystem::path& path);

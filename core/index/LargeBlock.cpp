@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
@@ -20,6 +21,10 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::size_t kSmallPage = 4096;
 // The size of the blocks ObjectBlocks and TextBlocks fill after their first.
 constexpr std::size_t kBlockAhead = std::size_t{4} << 20;
+// Blocks made ready and not taken yet: enough that the loader never waits for one (making
+// one takes a fraction of the time filling it does), few enough that blocks it will not
+// need do not add to the peak while it loads (two instead of four: 8 MB less at 1M).
+constexpr std::size_t kMostWaitingAhead = 2;
 // MADV_POPULATE_WRITE, which the C library's headers may not name yet.
 #ifdef MADV_POPULATE_WRITE
 constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
@@ -96,6 +101,7 @@ void* MapLarge(std::size_t bytes)
 // Blocks made ready by LargeBlocksAhead, for any thread to take.
 struct BlocksAhead {
     std::mutex mutex;
+    std::condition_variable_any taken;
     std::vector<void*> blocks;
 };
 BlocksAhead g_ahead;
@@ -137,10 +143,12 @@ void* AllocateLarge(std::size_t bytes)
     if (bytes < kHugePage)
         return ::operator new(std::max<std::size_t>(bytes, 1));
     if (bytes == kBlockAhead) {
-        const std::scoped_lock lock(g_ahead.mutex);
+        std::unique_lock lock(g_ahead.mutex);
         if (!g_ahead.blocks.empty()) {
             void* block = g_ahead.blocks.back();
             g_ahead.blocks.pop_back();
+            lock.unlock();
+            g_ahead.taken.notify_one();
             return block;
         }
     }
@@ -156,7 +164,13 @@ LargeBlocksAhead::LargeBlocksAhead(std::size_t bytes)
     // needed, as always.
     try {
         m_thread = std::jthread([blocks](std::stop_token stop) {
-            for (std::size_t made = 0; made < blocks && !stop.stop_requested(); ++made) {
+            for (std::size_t made = 0; made < blocks; ++made) {
+                {
+                    std::unique_lock lock(g_ahead.mutex);
+                    if (!g_ahead.taken.wait(
+                            lock, stop, [] { return g_ahead.blocks.size() < kMostWaitingAhead; }))
+                        return;
+                }
                 void* block = nullptr;
                 try {
                     block = MapLarge(kBlockAhead);

@@ -30,11 +30,12 @@ void ReleaseUnusedLarge(void* block, std::size_t bytes, std::size_t used) noexce
 // of 2 MB and more of every zone, in 2 MB.
 std::size_t FreeLargePagesIn(std::string_view buddyinfo);
 
-// While it lives, a thread of its own makes about bytes of the 4 MB blocks that
+// While it lives, a thread of its own makes up to bytes of the 4 MB blocks that
 // ObjectBlocks and TextBlocks take after their first ready, their pages in place, so
 // that the thread filling them need not wait for the system to clear every page it
-// touches (most of the time of reading a large index). Blocks not taken go back when
-// it ends.
+// touches (most of the time of reading a large index); never more than a few ahead of
+// those taken, so that blocks nobody takes do not add to the peak. Blocks not taken go
+// back when it ends.
 class LargeBlocksAhead {
 public:
     explicit LargeBlocksAhead(std::size_t bytes);

@@ -8,29 +8,46 @@
 #include <unordered_set>
 
 std::vector<std::string> NotesMentioning(FindEngine& engine, const FindSnapshot& snapshot,
-                                         std::string_view fullPath, std::string_view leaveOut,
+                                         const FullPathMap& map, std::string_view leaveOut,
                                          std::shared_ptr<WorkProgress> progress)
 {
-    std::optional<FindPattern> pattern = FindPattern::Make("[[" + std::string(fullPath), true);
+    std::optional<FindPattern> pattern = FindPattern::Make("[[" + map.CommonStart(), true);
     std::vector<std::string> files;
-    if (!pattern)
+    if (!pattern || map.Empty())
         return files;
-    std::unordered_set<std::string_view> seen;
-    engine.Run(
-        snapshot,
-        FindRequest{std::move(*pattern), FindScope::Notes, std::nullopt, std::move(progress)}, {},
-        [&](std::vector<FindHit>&& hits) {
-            for (const FindHit& hit : hits) {
-                const std::string_view file = snapshot.File(hit.node);
-                if (hit.noteMatches > 0 && file != leaveOut && seen.insert(file).second)
-                    files.emplace_back(file);
+    // One path's links are told by the search's text itself, and the few that are no
+    // links are left out when the notes are read again. The common start of many
+    // paths may be that of every link ("/"): there a note that holds it is looked at
+    // link by link, so that only those with a link to follow are read again.
+    MatchFilter followed;
+    if (map.Size() > 1) {
+        followed = [&map](std::string_view note, const FindPattern& start) {
+            std::vector<std::size_t> places;
+            if (start.Next(note, 0) == FindPattern::npos)
+                return places;
+            for (const NodeLinkSpan& link : FindNodeLinks(note)) {
+                if (map.Follow(SpanText(note, link.path)))
+                    places.push_back(link.whole.begin);
             }
-        });
+            return places;
+        };
+    }
+    std::unordered_set<std::string_view> seen;
+    engine.Run(snapshot,
+               FindRequest{std::move(*pattern), FindScope::Notes, std::nullopt, std::move(progress),
+                           std::move(followed)},
+               {}, [&](std::vector<FindHit>&& hits) {
+                   for (const FindHit& hit : hits) {
+                       const std::string_view file = snapshot.File(hit.node);
+                       if (hit.noteMatches > 0 && file != leaveOut && seen.insert(file).second)
+                           files.emplace_back(file);
+                   }
+               });
     return files;
 }
 
 LinkingNotes FindLinkingNotes(const std::vector<std::string>& files, const NoteStorage& storage,
-                              std::string_view fullPath)
+                              const FullPathMap& map)
 {
     LinkingNotes found;
     for (const std::string& file : files) {
@@ -40,7 +57,7 @@ LinkingNotes FindLinkingNotes(const std::vector<std::string>& files, const NoteS
         } catch (const FileError&) {
             continue;
         }
-        const std::size_t links = CountLinksTo(bytes, fullPath);
+        const std::size_t links = CountLinksTo(bytes, map);
         if (links == 0)
             continue;
         found.links += links;

@@ -1,6 +1,5 @@
 #include "merge/ListComparison.h"
 
-#include "links/LinkRewrite.h"
 #include "merge/NodeMatch.h"
 
 #include <algorithm>
@@ -27,34 +26,21 @@ std::vector<FullPathChange> ChangedFullPaths(const DocumentState& version, const
     const ListVersion nowList(now);
     const ListVersion versionList(version);
     const NodeMatch match = MatchNodes(nowList, versionList);
-    std::vector<bool> changed(static_cast<std::size_t>(nowList.size()), false);
     std::vector<FullPathChange> changes;
     for (int i = 0; i < nowList.size(); ++i) {
         const int other = match.otherOfBase[static_cast<std::size_t>(i)];
         if (other < 0 || nowList.hidden(i) || versionList.hidden(other))
             continue;
-        std::string before = FullPath(nowList.node(i));
-        std::string after = FullPath(versionList.node(other));
-        if (before == after)
-            continue;
-        changed[static_cast<std::size_t>(i)] = true;
         const int parent = nowList.parent(i);
+        const int versionParent = versionList.parent(other);
+        const bool sameParent =
+            parent < 0 ? versionParent < 0
+                       : match.otherOfBase[static_cast<std::size_t>(parent)] == versionParent &&
+                             versionParent >= 0;
         const bool followsParent =
-            parent >= 0 && changed[static_cast<std::size_t>(parent)] &&
-            match.otherOfBase[static_cast<std::size_t>(parent)] == versionList.parent(other) &&
-            nowList.node(i).m_strName == versionList.node(other).m_strName;
+            sameParent && nowList.node(i).m_strName == versionList.node(other).m_strName;
         if (!followsParent)
-            changes.push_back({std::move(before), std::move(after)});
+            changes.push_back({FullPath(nowList.node(i)), FullPath(versionList.node(other))});
     }
-    std::ranges::reverse(changes);
-    std::vector<FullPathChange> followable;
-    for (FullPathChange& change : changes) {
-        const bool takesWritten =
-            std::ranges::any_of(followable, [&](const FullPathChange& earlier) {
-                return NamesNodeOrBelow(earlier.after, change.before);
-            });
-        if (!takesWritten)
-            followable.push_back(std::move(change));
-    }
-    return followable;
+    return changes;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "index/DocumentState.h"
+#include "links/LinkRewrite.h"
 
 #include <cstddef>
 #include <string>
@@ -18,18 +19,9 @@ struct ListDifference {
 
 ListDifference CompareLists(const DocumentState& version, const DocumentState& now);
 
-// A node that is in both lists under another full path.
-struct FullPathChange {
-    std::string before; // in the list now
-    std::string after;  // in the version
-
-    bool operator==(const FullPathChange&) const = default;
-};
-
-// The shown nodes whose full path the version changes, in an order their links can be
-// rewritten in one after another: below before above. A node that keeps its name under
-// a parent that changed is left out (the parent's change names it too), and so is one
-// whose links would take in those an earlier change just wrote (as when two nodes
-// swapped names): its links are better left as they are than made to name another node.
+// Where the version puts the shown nodes that are in both lists (before: in the list
+// now; after: in the version), in list order, for a FullPathMap: a node that keeps its
+// name under the node its parent becomes is left out, as its parent's change takes it
+// along; one that goes under another parent is in, even when its full path stays.
 std::vector<FullPathChange> ChangedFullPaths(const DocumentState& version,
                                              const DocumentState& now);

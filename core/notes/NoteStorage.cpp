@@ -1,5 +1,6 @@
 #include "notes/NoteStorage.h"
 
+#include "files/BatchWrite.h"
 #include "files/FileIo.h"
 #include "history/FileSave.h"
 #include "text/CodePageText.h"
@@ -290,6 +291,35 @@ void NoteStorage::Write(std::string_view file, std::string_view bytes) const
         throw Named(error, file);
     }
     save.Written(bytes);
+}
+
+std::vector<std::optional<FileError>> NoteStorage::WriteAll(std::span<const NoteToWrite> notes,
+                                                            WorkProgress* progress) const
+{
+    std::vector<std::optional<FileError>> errors(notes.size());
+    std::vector<FileToWrite> files;
+    std::vector<std::size_t> batched; // the note of each file
+    std::vector<std::optional<WitnessedSave>> saves;
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        if (NoteLeavesHome(m_doc.m_strHome, notes[i].file)) {
+            errors[i] = FileError(FileErrorCause::AccessDenied, NotePath(notes[i].file));
+            if (progress)
+                progress->Advance();
+            continue;
+        }
+        files.push_back({OsName(notes[i].file), notes[i].bytes});
+        batched.push_back(i);
+        saves.emplace_back(std::in_place, m_takeSave, files.back().path);
+    }
+    const std::vector<std::optional<FileError>> written = WriteFilesAtomically(files, progress);
+    for (std::size_t j = 0; j < files.size(); ++j) {
+        const std::size_t i = batched[j];
+        if (written[j])
+            errors[i] = Named(*written[j], notes[i].file);
+        else
+            saves[j]->Written(notes[i].bytes);
+    }
+    return errors;
 }
 
 void NoteStorage::RemoveMade(std::string_view file) const

@@ -7,12 +7,14 @@
 #include "files/PathKind.h"
 #include "history/FileSaveTaker.h"
 #include "index/DocumentState.h"
+#include "threads/WorkProgress.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -116,6 +118,16 @@ public:
     // Replaces the note file atomically: a failure leaves the old content whole. A note
     // outside the home folder is never written (AccessDenied).
     void Write(std::string_view file, std::string_view bytes) const;
+    struct NoteToWrite {
+        std::string_view file;
+        std::string_view bytes;
+    };
+    // Replaces many notes as Write does, waiting for the disk once for all of them
+    // (WriteFilesAtomically). A note that fails is left as it was and the rest are
+    // written; the result holds, in order, each note's error or none. progress, when
+    // given, counts the notes written.
+    std::vector<std::optional<FileError>> WriteAll(std::span<const NoteToWrite> notes,
+                                                   WorkProgress* progress = nullptr) const;
     // Takes away a note file made moments before, when what it was made for failed.
     // Notes of the user's are never removed. Errors are ignored.
     void RemoveMade(std::string_view file) const;

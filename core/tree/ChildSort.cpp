@@ -51,10 +51,12 @@ bool SortChildren(DocumentState& doc, EditableTree& tree, CTreeNode* parent,
         return false;
     RelinkAfter(doc, moving, survey.anchor ? survey.anchor : parent);
 
-    const HTREEITEM parentItem = parent ? parent->m_hItem : nullptr;
-    for (std::size_t row = 0; row < sorted.size(); ++row)
-        if (tree.RowOf(sorted[row]->m_hItem) != static_cast<int>(row))
-            tree.MoveItem(sorted[row]->m_hItem, parentItem, static_cast<int>(row));
+    // The items in one reorder: a move per child would shift the rows after it each time.
+    std::vector<HTREEITEM> items;
+    items.reserve(sorted.size());
+    for (const CTreeNode* child : sorted)
+        items.push_back(child->m_hItem);
+    tree.ReorderChildren(parent ? parent->m_hItem : nullptr, items);
     doc.m_bTreeModified = true;
     return true;
 }

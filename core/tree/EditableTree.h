@@ -20,6 +20,9 @@ public:
     // Moves the item with everything below it to row among parent's children, row
     // counted without the item itself.
     virtual void MoveItem(HTREEITEM item, HTREEITEM parent, int row) = 0;
+    // Puts parent's children in the order given (each of them once), in one change
+    // however many they are.
+    virtual void ReorderChildren(HTREEITEM parent, std::span<const HTREEITEM> order) = 0;
     // Removes the items with everything below them, all at once (an item below another
     // one goes with that one).
     virtual void RemoveItems(std::span<const HTREEITEM> items) = 0;

@@ -6,6 +6,7 @@
 #include "tree/TreeHistory.h"
 
 #include "tree/NodeEdit.h"
+#include "tree/SiblingOrder.h"
 
 #include <algorithm>
 
@@ -86,6 +87,8 @@ struct TreeHistory::Entry {
     CTreeNode* currentBefore = nullptr;
     CTreeNode* currentAfter = nullptr;
     std::size_t bytes = 0;
+    // Nothing of the tree: only what runs alongside.
+    bool outsideOnly = false;
     // A replacement of the whole list: its nodes before and after, in order.
     bool replacesList = false;
     std::vector<CTreeNode*> listBefore;
@@ -210,6 +213,18 @@ void TreeHistory::CommitReplacement(const DocumentState& doc, std::vector<CTreeN
     Push(std::move(entry));
 }
 
+void TreeHistory::CommitAlongside(const DocumentState& doc,
+                                  std::function<void(bool undo)> alongside)
+{
+    ForgetOtherList(doc);
+    auto entry = std::make_unique<Entry>();
+    entry->outsideOnly = true;
+    entry->alongside = std::move(alongside);
+    entry->bytes = sizeof(Entry);
+    m_list = doc.ShareArena();
+    Push(std::move(entry));
+}
+
 void TreeHistory::Push(std::unique_ptr<Entry> entry)
 {
     m_redo.clear();
@@ -224,6 +239,8 @@ bool TreeHistory::WouldChangeNote(bool undo, const CTreeNode* current) const
     if (undo ? m_undo.empty() : m_redo.empty())
         return false;
     const Entry& entry = undo ? *m_undo.back() : *m_redo.back();
+    if (entry.outsideOnly)
+        return false;
     if ((undo ? entry.currentBefore : entry.currentAfter) != current)
         return true;
     return std::ranges::any_of(entry.fields, [current](const Entry::FieldChange& change) {
@@ -308,6 +325,8 @@ void TreeHistory::ApplyReplacement(DocumentState& doc, EditableTree& tree, const
 
 void TreeHistory::Apply(DocumentState& doc, EditableTree& tree, const Entry& entry, bool toBefore)
 {
+    if (entry.outsideOnly)
+        return;
     if (entry.replacesList) {
         ApplyReplacement(doc, tree, entry, toBefore);
         return;
@@ -323,20 +342,32 @@ void TreeHistory::Apply(DocumentState& doc, EditableTree& tree, const Entry& ent
         placedNodes.insert(placed.node);
 
     // A move of one subtree within the tree moves its item, so everything below it stays
-    // as the view has it; any other change of the tree takes the items of the nodes
-    // concerned away and makes them anew.
+    // as the view has it, and so do siblings put in other rows (SiblingOrder.h); any
+    // other change of the tree takes the items of the nodes concerned away and makes
+    // them anew.
     const Entry::Placed* moved = nullptr;
     bool itemsStay = true;
+    bool amongSiblings = true;
+    std::vector<SiblingMove> siblingMoves;
     for (const Entry::Placed& placed : entry.placed) {
         const RecordedPlace& from = now(placed);
         const RecordedPlace& to = target(placed);
         if (from.shown != to.shown) {
-            itemsStay = false;
+            itemsStay = amongSiblings = false;
         } else if (from.shown && (from.parent != to.parent || from.row != to.row)) {
             itemsStay = itemsStay && !moved && !placedNodes.contains(from.parent) &&
                         !placedNodes.contains(to.parent);
             moved = &placed;
+            amongSiblings = amongSiblings && from.parent == to.parent;
+            siblingMoves.push_back({placed.node, to.parent, to.row});
         }
+    }
+    std::vector<ChildOrder> reorders;
+    if (!itemsStay && amongSiblings)
+        reorders = SiblingOrders(tree, siblingMoves);
+    if (!reorders.empty()) {
+        itemsStay = true;
+        moved = nullptr;
     }
 
     std::vector<ItemToMake> toMake;
@@ -419,6 +450,8 @@ void TreeHistory::Apply(DocumentState& doc, EditableTree& tree, const Entry& ent
             tree.SetItemText(change.node->m_hItem, field);
     }
 
+    for (const ChildOrder& order : reorders)
+        tree.ReorderChildren(order.parent, order.items);
     if (itemsStay && moved) {
         const RecordedPlace& to = target(*moved);
         const HTREEITEM parentItem = to.parent ? to.parent->m_hItem : nullptr;

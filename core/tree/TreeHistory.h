@@ -80,6 +80,10 @@ public:
     // What the last change did beyond the tree (links rewritten in notes), run with its
     // undo (true) and its redo (false), after the tree is put back.
     void AlongWithLast(std::function<void(bool undo)> alongside);
+    // Work beyond the tree alone (notes replaced) as a step of its own: undo and redo run
+    // alongside and leave the tree, its current node and its changed flag as they are.
+    // Ends what could be redone.
+    void CommitAlongside(const DocumentState& doc, std::function<void(bool undo)> alongside);
 
     // A change that linked another list in place of the whole one, as it is now: before
     // holds the nodes of the list before it in order, currentBefore its current node.

@@ -61,6 +61,21 @@ public:
         above->children.insert(above->children.begin() + static_cast<std::ptrdiff_t>(at), item);
         ++m_moves;
     }
+    void ReorderChildren(HTREEITEM parent, std::span<const HTREEITEM> order) override
+    {
+        Item* above = parent ? Live(parent) : &m_root;
+        std::vector<Item*> children;
+        for (const HTREEITEM handle : order)
+            children.push_back(Live(handle));
+        std::vector<Item*> sorted = children;
+        std::vector<Item*> before = above->children;
+        std::ranges::sort(sorted);
+        std::ranges::sort(before);
+        if (sorted != before || std::ranges::adjacent_find(sorted) != sorted.end())
+            throw std::logic_error("an order that is not of the parent's children");
+        above->children = std::move(children);
+        ++m_reorders;
+    }
     void RemoveItems(std::span<const HTREEITEM> items) override
     {
         for (const HTREEITEM handle : items)
@@ -134,6 +149,7 @@ public:
         return shownNodes == Count(m_root);
     }
     int moves() const { return m_moves; }
+    int reorders() const { return m_reorders; }
     int removals() const { return m_removals; }
 
 private:
@@ -180,6 +196,7 @@ private:
     std::deque<Item> m_items; // never moves, never reused: a stale handle stays stale
     Item m_root;
     int m_moves = 0;
+    int m_reorders = 0;
     int m_removals = 0;
 };
 

@@ -5,7 +5,10 @@
 #include "tree/TreeBuilder.h"
 
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTreeView>
+#include <algorithm>
 #include <map>
 #include <random>
 
@@ -16,6 +19,7 @@ private slots:
     void changesAgreeWithAPlainTree_data();
     void changesAgreeWithAPlainTree();
     void keptTextsOutliveTheListThatHadThem();
+    void aReorderKeepsWhatTheViewsHold();
 };
 
 namespace {
@@ -96,7 +100,7 @@ void TreeModelChangesTest::changesAgreeWithAPlainTree_data()
     QTest::newRow("robustness: one family grown and shrunk across sizes") << 3u << 1;
 }
 
-// Inserts, moves and removals at every row, with lists of children growing and
+// Inserts, moves, reorders and removals at every row, with lists of children growing and
 // shrinking past each size they are kept in.
 void TreeModelChangesTest::changesAgreeWithAPlainTree()
 {
@@ -117,7 +121,7 @@ void TreeModelChangesTest::changesAgreeWithAPlainTree()
         return live[pick(std::min<std::size_t>(live.size(), static_cast<std::size_t>(hubs)))];
     };
     for (int step = 0; step < 3000; ++step) {
-        const std::size_t what = pick(10);
+        const std::size_t what = pick(11);
         if (what < 5 || live.size() < 3) {
             const HTREEITEM parent = anyParent();
             const int row = static_cast<int>(pick(plain.m_children[parent].size() + 2));
@@ -132,6 +136,12 @@ void TreeModelChangesTest::changesAgreeWithAPlainTree()
             model.MoveItem(item, parent, row);
             if (!plain.isWithin(parent, item))
                 plain.move(item, parent, row);
+        } else if (what == 10) {
+            const HTREEITEM parent = anyParent();
+            std::vector<HTREEITEM> order = plain.m_children[parent];
+            std::ranges::shuffle(order, random);
+            model.ReorderChildren(parent, order);
+            plain.m_children[parent] = order;
         } else {
             // One item, or a few at once, some of them maybe below others or neighbours.
             std::vector<HTREEITEM> doomed{live[pick(live.size())]};
@@ -186,6 +196,50 @@ void TreeModelChangesTest::keptTextsOutliveTheListThatHadThem()
     model.DeleteAllItems();
     doc.ClearNodes();
     QCOMPARE(model.rowCount(), 0);
+}
+
+// A reorder is one change of the layout: the views keep the selection, the current item
+// and the open items where they went. An order that is not of the parent's children,
+// each once, changes nothing.
+void TreeModelChangesTest::aReorderKeepsWhatTheViewsHold()
+{
+    TreeModel model;
+    QAbstractItemModelTester tester(&model);
+    const HTREEITEM parent = model.InsertItem("P", nullptr);
+    std::vector<HTREEITEM> children;
+    for (const char* name : {"a", "b", "c", "d"})
+        children.push_back(model.InsertItem(name, parent));
+    const HTREEITEM below = model.InsertItem("below", children[1]);
+    QTreeView view;
+    view.setModel(&model);
+    view.setSelectionModel(model.selectionModel());
+    view.expand(model.indexOf(parent));
+    view.expand(model.indexOf(children[1]));
+    model.Select(children[2]);
+    QSignalSpy layouts(&model, &QAbstractItemModel::layoutChanged);
+    QSignalSpy moves(&model, &QAbstractItemModel::rowsMoved);
+
+    const std::vector<HTREEITEM> order{children[3], children[2], children[1], children[0]};
+    model.ReorderChildren(parent, order);
+    QCOMPARE(model.GetChildItems(parent), order);
+    QCOMPARE(layouts.count(), 1);
+    QCOMPARE(moves.count(), 0);
+    QCOMPARE(model.GetSelectedItem(), children[2]);
+    QCOMPARE(view.currentIndex(), model.indexOf(children[2]));
+    QVERIFY(model.selectionModel()->isSelected(model.indexOf(children[2])));
+    QVERIFY(view.isExpanded(model.indexOf(children[1])));
+    QCOMPARE(model.GetParentItem(below), children[1]);
+    QCOMPARE(model.GetItemRow(children[1]), 2);
+
+    const std::vector<std::vector<HTREEITEM>> wrongOrders = {
+        {children[0], children[1], children[2]},
+        {order[0], order[0], order[2], order[3]},
+        {below, order[1], order[2], order[3]}};
+    for (const std::vector<HTREEITEM>& wrong : wrongOrders) {
+        model.ReorderChildren(parent, wrong);
+        QCOMPARE(model.GetChildItems(parent), order);
+    }
+    QCOMPARE(layouts.count(), 1);
 }
 
 QTEST_MAIN(TreeModelChangesTest)

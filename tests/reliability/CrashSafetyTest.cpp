@@ -3,6 +3,7 @@
 // whole, old or new, and the temporary files left behind must not disturb notes.
 #include "core/NodeListTesting.h"
 #include "core/TempFolder.h"
+#include "files/BatchWrite.h"
 #include "files/FileIo.h"
 #include "index/IndexFile.h"
 #include "notes/NoteStorage.h"
@@ -180,6 +181,52 @@ TEST_F(CrashSafety, EveryKillLeavesTheOldOrTheNewFileWhole)
     EXPECT_LT(newNoteSeen, kKills);
     EXPECT_FALSE(Leftovers().empty()) << "no kill landed inside a write";
     RecordProperty("leftovers", static_cast<int>(Leftovers().size()));
+}
+
+TEST_F(CrashSafety, ABatchKilledAtEachStepLeavesEveryNoteOldOrNewWhole)
+{
+    // Notes of different lengths, each one's old and new bytes unlike the others'.
+    constexpr std::size_t kBatch = 4;
+    std::vector<std::string> oldBytes;
+    std::vector<std::string> newBytes;
+    std::vector<FileToWrite> files;
+    for (std::size_t i = 0; i < kBatch; ++i) {
+        oldBytes.push_back(std::string(1000 * (i + 1), static_cast<char>('a' + i)));
+        newBytes.push_back(std::string(70000 + i, static_cast<char>('A' + i)));
+    }
+    for (std::size_t i = 0; i < kBatch; ++i)
+        files.push_back({m_folder / ("NoteDAT/N" + std::to_string(i) + ".dat"), newBytes[i]});
+    // Each note made, the flush, each rename, the folders' flush; then a batch not killed.
+    constexpr int kSteps = 2 * kBatch + 2;
+    for (int killAt = 0; killAt <= kSteps; ++killAt) {
+        for (std::size_t i = 0; i < kBatch; ++i)
+            WriteFileAtomically(files[i].path, oldBytes[i]);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int step = 0;
+            WriteFilesAtomically(files, nullptr, [&](BatchStep, std::size_t) {
+                if (++step == killAt + 1)
+                    ::raise(SIGKILL);
+            });
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_EQ(WIFSIGNALED(status), killAt < kSteps) << "kill at step " << killAt;
+        // Killed after step killAt + 1; the renames are steps kBatch + 2 to 2 kBatch + 1.
+        const int renamed =
+            std::clamp(killAt - static_cast<int>(kBatch), 0, static_cast<int>(kBatch));
+        for (std::size_t i = 0; i < kBatch; ++i) {
+            const std::string now = ReadWholeFile(files[i].path);
+            ASSERT_TRUE(now == oldBytes[i] || now == newBytes[i])
+                << "kill at step " << killAt << ": note " << i << " of " << now.size() << " bytes";
+            EXPECT_EQ(now == newBytes[i], static_cast<int>(i) < renamed)
+                << "kill at step " << killAt << ": note " << i;
+        }
+        for (const fs::path& leftover : Leftovers())
+            fs::remove(leftover);
+    }
 }
 
 TEST_F(CrashSafety, LeftoversTakeNoNoteNameAndNoNode)

@@ -59,6 +59,14 @@ QString PicturePath(ProgramFixture& f, const QString& name)
     return f.folder().home() + QStringLiteral("NoteDAT/images/") + name;
 }
 
+// The preview turned on, once it shows the page made on its rendering thread.
+void TurnPreviewOn(ProgramFixture& f)
+{
+    QSignalSpy rendered(&Preview(f), &NotePreview::rendered);
+    f.trigger(ID_VIEW_PREVIEW);
+    QTRY_VERIFY(!rendered.isEmpty());
+}
+
 } // namespace
 
 void NotePreviewTest::followsTyping()
@@ -71,7 +79,7 @@ void NotePreviewTest::followsTyping()
     f.trigger(ID_VIEW_PREVIEW);
     QVERIFY(Preview(f).isVisible());
     QVERIFY(f.frame().router().actions(ID_VIEW_PREVIEW).constFirst()->isChecked());
-    QCOMPARE(Preview(f).renderedHtml(), QStringLiteral("<h1>标题</h1>\n<p>正文</p>\n"));
+    QTRY_COMPARE(Preview(f).renderedHtml(), QStringLiteral("<h1>标题</h1>\n<p>正文</p>\n"));
 
     QSignalSpy rendered(&Preview(f), &NotePreview::rendered);
     f.editor().moveCursor(QTextCursor::End);
@@ -97,8 +105,8 @@ void NotePreviewTest::tickingATaskBoxIsAnEdit()
     ProgramFixture f;
     const QString note = QStringLiteral("清单\r\n- [ ] 一\r\n  - [x] 二\r\n");
     StartWith(f, note);
-    f.trigger(ID_VIEW_PREVIEW);
-    QVERIFY(Preview(f).renderedHtml().contains(QStringLiteral("href=\"plumaro-task:2\"")));
+    TurnPreviewOn(f);
+    QTRY_VERIFY(Preview(f).renderedHtml().contains(QStringLiteral("href=\"plumaro-task:2\"")));
     QVERIFY(!f.doc().m_bNoteModified);
 
     emit Preview(f).anchorClicked(QUrl(QStringLiteral("plumaro-task:1")));
@@ -128,7 +136,7 @@ void NotePreviewTest::typedEditsShowWhatANewPageShows()
                                "| %1 | x |\r\n\r\n- [ ] 待办 %1\r\n\r\n")
                     .arg(part);
     StartWith(f, note);
-    f.trigger(ID_VIEW_PREVIEW);
+    TurnPreviewOn(f);
     QScrollBar& scroll = *Preview(f).verticalScrollBar();
     // Once the window has given the preview its width.
     QTRY_VERIFY(Preview(f).width() > 0);
@@ -176,7 +184,7 @@ void NotePreviewTest::pictureIsShownOnceRead()
     QImage tall(40, 300, QImage::Format_RGB32);
     tall.fill(Qt::red);
     QVERIFY(tall.save(PicturePath(f, QStringLiteral("tall.png"))));
-    f.trigger(ID_VIEW_PREVIEW);
+    TurnPreviewOn(f);
 
     QTextDocument& page = *Preview(f).document();
     const QTextBlock shown = page.lastBlock();
@@ -197,7 +205,7 @@ void NotePreviewTest::nodeLinksGoToTheirNodes()
 {
     ProgramFixture f;
     StartWith(f, QStringLiteral("[[/B]] [[/A/C]] [[/无]] `[[/B]]`"));
-    f.trigger(ID_VIEW_PREVIEW);
+    TurnPreviewOn(f);
     QCOMPARE(Preview(f).renderedHtml(),
              QStringLiteral("<p><a href=\"plumaro-node:/B\">[[/B]]</a> "
                             "<a href=\"plumaro-node:/A/C\">[[/A/C]]</a> "

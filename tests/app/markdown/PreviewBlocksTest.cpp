@@ -16,6 +16,8 @@ private slots:
     void changedPageIsTheFreshPage_data();
     void changedPageIsTheFreshPage();
     void onlyTheChangedBlocksAreReplaced();
+    void pageAtOnceIsThePageBlockByBlock_data();
+    void pageAtOnceIsThePageBlockByBlock();
 };
 
 namespace {
@@ -140,6 +142,48 @@ void PreviewBlocksTest::onlyTheChangedBlocksAreReplaced()
     QCOMPARE(change.newCount, 1u);
     note.insert(0, QStringLiteral("\n\n\n"));
     QCOMPARE(blocks.ChangeTo(BlocksOf(note)).newCount, 1u);
+}
+
+void PreviewBlocksTest::pageAtOnceIsThePageBlockByBlock_data()
+{
+    QTest::addColumn<QString>("note");
+    QTest::newRow("nominal: every kind of block") << kNote;
+    QTest::newRow("nominal: a table first, tables in a row, a table last")
+        << QStringLiteral("|a|\n|-|\n|1|\n\n|b|\n|-|\n|2|\n\n段\n\n|c|\n|-|\n|3|\n");
+    QTest::newRow("nominal: blocks of several paragraphs")
+        << QStringLiteral("```\n一\n\n二\n```\n\n> 甲\n>\n> - 乙\n>   1. 丙\n\n"
+                          "- 一\n\n  二\n- 三\n\n1. 四\n2. 五\n\n行一  \n行二\n");
+    QTest::newRow("nominal: a heading, a rule and a list only")
+        << QStringLiteral("# 甲\n***\n- 乙\n");
+    QTest::newRow("robustness: raw HTML, which makes nothing of its own")
+        << QStringLiteral("段\n\n<div>x</div>\n\n<div>y</div>\n\n末\n");
+    QTest::newRow("robustness: a note of one block") << QStringLiteral("段");
+}
+
+// The page made from the whole HTML at once holds what the blocks put in one by one
+// give, so that a page changed after it is still a fresh page.
+void PreviewBlocksTest::pageAtOnceIsThePageBlockByBlock()
+{
+    QFETCH(QString, note);
+    const QString style = QStringLiteral("pre { background-color: #f4f4f4; }"
+                                         "th, td { border: 1px solid #c0c0c0; }");
+    QTextDocument atOnce;
+    atOnce.setDefaultStyleSheet(style);
+    PreviewBlocks built;
+    built.Build(atOnce, BlocksOf(note));
+    QTextDocument oneByOne;
+    oneByOne.setDefaultStyleSheet(style);
+    PreviewBlocks replaced;
+    replaced.Build(oneByOne, {});
+    replaced.Replace(oneByOne, BlocksOf(note));
+    QCOMPARE(atOnce.toHtml(), oneByOne.toHtml());
+    // Each block where the page says: a block put after the last replaces only it, and
+    // takes the page's style as the blocks made at once do.
+    note += QStringLiteral("\n\n```\n码\n```\n");
+    built.Replace(atOnce, BlocksOf(note));
+    replaced.Replace(oneByOne, BlocksOf(note));
+    QCOMPARE(atOnce.toHtml(), oneByOne.toHtml());
+    QVERIFY(atOnce.toHtml().contains(QStringLiteral("background-color:#f4f4f4")));
 }
 
 QTEST_MAIN(PreviewBlocksTest)

@@ -105,18 +105,29 @@ void ChildSortCommandTest::oneUndoPutsTheOrderBack()
 {
     TreePaneFixture f(Parent(kLatin));
     f.click("P");
+    // The child that has one below it is open, and stays so through every step.
+    const HTREEITEM open = f.node("cherry")->m_hItem;
+    f.pane().setExpanded(f.pane().GetTreeCtrl().indexOf(open), true);
+    const auto stillOpen = [&f, open] {
+        return f.node("cherry")->m_hItem == open &&
+               f.pane().isExpanded(f.pane().GetTreeCtrl().indexOf(open));
+    };
     const std::string storedBefore = StoreIndex(f.doc());
     const QString shownBefore = f.shownTree();
     f.pane().runCommand(ID_NODE_SORT_BY_NAME);
     const QString shownAfter = f.shownTree();
+    QVERIFY(stillOpen());
 
     f.pane().runCommand(ID_EDIT_UNDO);
     QCOMPARE(f.shownTree(), shownBefore);
     QCOMPARE(StoreIndex(f.doc()), storedBefore);
     QCOMPARE(f.currentName(), std::string("P"));
+    QCOMPARE(f.selectedName(), std::string("P"));
+    QVERIFY(stillOpen());
     QVERIFY(!Enabled(f.pane(), ID_EDIT_UNDO));
     f.pane().runCommand(ID_EDIT_REDO);
     QCOMPARE(f.shownTree(), shownAfter);
+    QVERIFY(stillOpen());
 }
 
 void ChildSortCommandTest::enabledForTwoChildrenOrMore()

@@ -6,6 +6,7 @@
 #include "core/TestNames.h"
 #include "files/FileError.h"
 #include "files/FileIo.h"
+#include "history/FileSave.h"
 
 #include <csignal>
 #include <fstream>
@@ -510,6 +511,43 @@ TEST_F(NoteFiles, SizeLimitHitMidWriteLeavesTheOldNote)
     EXPECT_EQ(ReadWholeFile(OnDisk("AAAAAAAA.dat")), old);
     EXPECT_EQ(std::distance(fs::directory_iterator(m_folder / "NoteDAT"), fs::directory_iterator()),
               1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NoteFiles, ManyNotesAtOnceAreWrittenAndHandedToTheHistoryWithTheirOldBytes)
+{
+    WriteBytes(OnDisk("AAAAAAAA.dat"), "old a");
+    WriteBytes(OnDisk("AAAAAAAB.dat"), "old b");
+    std::vector<std::pair<std::string, std::string>> handed; // written, replaced
+    m_storage.SetSaveTaker([&handed](FileSave save) {
+        const std::string& written = std::get<std::string>(save.written);
+        handed.emplace_back(written, save.replaced ? save.replaced->Read() : "<none>");
+    });
+    const std::string a = Note("AAAAAAAA.dat");
+    const std::string b = Note("AAAAAAAB.dat");
+    const std::vector<NoteStorage::NoteToWrite> notes{{a, "new a"},
+                                                      {"../outside.dat", "never"},
+                                                      {"Missing/AAAAAAAA.dat", "no folder"},
+                                                      {b, "new b"}};
+    WorkProgress progress;
+
+    const auto errors = m_storage.WriteAll(notes, &progress);
+
+    EXPECT_FALSE(errors[0]);
+    ASSERT_TRUE(errors[1]);
+    EXPECT_EQ(errors[1]->cause(), FileErrorCause::AccessDenied);
+    ASSERT_TRUE(errors[2]);
+    EXPECT_EQ(errors[2]->cause(), FileErrorCause::BadPath);
+    EXPECT_EQ(errors[2]->path(), m_doc.m_strHome + "Missing/AAAAAAAA.dat");
+    EXPECT_FALSE(errors[3]);
+    EXPECT_EQ(ReadWholeFile(OnDisk("AAAAAAAA.dat")), "new a");
+    EXPECT_EQ(ReadWholeFile(OnDisk("AAAAAAAB.dat")), "new b");
+    EXPECT_EQ(handed, (std::vector<std::pair<std::string, std::string>>{{"new a", "old a"},
+                                                                        {"new b", "old b"}}));
+    EXPECT_EQ(progress.Done(), 4u);
 }
 
 } // namespace

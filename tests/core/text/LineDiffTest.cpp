@@ -115,7 +115,7 @@ TEST(ListComparison, CountsWhatRestoringWouldAddRemoveAndRename)
     EXPECT_EQ(difference.renamed, 1u);
 }
 
-TEST(ListComparison, TellsTheFullPathsRestoringChangesInAnOrderLinksCanFollow)
+TEST(ListComparison, TellsWhereRestoringPutsTheNodesForTheLinksToFollow)
 {
     DocumentState now;
     ListOf(now, {{"", "甲", "1.txt"},
@@ -135,7 +135,20 @@ TEST(ListComparison, TellsTheFullPathsRestoringChangesInAnOrderLinksCanFollow)
                      {"", "P", "6.txt"},
                      {"", "Same", "7.txt"}});
     EXPECT_EQ(ChangedFullPaths(version, now),
-              (std::vector<FullPathChange>{{"/Q", "/P"}, {"/甲/丁", "/根/戊"}, {"/甲", "/根"}}));
+              (std::vector<FullPathChange>{
+                  {"/甲", "/根"}, {"/甲/丁", "/根/戊"}, {"/P", "/Q"}, {"/Q", "/P"}}));
+}
+
+TEST(ListComparison, ANodeThatChangesParentIsTold)
+{
+    DocumentState now;
+    ListOf(now, {{"", "A", "1.txt"}, {"/A", "x", "2.txt"}, {"/A", "y", "3.txt"}});
+    DocumentState version;
+    // A was renamed B; another A holds x, which keeps its full path; y went to the top.
+    ListOf(version,
+           {{"", "B", "1.txt"}, {"", "A", "4.txt"}, {"/A", "x", "2.txt"}, {"", "y", "3.txt"}});
+    EXPECT_EQ(ChangedFullPaths(version, now),
+              (std::vector<FullPathChange>{{"/A", "/B"}, {"/A/x", "/A/x"}, {"/A/y", "/y"}}));
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 // Sorting children: the order shown, that a stored index reads back so, that the nodes
-// out of the tree stay out of it, and that children of equal rank keep their order.
+// out of the tree stay out of it, that children of equal rank keep their order, and that
+// the items are put in order at once, by the sort, its undo and its redo.
 #include "tree/ChildSort.h"
 
 #include "core/FakeEditableTree.h"
+#include "core/HistoryNotebook.h"
 #include "core/NodeListTesting.h"
 #include "core/TestNames.h"
+#include "tree/SiblingOrder.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
@@ -110,5 +113,75 @@ TEST(ChildSort, ChildrenOfEqualRankKeepTheirOrder)
     EXPECT_EQ(files, "2413");
     EXPECT_EQ(Fields(doc).back().file, "3");
 }
+
+// The items stay, open or not: each step puts the children in order with one reorder.
+TEST(ChildSort, TheSortItsUndoAndItsRedoReorderTheItemsOnce)
+{
+    Notebook book({{"", "P", ""},
+                   {"/P", "c", ""},
+                   {"/P/c", "c1", ""},
+                   {"/P", "a", ""},
+                   {"/P", "b", ""},
+                   {"", "Z", ""}});
+    const std::string stored = StoreIndex(book.doc);
+    const CTreeNode* c1 = book.Named("c1");
+    const HTREEITEM c1Item = c1->m_hItem;
+    ASSERT_TRUE(book.Sort(book.Named("P"), NameBytesBefore));
+    const std::string sorted = StoreIndex(book.doc);
+    EXPECT_EQ(book.tree.Shown(), "P\n  a\n  b\n  c\n    c1\nZ\n");
+
+    book.history.Undo(book.doc, book.tree);
+    EXPECT_EQ(book.tree.Shown(), "P\n  c\n    c1\n  a\n  b\nZ\n");
+    EXPECT_EQ(StoreIndex(book.doc), stored);
+    book.history.Redo(book.doc, book.tree);
+    EXPECT_EQ(StoreIndex(book.doc), sorted);
+    EXPECT_TRUE(book.tree.HoldsTheNodes(book.doc));
+    EXPECT_EQ(c1->m_hItem, c1Item);
+    EXPECT_EQ(book.tree.reorders(), 3);
+    EXPECT_EQ(book.tree.moves(), 0);
+    EXPECT_EQ(book.tree.removals(), 0);
+}
+
+struct OrderCase {
+    const char* intent;
+    std::vector<std::pair<std::string, int>> moves; // a child of P, its new row
+    std::string shown;                              // "" when refused
+};
+
+void PrintTo(const OrderCase& row, std::ostream* out)
+{
+    *out << row.intent;
+}
+
+class SiblingOrderTest : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(SiblingOrderTest, TheOthersFillTheRowsLeftInTheirOrder)
+{
+    Notebook book(
+        {{"", "P", ""}, {"/P", "a", ""}, {"/P", "b", ""}, {"/P", "c", ""}, {"/P", "d", ""}});
+    CTreeNode* parent = book.Named("P");
+    std::vector<SiblingMove> moves;
+    for (const auto& [name, row] : GetParam().moves)
+        moves.push_back({book.Named(name), parent, row});
+    const std::vector<ChildOrder> orders = SiblingOrders(book.tree, moves);
+    std::string shown;
+    if (!orders.empty()) {
+        ASSERT_EQ(orders.size(), 1u);
+        EXPECT_EQ(orders.front().parent, parent->m_hItem);
+        book.tree.ReorderChildren(orders.front().parent, orders.front().items);
+        shown = book.tree.Shown();
+    }
+    EXPECT_EQ(shown, GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, SiblingOrderTest,
+    ::testing::Values(
+        OrderCase{"nominal: one child to the top", {{"d", 0}}, "P\n  d\n  a\n  b\n  c\n"},
+        OrderCase{"nominal: two swapped", {{"a", 1}, {"b", 0}}, "P\n  b\n  a\n  c\n  d\n"},
+        OrderCase{"robustness: two children for one row", {{"a", 2}, {"b", 2}}, ""},
+        OrderCase{"robustness: a row past the last", {{"a", 4}}, ""},
+        OrderCase{"robustness: the parent is not the child's", {{"P", 0}}, ""}),
+    NameByIntent{});
 
 } // namespace

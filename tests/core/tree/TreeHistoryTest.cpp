@@ -95,6 +95,17 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(b.doc.m_pCurrent->m_strName, "B"); // the same node
                    }},
         ChangeCase{"rename with a subtree", [](Notebook& b) { b.Rename(b.Named("B"), "renamed"); }},
+        ChangeCase{"renames of a node and of one below it as one change (a replace)",
+                   [](Notebook& b) {
+                       TreeChange change(b.doc, b.tree);
+                       for (CTreeNode* node : {b.Named("B"), b.Named("b2")}) {
+                           change.AddShownSubtree(node);
+                           RenameNode(node, node->m_strName.str() + "!");
+                           b.tree.SetItemText(node->m_hItem, node->m_strName);
+                       }
+                       b.history.Commit(std::move(change));
+                       EXPECT_EQ(b.Named("b2x")->m_strPath, "/A/B!/b2!");
+                   }},
         ChangeCase{"rename of an orphan", [](Notebook& b) { b.Rename(b.Named("o1"), "x"); }},
         ChangeCase{"note file replaced",
                    [](Notebook& b) { b.SetFile(b.Named("B"), "NoteDAT/AAAAAAAA.dat"); }},
@@ -245,6 +256,26 @@ TEST(TreeHistory, ANewChangeEndsWhatCouldBeRedone)
     EXPECT_FALSE(book.history.CanRedo());
     EXPECT_TRUE(book.history.CanUndo());
     EXPECT_EQ(book.tree.Shown(), "A\n  B\n    b1\n    b2\n      b2x\n  D\nZ\n");
+}
+
+TEST(TreeHistory, WorkBeyondTheTreeIsAStepOfItsOwn)
+{
+    Notebook book(kList);
+    book.doc.m_pCurrent = book.Named("B");
+    const Snapshot before = book.Take();
+    std::vector<bool> runs;
+    book.history.CommitAlongside(book.doc, [&runs](bool undo) { runs.push_back(undo); });
+    book.doc.m_pCurrent = book.Named("C");
+    book.doc.m_bTreeModified = false;
+
+    EXPECT_FALSE(book.history.WouldChangeNote(true, book.doc.m_pCurrent));
+    book.history.Undo(book.doc, book.tree);
+    book.history.Redo(book.doc, book.tree);
+    EXPECT_EQ(runs, (std::vector<bool>{true, false}));
+    EXPECT_EQ(book.doc.m_pCurrent, book.Named("C"));
+    EXPECT_FALSE(book.doc.m_bTreeModified);
+    book.doc.m_pCurrent = book.Named("B");
+    EXPECT_EQ(book.Take(), before);
 }
 
 TEST(TreeHistory, AChangeThatChangedNothingIsNotRecorded)
