@@ -67,7 +67,8 @@ public:
     NoteReadAhead& operator=(const NoteReadAhead&) = delete;
 
     // The note of files[index], once read: indexes are taken in order, each once. None:
-    // the search reads it itself.
+    // the search reads it itself. Until it is read, the caller reads notes further on
+    // that no thread took yet.
     std::optional<Note> Take(std::size_t index);
 
 private:
