@@ -1,17 +1,5 @@
 #include "FileWatcher.h"
 
-#include <QByteArray>
-#include <QFile>
-
-namespace {
-
-QString WatcherName(const std::filesystem::path& path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path.native()));
-}
-
-} // namespace
-
 bool FileWatcher::Signature::operator==(const Signature& other) const
 {
     return exists == other.exists && device == other.device && inode == other.inode &&
@@ -22,7 +10,9 @@ bool FileWatcher::Signature::operator==(const Signature& other) const
 FileWatcher::FileWatcher(QObject* parent) : QObject(parent)
 {
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &FileWatcher::Check);
-    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &FileWatcher::Check);
+    connect(&m_folderWatch, &FolderWatch::changed, this, &FileWatcher::Check);
+    // A file replaced by a rename before the folder's watch was in place is found here.
+    connect(&m_folderWatch, &FolderWatch::watching, this, &FileWatcher::Check);
 }
 
 void FileWatcher::watch(const std::filesystem::path& file)
@@ -34,18 +24,16 @@ void FileWatcher::watch(const std::filesystem::path& file)
     if (m_watched.exists)
         m_watcher.removePath(m_filePath);
     m_file = file;
-    m_filePath = file.empty() ? QString() : WatcherName(file);
+    m_filePath = file.empty() ? QString() : FolderWatch::NameOf(file);
     m_watched = {};
     m_taken = {};
     // The folder's watch stays while the files watched are in it: adding a watch on a
     // folder costs the kernel a walk over every file in it, and NoteDAT holds all notes.
-    const QString folder = file.has_parent_path() ? WatcherName(file.parent_path()) : QString();
+    const QString folder =
+        file.has_parent_path() ? FolderWatch::NameOf(file.parent_path()) : QString();
     if (!file.empty() && folder != m_folderPath) {
-        if (!m_folderPath.isEmpty())
-            m_watcher.removePath(m_folderPath);
         m_folderPath = folder;
-        if (!m_folderPath.isEmpty())
-            m_watcher.addPath(m_folderPath);
+        m_folderWatch.watch(m_folderPath);
     }
     acceptCurrent();
     emit fileWatched();

@@ -1,6 +1,8 @@
 // Watches one file (the shown note's, the open index) for changes made by other programs.
 #pragma once
 
+#include "FolderWatch.h"
+
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
@@ -46,6 +48,7 @@ private:
     void Follow(const Signature& now);
 
     QFileSystemWatcher m_watcher;
+    FolderWatch m_folderWatch;
     std::filesystem::path m_file;
     QString m_filePath;   // m_file as the watcher names it
     QString m_folderPath; // its folder: a file replaced by a rename is seen there

@@ -4,8 +4,6 @@
 #include "sharing/ConflictCopyList.h"
 #include "sharing/ConflictCopyName.h"
 
-#include <QFile>
-
 namespace {
 
 using Listing = ConflictCopyWatcher::Listing;
@@ -42,8 +40,20 @@ ConflictCopyWatcher::ConflictCopyWatcher(QObject* parent) : QObject(parent)
     m_again.setSingleShot(true);
     m_again.setInterval(kSettleAgainDelay);
     connect(&m_again, &QTimer::timeout, this, &ConflictCopyWatcher::LookInBackground);
-    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, &m_settle,
-            qOverload<>(&QTimer::start));
+    connect(&m_watcher, &FolderWatch::changed, &m_settle, qOverload<>(&QTimer::start));
+    // The first look comes once the watch is in place, so that no copy made in between
+    // is missed; and not before the events already waiting, among them the window's
+    // first paint.
+    connect(&m_watcher, &FolderWatch::watching, this, [this](const QString& folder) {
+        if (folder.isEmpty())
+            return;
+        QTimer::singleShot(0, this, [this, current = folder == FolderWatch::NameOf(m_folder)] {
+            --m_looksDue;
+            // Unless the folder was looked at, or another named, meanwhile.
+            if (current && m_watchLook == m_look)
+                LookInBackground();
+        });
+    });
 }
 
 ConflictCopyWatcher::~ConflictCopyWatcher()
@@ -55,25 +65,16 @@ void ConflictCopyWatcher::watch(const std::filesystem::path& folder)
 {
     if (folder == m_folder)
         return;
-    if (!m_watcher.directories().isEmpty())
-        m_watcher.removePaths(m_watcher.directories());
     m_folder = folder;
     ++m_look;
     if (!m_copies.empty()) {
         m_copies.clear();
         emit copiesChanged();
     }
-    if (folder.empty())
-        return;
-    m_watcher.addPath(QFile::decodeName(QByteArray::fromStdString(folder)));
-    // Not before the events already waiting, among them the window's first paint.
-    ++m_looksDue;
-    QTimer::singleShot(0, this, [this, look = m_look] {
-        --m_looksDue;
-        // Unless the folder was looked at, or another named, meanwhile.
-        if (look == m_look)
-            LookInBackground();
-    });
+    if (!folder.empty())
+        ++m_looksDue;
+    m_watchLook = m_look;
+    m_watcher.watch(FolderWatch::NameOf(folder));
 }
 
 std::vector<std::filesystem::path> ConflictCopyWatcher::copiesOf(std::string_view name) const

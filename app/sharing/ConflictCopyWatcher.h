@@ -6,7 +6,8 @@
 // window had its chance to paint.
 #pragma once
 
-#include <QFileSystemWatcher>
+#include "FolderWatch.h"
+
 #include <QObject>
 #include <QThreadPool>
 #include <QTimer>
@@ -60,12 +61,13 @@ private:
     // A look's result, unless another look began after it.
     void Take(unsigned look, Listing found);
 
-    QFileSystemWatcher m_watcher;
+    FolderWatch m_watcher;
     QTimer m_settle;
     QTimer m_again;
     std::filesystem::path m_folder;
     Copies m_copies;
-    unsigned m_look = 0; // counts the looks begun, so that a late one is known
+    unsigned m_look = 0;      // counts the looks begun, so that a late one is known
+    unsigned m_watchLook = 0; // m_look when the folder was named
     int m_looksDue = 0;
     QThreadPool m_looker; // one thread: the looks end in the order they began
 };

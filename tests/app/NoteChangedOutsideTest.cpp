@@ -3,7 +3,10 @@
 // rename is still watched.
 #include "CodePage.h"
 #include "DocFixture.h"
+#include "FileWatcher.h"
 
+#include <QDir>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextCursor>
 #include <QWidget>
@@ -147,6 +150,22 @@ private slots:
         QTest::keyClicks(m_view.get(), "mine");
         m_doc->OnNodeSave();
         QCOMPARE(m_folder->readNote(large), ToCodePage(QStringLiteral("别人写的\r\nmine")));
+    }
+
+    void aFileMadeAsItsFolderBeganToBeWatchedIsSeen()
+    {
+        // The folder's watch is added on a thread of its own: what happens before it is
+        // in place is found by comparing the file once it is.
+        const QString folder = m_folder->path() + QStringLiteral("/elsewhere");
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = folder + QStringLiteral("/AAAAAAAC.dat");
+        FileWatcher watcher;
+        QSignalSpy changed(&watcher, &FileWatcher::changedOutside);
+        watcher.watch(QFile::encodeName(file).toStdString());
+        NotebookFolder::write(file, "made by another program");
+        QTRY_COMPARE(changed.count(), 1);
+        QTest::qWait(kSettleMs);
+        QCOMPARE(changed.count(), 1);
     }
 
 private:
