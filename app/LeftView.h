@@ -73,6 +73,9 @@ public:
     using NodeRename = NameChange;
     std::vector<CTreeNode*> RenameAsOneChange(const std::vector<NodeRename>& renames,
                                               bool& renamed);
+    // When the notes were left as they were: the links to the renamed nodes offered to
+    // follow them, in one question, undone and redone with the renames.
+    void FollowRenamedLinks(std::vector<FullPathChange> moved, QWidget* owner);
     // Then what the notes' undo and redo run: with the renames when there were any, else
     // as a step of its own.
     void AlongWithReplace(std::function<void(bool undo)> alongside, bool renamed);

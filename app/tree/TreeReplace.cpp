@@ -58,6 +58,14 @@ std::vector<CTreeNode*> CLeftView::RenameAsOneChange(const std::vector<NodeRenam
     return refused;
 }
 
+void CLeftView::FollowRenamedLinks(std::vector<FullPathChange> moved, QWidget* owner)
+{
+    if (moved.empty())
+        return;
+    if (auto alongside = m_linkFollower.Follow(FullPathMap(std::move(moved)), owner))
+        m_history.AlongWithLast(std::move(alongside));
+}
+
 void CLeftView::AlongWithReplace(std::function<void(bool undo)> alongside, bool renamed)
 {
     if (!m_doc || !alongside)
