@@ -46,7 +46,7 @@ printf '\tA\tNoteDAT/A.dat\r\n/A\tC\t\r\n\tB\t\r\n' >"$work/notebook/reader.nid"
 
 # The server picks a free display and writes its number once it takes connections.
 exec {displayfd}<> <(:)
-Xvfb -displayfd "$displayfd" -nolisten tcp -screen 0 1024x768x24 >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd "$displayfd" -noreset -nolisten tcp -screen 0 1024x768x24 >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 display=
 read -r -t 20 display <&"$displayfd"

@@ -90,6 +90,9 @@ private:
     // Starts the program as a launcher does, on the index, and waits for a window
     // whose title matches; the newest one's id, empty when none came.
     QString start(QProcess& program, const QString& index, const QString& title);
+    // Waits for a shown window of program's whose title matches; the newest one's id,
+    // empty when none came.
+    QString shownWindow(const QProcess& program, const QString& title);
     // Runs xdotool on the display; false (with a warning saying why) when it failed.
     bool xdotool(const QStringList& arguments, QByteArray* output = nullptr);
     // Gives window the keyboard and waits until the X server says it has it: keys sent
@@ -110,11 +113,13 @@ void UserSessionTest::initTestCase()
     m_xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
     QVERIFY2(!m_xdotool.isEmpty(), "xdotool is not installed (scripts/install-deps.sh)");
 
-    // Xvfb picks a free display itself and writes its number on the descriptor named.
-    m_display.start(xvfb,
-                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                     QStringLiteral("0"), QStringLiteral("1024x768x24"),
-                     QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    // Xvfb picks a free display itself and writes its number on the descriptor named. Without
+    // -noreset it starts over whenever its last client goes, as when a program ends or is
+    // killed between two xdotool runs, and refuses connections until it is up again.
+    m_display.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                           QStringLiteral("-screen"), QStringLiteral("0"),
+                           QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                           QStringLiteral("tcp"), QStringLiteral("-noreset")});
     QVERIFY2(m_display.waitForStarted(kStepTimeout), qPrintable(m_display.errorString()));
     QVERIFY2(WaitFor([this] {
                  m_display.waitForReadyRead(100);
@@ -192,10 +197,16 @@ QString UserSessionTest::start(QProcess& program, const QString& index, const QS
     program.start(QStringLiteral(PLUMARO_BINARY), {QStringLiteral("--desktop"), index});
     if (!program.waitForStarted(kStepTimeout))
         return {};
+    return shownWindow(program, title);
+}
+
+QString UserSessionTest::shownWindow(const QProcess& program, const QString& title)
+{
     QByteArray found;
-    // This program's own windows: another one may be running.
+    // This program's own windows: another one may be running, with windows of the same
+    // name. Without --all, xdotool takes a window that meets either condition.
     if (!xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
-                  QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                  QStringLiteral("--onlyvisible"), QStringLiteral("--all"), QStringLiteral("--pid"),
                   QString::number(program.processId()), QStringLiteral("--name"), title},
                  &found))
         return {};
@@ -361,12 +372,8 @@ void UserSessionTest::twoProgramsOnOneNotebookBothSave()
     QVERIFY2(!question.isEmpty(), "the second program's question never showed");
     QVERIFY(WaitFor([&] { return xdotool({QStringLiteral("windowfocus"), question}); }));
     QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("Return")}));
-    QByteArray found;
-    QVERIFY(xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
-                     QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                     QString::number(second.processId()), QStringLiteral("--name"), title},
-                    &found));
-    const QString secondWindow = QString::fromLatin1(found.trimmed().split('\n').constLast());
+    const QString secondWindow = shownWindow(second, title);
+    QVERIFY2(!secondWindow.isEmpty(), "the second window never showed");
 
     // The second moves 唐诗 below English reading, unsaved: Home makes the first item the
     // view's current one, as the focus alone does not.

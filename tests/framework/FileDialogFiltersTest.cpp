@@ -20,6 +20,10 @@ namespace {
 
 const QString kIndexFilter = QStringLiteral("NoteIndex 文件 (*.nid)");
 const QString kAllFilesFilter = QStringLiteral("所有文件 (*.*)");
+const QStringList kEveryName = {QStringLiteral("README"), QStringLiteral("a.txt"),
+                                QStringLiteral("tree.nid")};
+// Ample for a listing thread on a loaded two-core machine; a passing run takes none of it.
+constexpr int kListingTimeout = 30000;
 
 // The names the dialog lists in its folder, sorted.
 QStringList Listed(QFileDialog& dialog)
@@ -42,6 +46,14 @@ QComboBox* FilterBox(QFileDialog& dialog)
         if (box->findText(kIndexFilter) >= 0)
             return box;
     return nullptr;
+}
+
+// Picks the filter at index as the user does.
+void PickFilter(QComboBox& filters, int index)
+{
+    filters.setCurrentIndex(index);
+    emit filters.activated(index);
+    emit filters.textActivated(filters.itemText(index));
 }
 
 } // namespace
@@ -99,16 +111,21 @@ void FileDialogFiltersTest::allFilesFilterShowsEveryFile()
         QVERIFY(filters);
         for (int i = 0; i < filters->count(); ++i)
             labels << filters->itemText(i);
-        // The listing fills from a thread.
-        QTRY_VERIFY(Listed(*dialog).contains(QStringLiteral("tree.nid")));
+        // The listing fills from a thread, which a loaded machine runs late; the proposed
+        // name's row comes at once, before the rest of its folder.
+        QTRY_VERIFY_WITH_TIMEOUT(Listed(*dialog).contains(QStringLiteral("tree.nid")),
+                                 kListingTimeout);
         indexListed = Listed(*dialog);
 
         // As the user picks it.
-        filters->setCurrentIndex(1);
-        emit filters->activated(1);
-        emit filters->textActivated(filters->itemText(1));
-        QTest::qWait(200);
+        PickFilter(*filters, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(Listed(*dialog), kEveryName, kListingTimeout);
         allListed = Listed(*dialog);
+        // Back to the index filter, now that the whole folder is known: only the index.
+        PickFilter(*filters, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(Listed(*dialog), QStringList{QStringLiteral("tree.nid")},
+                                  kListingTimeout);
+        PickFilter(*filters, 1);
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         QVERIFY(name);
         nameAfterChoice = name->text();
@@ -120,7 +137,7 @@ void FileDialogFiltersTest::allFilesFilterShowsEveryFile()
 
     QCOMPARE(labels, (QStringList{kIndexFilter, kAllFilesFilter}));
     QCOMPARE(indexListed, QStringList{QStringLiteral("tree.nid")});
-    QCOMPARE(allListed, (QStringList{"README", "a.txt", "tree.nid"}));
+    QCOMPARE(allListed, kEveryName);
     QCOMPARE(nameAfterChoice, proposed);
     QCOMPARE(path, std::optional<QString>(folder.filePath(chosen)));
 }
@@ -164,9 +181,7 @@ void FileDialogFiltersTest::defaultSuffixFollowsTheFilterPicked()
                 filters = box;
         QVERIFY(filters);
         // As the user picks it, then types a name without a suffix.
-        filters->setCurrentIndex(filter);
-        emit filters->activated(filter);
-        emit filters->textActivated(filters->itemText(filter));
+        PickFilter(*filters, filter);
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         QVERIFY(name);
         name->setText(QStringLiteral("notes"));

@@ -14,12 +14,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 #include <tuple>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -33,6 +36,22 @@ constexpr std::string_view kFromB = "\xD2\xD2\xB5\xC4\xBD\xDA\xB5\xE3"; // 乙�
 constexpr std::string_view kRenamed = "\xB5\xDA\xB6\xFE\xB8\xF6";       // 第二个
 
 using Node = std::tuple<std::string, std::string, std::string>; // position, name, file
+
+// Loopback ports no one listens on now, as many as asked, all different: fixed ones
+// collide with another run of this test, or anything else, on a busy machine.
+std::vector<int> FreePorts(int count)
+{
+    std::vector<std::unique_ptr<QTcpServer>> held;
+    std::vector<int> ports;
+    for (int i = 0; i < count; ++i) {
+        auto server = std::make_unique<QTcpServer>();
+        if (!server->listen(QHostAddress::LocalHost))
+            break;
+        ports.push_back(server->serverPort());
+        held.push_back(std::move(server));
+    }
+    return ports;
+}
 
 // One computer: its HOME, the notebook in it, and the history its program keeps.
 struct Computer {
@@ -143,8 +162,10 @@ void SyncthingTest::bothComputersEditsSurviveTheSync()
 {
     QTemporaryDir root;
     QVERIFY(root.isValid());
-    Computer a(root.path(), QStringLiteral("a"), 22171, 28391);
-    Computer b(root.path(), QStringLiteral("b"), 22172, 28392);
+    const std::vector<int> ports = FreePorts(4);
+    QCOMPARE(ports.size(), size_t(4));
+    Computer a(root.path(), QStringLiteral("a"), ports[0], ports[1]);
+    Computer b(root.path(), QStringLiteral("b"), ports[2], ports[3]);
     for (Computer* computer : {&a, &b}) {
         const QString failed = computer->syncthing.start();
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
