@@ -68,14 +68,6 @@ private:
     std::string m_home;
 };
 
-std::size_t BytesOf(const std::vector<std::string>& html, const PreviewBlocks::Change& change)
-{
-    std::size_t bytes = 0;
-    for (std::size_t index = change.first; index < change.first + change.newCount; ++index)
-        bytes += html[index].size();
-    return bytes;
-}
-
 } // namespace
 
 // What a rendering thread is given and gives back.
@@ -168,7 +160,7 @@ void NotePreview::RenderNow()
     if (m_thread)
         m_changedMeanwhile = true;
     PreviewJob job{BlocksOfEditor(), NewPage(), {}};
-    job.built.Build(*job.page, job.blocks.html);
+    job.built.Build(*job.page, job.blocks.html, job.blocks.lists);
     Show(job);
 }
 
@@ -176,13 +168,12 @@ void NotePreview::RenderChange()
 {
     m_changedMeanwhile = false;
     MarkdownBlocks blocks = BlocksOfEditor();
-    const PreviewBlocks::Change change = m_blocks.ChangeTo(blocks.html);
-    if (!m_page || BytesOf(blocks.html, change) > kChangedInPlace) {
+    if (!m_page || m_blocks.ChangedBytes(blocks.html, blocks.lists) > kChangedInPlace) {
         RenderInBackground(std::move(blocks));
         return;
     }
     const int scrolled = verticalScrollBar()->value();
-    m_blocks.Replace(*m_page, std::move(blocks.html));
+    m_blocks.Replace(*m_page, std::move(blocks.html), std::move(blocks.lists));
     verticalScrollBar()->setValue(scrolled);
     Shown(std::move(blocks.taskLines));
 }
@@ -197,7 +188,7 @@ void NotePreview::RenderInBackground(MarkdownBlocks blocks)
     QThread* gui = thread();
     m_thread = QThread::create([job, gui] {
         job->page->moveToThread(QThread::currentThread());
-        job->built.Build(*job->page, job->blocks.html);
+        job->built.Build(*job->page, job->blocks.html, job->blocks.lists);
         job->page->moveToThread(gui);
     });
     connect(m_thread, &QThread::finished, this, [this, job] {

@@ -86,48 +86,55 @@ void NoteReadAhead::Match(Note& note) const
     note.found = Note::Found{matcher.Matches(), matcher.FirstLine()};
 }
 
+bool NoteReadAhead::RoomToRead() const
+{
+    return m_next + kBatch <= m_taken + kNotesAhead && m_waitingBytes < kBytesAhead;
+}
+
+void NoteReadAhead::ReadBatch(std::unique_lock<std::mutex>& lock, Reading& reading)
+{
+    const std::size_t first = m_next;
+    const std::size_t end = std::min(first + kBatch, m_files.size());
+    m_next = end;
+    lock.unlock();
+    std::vector<std::optional<Note>>& batch = reading.batch;
+    batch.clear();
+    for (std::size_t index = first; index < end; ++index) {
+        try {
+            batch.push_back(ReadOne(m_files[index], reading));
+            if (batch.back())
+                Match(*batch.back());
+        } catch (...) {
+            batch.emplace_back(); // the search meets the fault itself, and tells it
+        }
+    }
+    lock.lock();
+    for (std::size_t index = first; index < end; ++index) {
+        Slot& slot = m_slots[index % kNotesAhead];
+        std::optional<Note>& note = batch[index - first];
+        if (note) {
+            m_waitingBytes += note->bytes.size();
+            slot.note = std::move(*note);
+            slot.state = Slot::State::Read;
+        } else {
+            slot.state = Slot::State::LeftToSearch;
+        }
+    }
+}
+
 void NoteReadAhead::Read()
 {
     Reading reading;
-    std::vector<std::optional<Note>> batch;
     std::unique_lock lock(m_mutex);
     for (;;) {
-        const auto roomFor = [this] {
-            return m_next + kBatch <= m_taken + kNotesAhead && m_waitingBytes < kBytesAhead;
-        };
-        while (!m_stopping && m_next < m_files.size() && !roomFor()) {
+        while (!m_stopping && m_next < m_files.size() && !RoomToRead()) {
             ++m_threadsWaiting;
             m_room.wait(lock);
             --m_threadsWaiting;
         }
         if (m_stopping || m_next >= m_files.size())
             return;
-        const std::size_t first = m_next;
-        const std::size_t end = std::min(first + kBatch, m_files.size());
-        m_next = end;
-        lock.unlock();
-        batch.clear();
-        for (std::size_t index = first; index < end; ++index) {
-            try {
-                batch.push_back(ReadOne(m_files[index], reading));
-                if (batch.back())
-                    Match(*batch.back());
-            } catch (...) {
-                batch.emplace_back(); // the search meets the fault itself, and tells it
-            }
-        }
-        lock.lock();
-        for (std::size_t index = first; index < end; ++index) {
-            Slot& slot = m_slots[index % kNotesAhead];
-            std::optional<Note>& note = batch[index - first];
-            if (note) {
-                m_waitingBytes += note->bytes.size();
-                slot.note = std::move(*note);
-                slot.state = Slot::State::Read;
-            } else {
-                slot.state = Slot::State::LeftToSearch;
-            }
-        }
+        ReadBatch(lock, reading);
         if (m_searchWaits)
             m_readable.notify_one();
     }
@@ -138,6 +145,12 @@ std::optional<NoteReadAhead::Note> NoteReadAhead::Take(std::size_t index)
     std::unique_lock lock(m_mutex);
     Slot& slot = m_slots[index % kNotesAhead];
     while (slot.state == Slot::State::Waiting) {
+        // Rather than give up its core to wait for a thread that may be waiting for one,
+        // the search reads the next notes itself while there are some nobody took.
+        if (m_next < m_files.size() && RoomToRead()) {
+            ReadBatch(lock, m_searchReading);
+            continue;
+        }
         m_searchWaits = true;
         m_readable.wait(lock);
         m_searchWaits = false;

@@ -67,7 +67,8 @@ public:
     NoteReadAhead& operator=(const NoteReadAhead&) = delete;
 
     // The note of files[index], once read: indexes are taken in order, each once. None:
-    // the search reads it itself.
+    // the search reads it itself. Until it is read, the caller reads notes further on
+    // that no thread took yet.
     std::optional<Note> Take(std::size_t index);
 
 private:
@@ -82,12 +83,18 @@ private:
         std::string name; // the OS's bytes of the name in the folder
         std::string folder;
         int fd = -1;
+        std::vector<std::optional<Note>> batch; // what was read, until it is handed over
         Reading() = default;
         ~Reading();
         Reading(const Reading&) = delete;
         Reading& operator=(const Reading&) = delete;
     };
     void Read();
+    // Whether a thread may take the next batch of notes: the search is not too far behind.
+    bool RoomToRead() const;
+    // Takes the next batch of notes, reads them with the lock let go and puts them in
+    // their slots; the lock is held again on return.
+    void ReadBatch(std::unique_lock<std::mutex>& lock, Reading& reading);
     std::optional<Note> ReadOne(std::string_view file, Reading& reading) const;
     void Match(Note& note) const;
 
@@ -103,6 +110,7 @@ private:
     bool m_searchWaits = false;
     std::size_t m_threadsWaiting = 0;
     std::vector<Slot> m_slots; // files[i] in m_slots[i % kNotesAhead]
+    Reading m_searchReading;   // the search's own, when it reads ahead of itself
     std::size_t m_next = 0;    // the next file a thread takes
     std::size_t m_taken = 0;   // files before this one the search has taken
     std::size_t m_waitingBytes = 0;

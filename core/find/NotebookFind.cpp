@@ -64,9 +64,12 @@ FindSummary FindEngine::Run(const FindSnapshot& snapshot, const FindRequest& req
     // The notes not kept from earlier searches are read ahead, in the order searched.
     std::vector<bool> readingAhead(inNotes ? order.nodes.size() : 0, false);
     std::vector<std::string_view> notReadYet;
+    // The first search of a notebook keeps nothing yet: no note need be looked up.
+    const bool anyKept = m_cache.Files() > 0;
     for (std::size_t at = 0; at < readingAhead.size(); ++at) {
         const std::string_view file = snapshot.File(order.nodes[at]);
-        if (!file.empty() && !(unsaved && file == unsaved->file) && !reader.Kept(file)) {
+        if (!file.empty() && !(unsaved && file == unsaved->file) &&
+            !(anyKept && reader.Kept(file))) {
             readingAhead[at] = true;
             notReadYet.push_back(file);
             reader.WatchFolderOf(file);

@@ -180,6 +180,36 @@ bool IsType(cmark_node* node, cmark_node_type type)
     return cmark_node_get_type(node) == type;
 }
 
+std::string Rendered(cmark_node* node, cmark_parser* parser)
+{
+    char* html = cmark_render_html(node, kOptions, cmark_parser_get_syntax_extensions(parser));
+    std::string text(html);
+    std::free(html);
+    return text;
+}
+
+// The list's items, when they and its first and last lines make its HTML: else none,
+// and the list is replaced as a whole.
+MarkdownList ListOf(cmark_node* block, const std::string& html, cmark_parser* parser)
+{
+    MarkdownList list;
+    if (!IsType(block, CMARK_NODE_LIST))
+        return list;
+    const std::size_t opened = html.find('\n') + 1;
+    std::string joined = html.substr(0, opened);
+    for (cmark_node* item = cmark_node_first_child(block); item; item = cmark_node_next(item)) {
+        list.items.push_back(Rendered(item, parser));
+        joined += list.items.back();
+    }
+    joined += cmark_node_get_list_type(block) == CMARK_ORDERED_LIST ? "</ol>\n" : "</ul>\n";
+    if (joined != html || list.items.empty()) {
+        list.items.clear();
+        return list;
+    }
+    list.kind = html.substr(0, opened) + (cmark_node_get_list_tight(block) ? "tight" : "loose");
+    return list;
+}
+
 } // namespace
 
 std::string TaskHref(std::size_t number)
@@ -240,10 +270,8 @@ MarkdownBlocks MarkdownToBlocks(std::string_view utf8, const MarkdownPage& page)
     // Each block rendered on its own writes what the whole page writes for it: every
     // block's HTML ends in a line break, so none depends on what came before.
     for (cmark_node* block = cmark_node_first_child(root); block; block = cmark_node_next(block)) {
-        char* html =
-            cmark_render_html(block, kOptions, cmark_parser_get_syntax_extensions(parser.get()));
-        blocks.html.emplace_back(html);
-        std::free(html);
+        blocks.html.push_back(Rendered(block, parser.get()));
+        blocks.lists.push_back(ListOf(block, blocks.html.back(), parser.get()));
     }
     return blocks;
 }

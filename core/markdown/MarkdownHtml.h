@@ -41,8 +41,17 @@ std::string MarkdownToHtml(std::string_view utf8, const MarkdownPage& page);
 // The same page as its top-level blocks (a heading, a paragraph, a whole list or table,
 // ...): joined, their HTML is MarkdownToHtml's. A reader that shows them one by one
 // replaces only those a change of the note touched.
+// A top-level list's items, each one's HTML as the list writes it: between the list's
+// first line and its last they are its HTML.
+struct MarkdownList {
+    // The list's opening tag and whether it is tight; empty for a block that is no list.
+    std::string kind;
+    std::vector<std::string> items;
+};
 struct MarkdownBlocks {
     std::vector<std::string> html;
+    // Of each block, its items where it is a list.
+    std::vector<MarkdownList> lists;
     // The line (from 1) of each task box's list item, in the order of their hrefs.
     std::vector<std::size_t> taskLines;
 };

@@ -7,6 +7,7 @@
 
 #include <QGuiApplication>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
 
 class PreviewBlocksTest : public QObject {
@@ -15,7 +16,10 @@ class PreviewBlocksTest : public QObject {
 private slots:
     void changedPageIsTheFreshPage_data();
     void changedPageIsTheFreshPage();
+    void changedListIsTheFreshList_data();
+    void changedListIsTheFreshList();
     void onlyTheChangedBlocksAreReplaced();
+    void onlyTheChangedItemsAreReplaced();
     void pageAtOnceIsThePageBlockByBlock_data();
     void pageAtOnceIsThePageBlockByBlock();
 };
@@ -44,6 +48,18 @@ std::vector<std::string> BlocksOf(const QString& note)
     return MarkdownToBlocks(note.toStdString(), Page()).html;
 }
 
+void Build(PreviewBlocks& blocks, QTextDocument& page, const QString& note)
+{
+    MarkdownBlocks made = MarkdownToBlocks(note.toStdString(), Page());
+    blocks.Build(page, std::move(made.html), std::move(made.lists));
+}
+
+void Replace(PreviewBlocks& blocks, QTextDocument& page, const QString& note)
+{
+    MarkdownBlocks made = MarkdownToBlocks(note.toStdString(), Page());
+    blocks.Replace(page, std::move(made.html), std::move(made.lists));
+}
+
 const QString kNote = QStringLiteral("# 标题\n\n"
                                      "一段 [[/a]] 文字\n\n"
                                      "| 甲 | 乙 |\n|---|---|\n| 1 | 2 |\n\n"
@@ -65,6 +81,41 @@ QString Inner(QString text)
 qsizetype At(const QString& text)
 {
     return kNote.indexOf(text);
+}
+
+const QString kLists = QStringLiteral("段\n\n"
+                                      "- 一\n- 二\n  - 二甲\n  - [ ] 二乙\n- 三\n- 四\n\n"
+                                      "3. 甲\n4. 乙\n5. 丙\n\n"
+                                      "- 松一\n\n- 松二\n\n  续\n- 松三\n\n"
+                                      "末\n");
+
+qsizetype InLists(const QString& text)
+{
+    return kLists.indexOf(text);
+}
+
+// After every edit the page changed holds what a fresh page holds, and the text a
+// whole page shows.
+void CompareEachEdit(QString note, const Edits& edits)
+{
+    QTextDocument changed;
+    PreviewBlocks blocks;
+    Build(blocks, changed, note);
+    for (const Edit& edit : edits) {
+        note.replace(edit.at, edit.removed, edit.inserted);
+        Replace(blocks, changed, note);
+
+        QTextDocument fresh;
+        PreviewBlocks freshBlocks;
+        Build(freshBlocks, fresh, note);
+        QCOMPARE(changed.toHtml(), fresh.toHtml());
+        // The text a whole page shows, but at its ends: the page opens with an empty
+        // block of no height, where a whole page opens with an empty line before a
+        // table and ends in a space.
+        QTextDocument whole;
+        whole.setHtml(QString::fromStdString(MarkdownToHtml(note.toStdString(), Page())));
+        QCOMPARE(Inner(changed.toPlainText()), Inner(whole.toPlainText()));
+    }
 }
 
 } // namespace
@@ -106,27 +157,52 @@ void PreviewBlocksTest::changedPageIsTheFreshPage()
     QFETCH(Edits, edits);
     QFETCH(QStringList, holds);
     QString note = kNote;
-    QTextDocument changed;
-    PreviewBlocks blocks;
-    blocks.Build(changed, BlocksOf(note));
-    for (const Edit& edit : edits) {
+    CompareEachEdit(note, edits);
+    if (QTest::currentTestFailed())
+        return;
+    for (const Edit& edit : edits)
         note.replace(edit.at, edit.removed, edit.inserted);
-        blocks.Replace(changed, BlocksOf(note));
-
-        QTextDocument fresh;
-        PreviewBlocks freshBlocks;
-        freshBlocks.Build(fresh, BlocksOf(note));
-        QCOMPARE(changed.toHtml(), fresh.toHtml());
-        // The text a whole page shows, but at its ends: the page opens with an empty
-        // block of no height, where a whole page opens with an empty line before a
-        // table and ends in a space.
-        QTextDocument whole;
-        whole.setHtml(QString::fromStdString(MarkdownToHtml(note.toStdString(), Page())));
-        QCOMPARE(Inner(changed.toPlainText()), Inner(whole.toPlainText()));
-    }
-    const QString html = changed.toHtml();
+    QTextDocument page;
+    PreviewBlocks blocks;
+    Build(blocks, page, note);
+    const QString html = page.toHtml();
     for (const QString& link : holds)
         QVERIFY2(html.contains(link), qPrintable(link));
+}
+
+void PreviewBlocksTest::changedListIsTheFreshList_data()
+{
+    QTest::addColumn<Edits>("edits");
+    const qsizetype two = InLists("二\n") + 1;
+    QTest::newRow("nominal: typing in an item")
+        << Edits{{two, 0, "x"}, {two + 1, 0, "y"}, {two + 2, 0, "*"}, {two + 3, 0, "z*"}};
+    QTest::newRow("nominal: typing in the first and in the last item")
+        << Edits{{InLists("一") + 1, 0, "x"}, {InLists("四") + 1, 0, "y"}};
+    QTest::newRow("nominal: typing in a sublist's item") << Edits{{InLists("二甲") + 2, 0, "x"}};
+    QTest::newRow("nominal: an item split with Enter")
+        << Edits{{InLists("三") + 1, 0, "\n"}, {InLists("三") + 2, 0, "- 新"}};
+    QTest::newRow("nominal: the first item split") << Edits{{InLists("一") + 1, 0, "\n- 零"}};
+    QTest::newRow("nominal: items joined") << Edits{{InLists("三") + 1, 3, ""}};
+    QTest::newRow("nominal: an item indented into a sublist")
+        << Edits{{InLists("- 三"), 0, "  "}, {InLists("- 三"), 2, ""}};
+    QTest::newRow("nominal: an item added to the end of a numbered list")
+        << Edits{{InLists("丙") + 1, 0, "\n6. 丁"}, {InLists("乙") + 1, 0, "x"}};
+    QTest::newRow("nominal: typing in a loose list's item")
+        << Edits{{InLists("松二") + 2, 0, "x"}, {InLists("续") + 1, 0, "y"}};
+    QTest::newRow("nominal: a task box ticked in an item") << Edits{{InLists("[ ]") + 1, 1, "x"}};
+    QTest::newRow("nominal: a task item added before another")
+        << Edits{{InLists("  - [ ]"), 0, "  - [x] 新\n"}};
+    QTest::newRow("nominal: a bullet changed to a number") << Edits{{InLists("- 三"), 1, "1."}};
+    QTest::newRow("nominal: a numbered list's start changed") << Edits{{InLists("3."), 1, "1"}};
+    QTest::newRow("nominal: a tight list made loose") << Edits{{InLists("- 二"), 0, "\n"}};
+    QTest::newRow("robustness: an empty item and a list that opens an item")
+        << Edits{{InLists("三") + 1, 0, "\n-\n- - 深"}, {InLists("三") + 1, 0, "x"}};
+}
+
+void PreviewBlocksTest::changedListIsTheFreshList()
+{
+    QFETCH(Edits, edits);
+    CompareEachEdit(kLists, edits);
 }
 
 void PreviewBlocksTest::onlyTheChangedBlocksAreReplaced()
@@ -142,6 +218,27 @@ void PreviewBlocksTest::onlyTheChangedBlocksAreReplaced()
     QCOMPARE(change.newCount, 1u);
     note.insert(0, QStringLiteral("\n\n\n"));
     QCOMPARE(blocks.ChangeTo(BlocksOf(note)).newCount, 1u);
+}
+
+// A keystroke in one item of a long list replaces that item, not the list: the other
+// items' paragraphs stay where they were, and only that item's HTML is counted.
+void PreviewBlocksTest::onlyTheChangedItemsAreReplaced()
+{
+    QTextDocument page;
+    PreviewBlocks blocks;
+    Build(blocks, page, kLists);
+    constexpr int kKept = 7;
+    QTextBlock first = page.findBlock(int(page.toPlainText().indexOf(u'一')));
+    page.findBlock(int(page.toPlainText().indexOf(u'四'))).setUserState(kKept);
+    first.setUserState(kKept);
+    QString note = kLists;
+    note.insert(InLists("三") + 1, u'x');
+    const MarkdownBlocks made = MarkdownToBlocks(note.toStdString(), Page());
+    QCOMPARE(blocks.ChangedBytes(made.html, made.lists), std::string("<li>三x</li>\n").size());
+    Replace(blocks, page, note);
+    QCOMPARE(page.findBlock(first.position()).userState(), kKept);
+    const int changedLast = int(page.toPlainText().indexOf(u'四'));
+    QCOMPARE(page.findBlock(changedLast).userState(), kKept);
 }
 
 void PreviewBlocksTest::pageAtOnceIsThePageBlockByBlock_data()
