@@ -8,6 +8,7 @@
 #include "tree/HiddenNodes.h"
 #include "tree/LinkFollower.h"
 #include "tree/NodeTree.h"
+#include "tree/RenameBatch.h"
 #include "tree/TreeHistory.h"
 #include "tree/TreeMove.h"
 
@@ -69,12 +70,12 @@ public:
     // all as one change of the tree; a name that the index cannot hold or that the place
     // rule refuses is left out, and those nodes are given back. renamed tells whether any
     // node was.
-    struct NodeRename {
-        CTreeNode* node;
-        std::string name;
-    };
+    using NodeRename = NameChange;
     std::vector<CTreeNode*> RenameAsOneChange(const std::vector<NodeRename>& renames,
                                               bool& renamed);
+    // When the notes were left as they were: the links to the renamed nodes offered to
+    // follow them, in one question, undone and redone with the renames.
+    void FollowRenamedLinks(std::vector<FullPathChange> moved, QWidget* owner);
     // Then what the notes' undo and redo run: with the renames when there were any, else
     // as a step of its own.
     void AlongWithReplace(std::function<void(bool undo)> alongside, bool renamed);

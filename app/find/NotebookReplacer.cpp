@@ -82,12 +82,26 @@ void NotebookReplacer::Replace(const std::vector<int>& rows, bool ask)
         nameMatches[name.node] = name.matches;
         renames.push_back({name.node, std::move(name.name)});
     }
+    // Replacing in the notes too changes the text of the links to the renamed nodes as
+    // well; a replace of the names alone leaves those links to follow, as a rename does.
+    const bool namesAlone = m_bar.scope() == FindScope::Names;
+    std::vector<FullPathChange> moved;
+    if (namesAlone)
+        for (const CLeftView::NodeRename& rename : renames)
+            moved.push_back({FullPath(*rename.node), {}});
     bool renamed = false;
     QStringList refused;
     std::size_t matches = plan.editedMatches + plan.nameMatches;
     for (const CTreeNode* node : m_tree.RenameAsOneChange(renames, renamed)) {
         refused << FromCodePage(FullPath(*node));
         matches -= nameMatches[node];
+    }
+    if (namesAlone && renamed) {
+        for (std::size_t i = 0; i < moved.size(); ++i)
+            moved[i].after = FullPath(*renames[i].node);
+        std::erase_if(moved,
+                      [](const FullPathChange& change) { return change.before == change.after; });
+        m_tree.FollowRenamedLinks(std::move(moved), m_bar.window());
     }
     if (plan.editedMatches > 0)
         ReplaceInEditor(pattern, replacementText);

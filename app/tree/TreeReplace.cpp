@@ -4,18 +4,9 @@
 #include "PlumaroDoc.h"
 #include "tree/NodeEdit.h"
 #include "tree/PlaceRule.h"
+#include "tree/RenameBatch.h"
 
 #include <QScopedValueRollback>
-
-namespace {
-
-// A name the index keeps as one field of one line.
-bool FitsIndex(std::string_view name)
-{
-    return !name.empty() && name.find_first_of("\t\r\n") == std::string_view::npos;
-}
-
-} // namespace
 
 CTreeNode* CLeftView::NodeOfItem(HTREEITEM item) const
 {
@@ -36,14 +27,22 @@ std::vector<CTreeNode*> CLeftView::RenameAsOneChange(const std::vector<NodeRenam
     {
         QScopedValueRollback quiet(m_bQuietSelection, true);
         // Each rename is surveyed with the ones before it made, as one after the other
-        // in the dialog would be.
-        for (const NodeRename& rename : renames) {
-            if (!FitsIndex(rename.name) ||
-                SurveyRename(doc, m_nodeTree, rename.node, rename.name) != PlaceRefusal::None) {
+        // in the dialog would be: in a plain list all at once, else one by one.
+        const std::optional<std::vector<bool>> allowed =
+            SurveyRenamesAtOnce(doc, m_nodeTree, renames);
+        if (allowed)
+            RenameAtOnce(doc, m_nodeTree, renames, *allowed);
+        for (std::size_t i = 0; i < renames.size(); ++i) {
+            const NodeRename& rename = renames[i];
+            if (allowed
+                    ? !(*allowed)[i]
+                    : !FitsIndex(rename.name) || SurveyRename(doc, m_nodeTree, rename.node,
+                                                              rename.name) != PlaceRefusal::None) {
                 refused.push_back(rename.node);
                 continue;
             }
-            RenameNode(rename.node, rename.name);
+            if (!allowed)
+                RenameNode(rename.node, rename.name);
             if (rename.node->m_hItem)
                 m_tree->SetItemText(rename.node->m_hItem, rename.node->m_strName);
             renamed = true;
@@ -57,6 +56,14 @@ std::vector<CTreeNode*> CLeftView::RenameAsOneChange(const std::vector<NodeRenam
         doc.m_bTreeModified = true;
     }
     return refused;
+}
+
+void CLeftView::FollowRenamedLinks(std::vector<FullPathChange> moved, QWidget* owner)
+{
+    if (moved.empty())
+        return;
+    if (auto alongside = m_linkFollower.Follow(FullPathMap(std::move(moved)), owner))
+        m_history.AlongWithLast(std::move(alongside));
 }
 
 void CLeftView::AlongWithReplace(std::function<void(bool undo)> alongside, bool renamed)

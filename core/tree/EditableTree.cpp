@@ -8,7 +8,8 @@ CTreeNode* ShownParent(const EditableTree& tree, const CTreeNode& node)
     return parent ? tree.NodeOf(parent) : nullptr;
 }
 
-std::vector<CTreeNode*> ShownSubtree(const EditableTree& tree, CTreeNode* node)
+std::vector<CTreeNode*> ShownSubtree(const EditableTree& tree, CTreeNode* node,
+                                     const std::unordered_set<const CTreeNode*>* known)
 {
     std::vector<CTreeNode*> nodes{node};
     // Without recursion: a chain of nested items may be as deep as the tree is large.
@@ -22,7 +23,10 @@ std::vector<CTreeNode*> ShownSubtree(const EditableTree& tree, CTreeNode* node)
     while (!pending.empty()) {
         const HTREEITEM item = pending.back();
         pending.pop_back();
-        if (CTreeNode* shown = tree.NodeOf(item))
+        CTreeNode* shown = tree.NodeOf(item);
+        if (shown && known && known->contains(shown))
+            continue;
+        if (shown)
             nodes.push_back(shown);
         pushChildren(item);
     }

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 class EditableTree {
@@ -46,5 +47,7 @@ public:
 CTreeNode* ShownParent(const EditableTree& tree, const CTreeNode& node);
 
 // node, then every node the tree shows below it, parents before their children and
-// siblings in their order (node alone when it has no item).
-std::vector<CTreeNode*> ShownSubtree(const EditableTree& tree, CTreeNode* node);
+// siblings in their order (node alone when it has no item). A node of known is left out
+// with everything below it: a subtree taken before is not walked again.
+std::vector<CTreeNode*> ShownSubtree(const EditableTree& tree, CTreeNode* node,
+                                     const std::unordered_set<const CTreeNode*>* known = nullptr);

@@ -110,8 +110,12 @@ void TreeChange::Add(CTreeNode* node)
 
 void TreeChange::AddShownSubtree(CTreeNode* node)
 {
-    for (CTreeNode* shown : ShownSubtree(*m_tree, node))
+    if (m_subtreesAdded.contains(node))
+        return;
+    for (CTreeNode* shown : ShownSubtree(*m_tree, node, &m_subtreesAdded)) {
         Add(shown);
+        m_subtreesAdded.insert(shown);
+    }
 }
 
 void TreeChange::NotePathPrefix(std::string oldFullPath, std::string newFullPath)

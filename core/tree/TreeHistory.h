@@ -53,6 +53,9 @@ private:
     const EditableTree* m_tree;
     std::vector<CTreeNode*> m_nodes;
     std::unordered_set<CTreeNode*> m_added;
+    // Nodes whose shown subtree is added whole, so that nested subtrees cost their
+    // nodes once.
+    std::unordered_set<const CTreeNode*> m_subtreesAdded;
     std::vector<RecordedPlace> m_before;
     std::vector<std::array<std::string, 3>> m_fieldsBefore; // position, name, file
     std::unordered_map<HTREEITEM, int> m_depths;

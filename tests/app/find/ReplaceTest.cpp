@@ -32,6 +32,7 @@ private slots:
     void textTheCodePageCannotHoldIsRefused();
     void aNoteThatCannotBeWrittenIsNamedAndTheRestReplaced();
     void aNameThatWouldClashIsLeftAndNamed();
+    void replacingNamesAloneOffersToFollowTheLinks();
 };
 
 namespace {
@@ -369,6 +370,28 @@ void ReplaceTest::aNameThatWouldClashIsLeftAndNamed()
     QCOMPARE(f.listNames(), "A|B|apple tree|D|C|orphan");
     QVERIFY(!f.tree().history().CanUndo());
     QVERIFY(!f.doc().m_bTreeModified);
+}
+
+void ReplaceTest::replacingNamesAloneOffersToFollowTheLinks()
+{
+    ReplaceFixture f;
+    const std::string linking = "see [[/A/apple tree]] and [[/A/B]]";
+    QVERIFY(f.open(linking));
+    f.prompts().answer(PromptAnswer::Yes);
+    f.prompts().answer(PromptAnswer::Yes);
+    f.replaceAll(QStringLiteral("apple"), QStringLiteral("pear"), "FindScopeNames");
+
+    // One question for the whole replacement, as a rename asks it.
+    QCOMPARE(f.prompts().messages().size(), std::size_t(2));
+    CompareBox(f.prompts().messages().back(),
+               QStringLiteral("有 1 个节点文件中的 1 处链接指向此节点，是否更新这些链接？"),
+               QStringLiteral("更新链接"), PromptButtons::YesNo, PromptIcon::Question, &f.frame());
+    QCOMPARE(f.listNames(), "A|B|pear tree|D|C|orphan");
+    QCOMPARE(f.note("NoteDAT/B.dat"), "see [[/A/pear tree]] and [[/A/B]]");
+    // One undo takes the names and the links back.
+    f.undoInTree(true);
+    QCOMPARE(f.listNames(), "A|B|apple tree|D|C|orphan");
+    QCOMPARE(f.note("NoteDAT/B.dat"), linking);
 }
 
 QTEST_MAIN(ReplaceTest)
