@@ -95,7 +95,7 @@ std::vector<PopupMenu> MainMenu()
              Separator(),
              {ID_VIEW_PREVIEW,
               QCoreApplication::translate("CommandLayout", "预览(&P)\tCtrl+Shift+P")},
-             {ID_VIEW_MARKDOWN, QStringLiteral("Markdown(&M)")},
+             {ID_VIEW_MARKDOWN, QCoreApplication::translate("CommandLayout", "Markdown(&M)")},
              Separator(),
              {ID_VIEW_RESTORE_PLACE,
               QCoreApplication::translate("CommandLayout", "恢复上次位置(&R)")},

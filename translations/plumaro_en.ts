@@ -283,6 +283,10 @@
         <source>退出</source>
         <translation>Exit</translation>
     </message>
+    <message>
+        <source>Markdown(&amp;M)</source>
+        <translation>&amp;Markdown</translation>
+    </message>
 </context>
 <context>
     <name>CopyTrash</name>
